@@ -2,9 +2,11 @@
 #include "indicators/oscillators.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "indicators/extremes.h"
+#include "indicators/kept.h"
 #include "indicators/lanes.h"
 #include "indicators/rules.h"
 #include "indicators/series_paths.h"
@@ -225,44 +227,309 @@ void rsiseries(const store::Database& db, Series series, int n, int first, int l
 
 namespace {
 
-// The percentages of a block of bars, as the stochastics give them from their sums: (above / range) × 100 rounded to
-// one decimal, by lanes::percents; bars whose value is the default get it.
+// The arrays of the stochastics' paths, kept between calls (paths::Kept): each call sizes them, and every value is
+// written before it is read.
+struct StochArrays {
+    std::vector<double> high, low, close; // a block's bars and the N − 1 before them; the held closes of the block
+    std::vector<std::int64_t> first_data; // per bar of a block: whether its window's first bar has data
+    std::vector<std::int64_t> above, range, raw, decided, with; // per bar of a block
+    std::vector<std::int64_t> above_kept, range_kept; // %D: the terms of a block and of the M bars before it
+    std::vector<std::size_t> later;
+};
+
+// The percentages of a block of bars, as the stochastics give them from their terms or sums: (above / range) × 100
+// rounded to one decimal, by lanes::percents; bars without a value, or whose range is 0, get the default.
 class Percents {
 public:
-    explicit Percents(std::size_t size)
-        : above_(size)
-        , range_(size)
-        , raw_(size)
-        , decided_(size)
-        , later_(size)
-        , with_(size)
+    Percents(std::size_t size, StochArrays& a)
+        : above_(a.above)
+        , range_(a.range)
+        , raw_(a.raw)
+        , decided_(a.decided)
+        , with_(a.with)
+        , later_(a.later)
     {
+        for (auto* v : { &above_, &range_, &raw_, &decided_, &with_ })
+            v->resize(size + kPadding);
+        later_.resize(size);
     }
     void put(std::size_t o, bool with, std::int64_t above, std::int64_t range)
     {
-        with_[o] = with && range != 0;
+        with_[o] = with;
         above_[o] = above;
         range_[o] = range;
     }
+    // Written in place of put, for bars 0 ..: the terms, and nonzero where the bar can have a value.
+    std::int64_t* above() { return above_.data(); }
+    std::int64_t* range() { return range_.data(); }
+    std::int64_t* with() { return with_.data(); }
+
     void finish(std::span<Currency> out, std::size_t size, int def)
     {
         lanes::percents(above_.data(), range_.data(), raw_.data(), decided_.data(), size);
         const std::int64_t none = Currency(def).raw();
         std::size_t undecided = 0;
         for (std::size_t o = 0; o < size; ++o) {
+            const bool with = with_[o] != 0 && range_[o] != 0;
             later_[undecided] = o;
-            undecided += with_[o] && decided_[o] == 0 ? 1 : 0;
-            out[o] = Currency::from_raw(with_[o] ? raw_[o] : none);
+            undecided += with && decided_[o] == 0 ? 1 : 0;
+            out[o] = Currency::from_raw(with ? raw_[o] : none);
         }
         for (std::size_t u = 0; u < undecided; ++u)
             out[later_[u]] = Currency::from_raw(lanes::percent(above_[later_[u]], range_[later_[u]]));
     }
 
 private:
-    std::vector<std::int64_t> above_, range_, raw_, decided_;
-    std::vector<std::size_t> later_;
-    std::vector<unsigned char> with_;
+    // StochBlocks writes whole vectors of terms.
+    static constexpr std::size_t kPadding = 8;
+
+    std::vector<std::int64_t>&above_, &range_, &raw_, &decided_, &with_;
+    std::vector<std::size_t>& later_;
 };
+
+using D4 = double __attribute__((vector_size(32)));
+using L4 = long long __attribute__((vector_size(32)));
+using D2 = double __attribute__((vector_size(16)));
+using L2 = long long __attribute__((vector_size(16)));
+
+// The stochastics' terms of count windows of n values, W windows side by side (D a vector of W doubles, L of W 64-bit
+// whole numbers). high[j] and low[j] for j < count + n − 1 are the bars' prices as raw values in doubles, −∞ and +∞
+// for a bar that takes no part, with room for W more; window o is j = o … o + n − 1, and close[o] the held close of
+// its last bar. The window extremes come from a sparse table kept in place, as the mid prices' kernel keeps it: after
+// the pass of span s, high[j] is the largest of j .. j + 2s − 1, as it reads high[j + s] before any pass writes there;
+// the span K is the largest power of two no longer than N, and window o is the union of the spans at o and at
+// o + N − K. Then above[o] = close − lowest low and range[o] = highest high − lowest low, kNoValue standing for both
+// extremes of a window without a bar: all whole numbers below 2⁴⁸ in magnitude, exact in doubles, and turned to
+// integers by the 1.5 × 2⁵² shift. above and range need room for count rounded up to W.
+template <class D, class L>
+[[gnu::always_inline]] inline void stoch_lanes(
+    double* high, double* low, const double* close, int n, std::int64_t* above, std::int64_t* range, std::size_t count)
+{
+    constexpr std::size_t kWidth = sizeof(D) / sizeof(double);
+    constexpr double kInfinity = __builtin_inf();
+    const std::size_t windows = count + static_cast<std::size_t>(n) - 1;
+    for (std::size_t j = windows; j < windows + kWidth; ++j) {
+        high[j] = -kInfinity;
+        low[j] = kInfinity;
+    }
+    std::size_t span = 1;
+    for (; 2 * span <= static_cast<std::size_t>(n); span *= 2)
+        for (std::size_t j = 0; j + span < windows; j += kWidth) {
+            D h, h2, l, l2;
+            std::memcpy(&h, high + j, sizeof h);
+            std::memcpy(&h2, high + j + span, sizeof h2);
+            std::memcpy(&l, low + j, sizeof l);
+            std::memcpy(&l2, low + j + span, sizeof l2);
+            const D hs = h2 > h ? h2 : h, ls = l2 < l ? l2 : l;
+            std::memcpy(high + j, &hs, sizeof hs);
+            std::memcpy(low + j, &ls, sizeof ls);
+        }
+    const std::size_t back = static_cast<std::size_t>(n) - span;
+    const D zero = {};
+    const D magic = zero + 6755399441055744.0;
+    const L magic_bits = (L)magic;
+    const D nothing_high = zero - kInfinity, nothing_low = zero + kInfinity;
+    const D none = zero + static_cast<double>(paths::kNoValueRaw);
+    for (std::size_t o = 0; o < count; o += kWidth) {
+        D h, h2, l, l2, c;
+        std::memcpy(&h, high + o, sizeof h);
+        std::memcpy(&h2, high + o + back, sizeof h2);
+        std::memcpy(&l, low + o, sizeof l);
+        std::memcpy(&l2, low + o + back, sizeof l2);
+        std::memcpy(&c, close + o, sizeof c);
+        D hs = h2 > h ? h2 : h, ls = l2 < l ? l2 : l;
+        hs = hs == nothing_high ? none : hs;
+        ls = ls == nothing_low ? none : ls;
+        const L a = (L)((c - ls) + magic) - magic_bits, w = (L)((hs - ls) + magic) - magic_bits;
+        std::memcpy(above + o, &a, sizeof a);
+        std::memcpy(range + o, &w, sizeof w);
+    }
+}
+
+__attribute__((target("avx2"))) void stoch_wide(
+    double* high, double* low, const double* close, int n, std::int64_t* above, std::int64_t* range, std::size_t count)
+{
+    stoch_lanes<D4, L4>(high, low, close, n, above, range, count);
+}
+void stoch_narrow(
+    double* high, double* low, const double* close, int n, std::int64_t* above, std::int64_t* range, std::size_t count)
+{
+    stoch_lanes<D2, L2>(high, low, close, n, above, range, count);
+}
+
+// The stochastics' terms of consecutive blocks of bars (at most recompute::kBlock each) from a start bar on: each
+// bar's held close above its window's lowest low and the window's range, the highest high less the lowest low, as
+// HighLow and HeldClose give them (kNoValue for both extremes of a window without a bar with data), and whether the
+// window's first bar has data. A block reads its bars and the N − 1 before them once. The prices of bars with data
+// and the held closes must lie from 0 to below 2⁴⁶ (raw), so that no difference leaves the safe range: fill gives
+// false where they do not.
+class StochBlocks {
+public:
+    StochBlocks(const paths::Raw& r, int n, int start, StochArrays& a)
+        : bars_(r.bars)
+        , n_(n)
+        , high_(a.high)
+        , low_(a.low)
+        , close_(a.close)
+        , first_data_(a.first_data)
+    {
+        const std::size_t block = static_cast<std::size_t>(recompute::kBlock);
+        high_.resize(block + static_cast<std::size_t>(n) + kPadding);
+        low_.resize(high_.size());
+        first_data_.resize(high_.size());
+        close_.resize(block + kPadding);
+        for (int j = start - 1; j >= 1; --j)
+            if (paths::hasdata(bars_[j])) {
+                held_ = bars_[j].close.raw();
+                source_ = true;
+                break;
+            }
+    }
+
+    // The terms of bars b0 .. b1 (the bars that follow the previous block, or the start bar) into above and range,
+    // which need room for 8 more.
+    bool fill(int b0, int b1, std::int64_t* above, std::int64_t* range)
+    {
+        constexpr double kInfinity = __builtin_inf();
+        const std::size_t count = static_cast<std::size_t>(b1 - b0 + 1);
+        const std::size_t windows = count + static_cast<std::size_t>(n_) - 1;
+        const int from = b0 - n_ + 1;
+        double* const h = high_.data();
+        double* const l = low_.data();
+        std::int64_t* const data = first_data_.data();
+        std::size_t j = 0;
+        for (; from + static_cast<int>(j) < 1; ++j) {
+            h[j] = -kInfinity;
+            l[j] = kInfinity;
+            data[j] = 0;
+        }
+        // A bar with data enters no lower (no higher) than the scans' start values, as HighLow takes it. Or-ed
+        // together, prices from 0 to below the bound stay below it, and a negative one sets the top bit.
+        std::uint64_t bits = 0;
+        const auto enter = [&](std::size_t at, const Bar& bar) {
+            const bool with = paths::hasdata(bar);
+            const std::int64_t high = std::max(bar.high.raw(), paths::kLargestStart.raw());
+            const std::int64_t low = std::min(bar.low.raw(), paths::kSmallestStart.raw());
+            bits |= with ? static_cast<std::uint64_t>(high) | static_cast<std::uint64_t>(low) : 0;
+            h[at] = with ? static_cast<double>(high) : -kInfinity;
+            l[at] = with ? static_cast<double>(low) : kInfinity;
+            data[at] = with;
+            return with;
+        };
+        const std::size_t before = windows - count; // the N − 1 bars before the block
+        for (const Bar* bar = bars_ + (from + static_cast<int>(j)); j < before; ++j, ++bar)
+            enter(j, *bar);
+        // The block's bars, with their held closes: before the first bar with data, each bar holds its own.
+        double* const close = close_.data();
+        const Bar* const block = bars_ + b0;
+        std::int64_t held = held_;
+        std::size_t o = 0;
+        for (; o < count && !source_; ++o) {
+            source_ = enter(before + o, block[o]);
+            held = block[o].close.raw();
+            bits |= static_cast<std::uint64_t>(held);
+            close[o] = static_cast<double>(held);
+        }
+        for (; o < count; ++o) {
+            held = enter(before + o, block[o]) ? block[o].close.raw() : held;
+            bits |= static_cast<std::uint64_t>(held);
+            close[o] = static_cast<double>(held);
+        }
+        held_ = held;
+        if (bits >= kPriceBound)
+            return false;
+        (lanes::wide() ? stoch_wide : stoch_narrow)(h, l, close, n_, above, range, count);
+        return true;
+    }
+    // After fill: nonzero for the block's bar b0 + o where its window's first bar (b0 + o − N + 1, not before bar 1)
+    // has data.
+    const std::int64_t* firstdata() const { return first_data_.data(); }
+
+private:
+    // The lane kernel reads and writes this many values past the windows.
+    static constexpr std::size_t kPadding = 8;
+    static constexpr std::uint64_t kPriceBound = std::uint64_t { 1 } << 46;
+
+    const Bar* bars_;
+    int n_;
+    std::vector<double>&high_, &low_, &close_;
+    std::vector<std::int64_t>& first_data_;
+    std::int64_t held_ = 0; // the held close of the bar before the next block
+    bool source_ = false; // a bar with data came before
+};
+
+// %K by StochBlocks: false where the prices leave its range (the caller then takes stochk_fast).
+bool stochk_blocks(const paths::Raw& r, int n, int first, int last, std::span<Currency> out, int def)
+{
+    if (!r.usable || !paths::fits16(static_cast<long long>(n) + r.count - first))
+        return false;
+    paths::Kept<StochArrays> arrays;
+    StochBlocks terms(r, n, first, *arrays);
+    Percents percents(static_cast<std::size_t>(recompute::kBlock), *arrays);
+    return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
+        if (!terms.fill(b0, b1, percents.above(), percents.range()))
+            return false;
+        const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
+        std::copy(terms.firstdata(), terms.firstdata() + size, percents.with());
+        percents.finish(out.subspan(static_cast<std::size_t>(b0 - first)), size, def);
+        return true;
+    });
+}
+
+// %D by StochBlocks: the sums over the last M bars of each bar's terms, whatever its window holds (a window without
+// data gives kNoValue for both extremes, which the member sums as they are). False as stochk_blocks.
+bool stochd_blocks(const paths::Raw& r, int n, int m, int first, int last, std::span<Currency> out, int def)
+{
+    if (!r.usable || !paths::fits16(static_cast<long long>(n) + m + r.count - first + 1))
+        return false;
+    const int from = std::max(1, first - m + 1);
+    paths::Kept<StochArrays> arrays;
+    StochBlocks terms(r, n, from, *arrays);
+    Percents percents(static_cast<std::size_t>(recompute::kBlock), *arrays);
+    // Each bar's terms, those of the M bars before the block first: the ones leaving the sums are read M places back
+    // (zeros before bar `from`, as the sums start empty).
+    const auto window = static_cast<std::size_t>(m);
+    std::vector<std::int64_t>&above_kept = arrays->above_kept, &range_kept = arrays->range_kept;
+    for (auto* kept : { &above_kept, &range_kept }) {
+        kept->resize(window + static_cast<std::size_t>(recompute::kBlock) + 8);
+        std::fill(kept->begin(), kept->begin() + static_cast<std::ptrdiff_t>(window), 0);
+    }
+    std::int64_t above_sum = 0, range_sum = 0;
+    return recompute::by_blocks(from, last, recompute::kBlock, [&](int b0, int b1) {
+        std::int64_t* const above = above_kept.data() + window;
+        std::int64_t* const range = range_kept.data() + window;
+        if (!terms.fill(b0, b1, above, range))
+            return false;
+        const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
+        // The bars before `first` only fill the sums; the output starts with the first bar shown.
+        const std::size_t shown = static_cast<std::size_t>(std::max(first - b0, 0));
+        std::int64_t *sum_above = percents.above(), *sum_range = percents.range(), *with = percents.with();
+        for (std::size_t o = 0; o < size; ++o) {
+            above_sum += above[o] - above[o - window];
+            range_sum += range[o] - range[o - window];
+            sum_above[o] = above_sum;
+            sum_range[o] = range_sum;
+        }
+        // Bar i has a value from bar N + M on where bar i − N − M + 1 has data.
+        for (std::size_t o = shown; o < size; ++o) {
+            const int i = b0 + static_cast<int>(o);
+            with[o] = i >= n + m && paths::hasdata(r.bars[i - n - m + 1]);
+        }
+        if (shown < size) {
+            const auto skip = [&](std::int64_t* v) { std::copy(v + shown, v + size, v); };
+            skip(sum_above);
+            skip(sum_range);
+            skip(with);
+            percents.finish(
+                out.subspan(static_cast<std::size_t>(b0 + static_cast<int>(shown) - first)), size - shown, def);
+        }
+        std::copy(above_kept.begin() + static_cast<std::ptrdiff_t>(size),
+            above_kept.begin() + static_cast<std::ptrdiff_t>(size + window), above_kept.begin());
+        std::copy(range_kept.begin() + static_cast<std::ptrdiff_t>(size),
+            range_kept.begin() + static_cast<std::ptrdiff_t>(size + window), range_kept.begin());
+        return true;
+    });
+}
 
 // %K over the range: false where the members must decide (an i16 overflow or a difference beyond the safe range,
 // where they may throw).
@@ -272,7 +539,8 @@ bool stochk_fast(const paths::Raw& r, int n, int first, int last, std::span<Curr
         return false;
     paths::HighLow window(r, n, first, last);
     paths::HeldClose close(r.bars, first);
-    Percents percents(static_cast<std::size_t>(std::min(recompute::kBlock, last - first + 1)));
+    paths::Kept<StochArrays> arrays;
+    Percents percents(static_cast<std::size_t>(std::min(recompute::kBlock, last - first + 1)), *arrays);
     return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
         for (int i = b0; i <= b1; ++i) {
             window.next(i);
@@ -314,7 +582,8 @@ bool stochd_fast(const paths::Raw& r, int n, int m, int first, int last, std::sp
     for (int i = from; i < first; ++i)
         if (!add(i))
             return false;
-    Percents percents(static_cast<std::size_t>(std::min(recompute::kBlock, last - first + 1)));
+    paths::Kept<StochArrays> arrays;
+    Percents percents(static_cast<std::size_t>(std::min(recompute::kBlock, last - first + 1)), *arrays);
     return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
         for (int i = b0; i <= b1; ++i) {
             if (!add(i))
@@ -339,7 +608,7 @@ void stochkseries(
         return;
     State st;
     guarded([&] {
-        if (!stochk_fast(r, n, first, last, out, def))
+        if (!stochk_blocks(r, n, first, last, out, def) && !stochk_fast(r, n, first, last, out, def))
             paths::per_bar(r.count, first, last, out, [&](int k) { return stochk(db, st, series, n, k, def); });
         return 0;
     });
@@ -356,7 +625,7 @@ void stochdseries(
         return;
     State st;
     guarded([&] {
-        if (!stochd_fast(r, n, m, first, last, out, def))
+        if (!stochd_blocks(r, n, m, first, last, out, def) && !stochd_fast(r, n, m, first, last, out, def))
             paths::per_bar(r.count, first, last, out, [&](int k) { return stochd(db, st, series, n, m, k, def); });
         return 0;
     });

@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "indicators/bollinger_series.h"
@@ -576,6 +577,57 @@ TEST(SeriesPathsSums, StochasticsMatchTheMemberAtEveryBar)
                 indicators::State st;
                 return indicators::stochd(db(), st, s, n, m, k, kDef);
             });
+}
+
+// The stochastics run in blocks of 1,024 bars, each reading its window's N − 1 bars before it and %D carrying the
+// M bars before it: windows as long as a block and longer, %D sums longer than a block, a listing after the first
+// block (junk prices before it, which only the %D sums read, as kNoValue extremes against a close), days without data
+// where the blocks meet, and a short series whose windows are all longer than it.
+TEST(SeriesPathsSums, StochasticsMatchTheMemberAcrossBlocksAndALateListing)
+{
+    static const std::vector<std::pair<std::string, store::Database>> markets = [] {
+        std::vector<std::pair<std::string, store::Database>> v;
+        for (auto [name, count, leading] : { std::tuple { "late listing", 3100, 1100 }, { "short", 12, 3 } }) {
+            std::mt19937 rng(4242 + count);
+            store::Database d;
+            d.chart.daily_bars = make_bars(rng, count, leading);
+            for (int i : { 1023, 1024, 1025, 2047, 2048, 2049 })
+                if (i < count) {
+                    Bar& b = d.chart.daily_bars[static_cast<std::size_t>(i)];
+                    b.open = b.high = b.low = b.close = Currency::from_raw(77700);
+                    b.volume = Currency(-1);
+                }
+            d.chart.daily_count = count;
+            d.daily_pos = count;
+            v.emplace_back(name, std::move(d));
+        }
+        return v;
+    }();
+    for (const auto& [name, d] : markets) {
+        const int count = d.chart.daily_count;
+        for (int n : { 1, 2, 14, 1023, 1024, 1025 }) {
+            const std::string tail = " " + name + " n=" + std::to_string(n);
+            expect_same(
+                "stochk" + tail, count,
+                [&](int f, int l, std::span<Currency> out) {
+                    indicators::stochkseries(d, Series::daily, n, f, l, out, kDef);
+                },
+                [&](int k) {
+                    indicators::State st;
+                    return indicators::stochk(d, st, Series::daily, n, k, kDef);
+                });
+            for (int m : { 1, 3, 1100 })
+                expect_same(
+                    "stochd m=" + std::to_string(m) + tail, count,
+                    [&](int f, int l, std::span<Currency> out) {
+                        indicators::stochdseries(d, Series::daily, n, m, f, l, out, kDef);
+                    },
+                    [&](int k) {
+                        indicators::State st;
+                        return indicators::stochd(d, st, Series::daily, n, m, k, kDef);
+                    });
+        }
+    }
 }
 
 TEST(SeriesPathsSums, VolumeRatioOfRisingBarsMatchesTheMemberAtEveryBar)
