@@ -233,7 +233,8 @@ struct StochArrays {
     std::vector<double> high, low, close; // a block's bars and the N − 1 before them; the held closes of the block
     std::vector<std::int64_t> first_data; // per bar of a block: whether its window's first bar has data
     std::vector<std::int64_t> above, range, raw, decided, with; // per bar of a block
-    std::vector<std::int64_t> above_kept, range_kept; // %D: the terms of a block and of the M bars before it
+    // %D: above, range and first_data of a block and of the M bars before it.
+    std::vector<std::int64_t> above_kept, range_kept, data_kept;
     std::vector<std::size_t> later;
 };
 
@@ -489,8 +490,9 @@ bool stochd_blocks(const paths::Raw& r, int n, int m, int first, int last, std::
     // Each bar's terms, those of the M bars before the block first: the ones leaving the sums are read M places back
     // (zeros before bar `from`, as the sums start empty).
     const auto window = static_cast<std::size_t>(m);
-    std::vector<std::int64_t>&above_kept = arrays->above_kept, &range_kept = arrays->range_kept;
-    for (auto* kept : { &above_kept, &range_kept }) {
+    std::vector<std::int64_t>&above_kept = arrays->above_kept, &range_kept = arrays->range_kept,
+    &data_kept = arrays->data_kept;
+    for (auto* kept : { &above_kept, &range_kept, &data_kept }) {
         kept->resize(window + static_cast<std::size_t>(recompute::kBlock) + 8);
         std::fill(kept->begin(), kept->begin() + static_cast<std::ptrdiff_t>(window), 0);
     }
@@ -510,23 +512,21 @@ bool stochd_blocks(const paths::Raw& r, int n, int m, int first, int last, std::
             sum_above[o] = above_sum;
             sum_range[o] = range_sum;
         }
-        // Bar i has a value from bar N + M on where bar i − N − M + 1 has data.
-        for (std::size_t o = shown; o < size; ++o) {
-            const int i = b0 + static_cast<int>(o);
-            with[o] = i >= n + m && paths::hasdata(r.bars[i - n - m + 1]);
-        }
+        // Bar i has a value where bar i − N − M + 1, the first of the window of bar i − M, has data (none before bar
+        // N + M, whose windows start before bar 1).
+        std::copy(terms.firstdata(), terms.firstdata() + size, data_kept.begin() + static_cast<std::ptrdiff_t>(window));
         if (shown < size) {
             const auto skip = [&](std::int64_t* v) { std::copy(v + shown, v + size, v); };
             skip(sum_above);
             skip(sum_range);
-            skip(with);
+            std::copy(data_kept.begin() + static_cast<std::ptrdiff_t>(shown),
+                data_kept.begin() + static_cast<std::ptrdiff_t>(size), with);
             percents.finish(
                 out.subspan(static_cast<std::size_t>(b0 + static_cast<int>(shown) - first)), size - shown, def);
         }
-        std::copy(above_kept.begin() + static_cast<std::ptrdiff_t>(size),
-            above_kept.begin() + static_cast<std::ptrdiff_t>(size + window), above_kept.begin());
-        std::copy(range_kept.begin() + static_cast<std::ptrdiff_t>(size),
-            range_kept.begin() + static_cast<std::ptrdiff_t>(size + window), range_kept.begin());
+        for (auto* kept : { &above_kept, &range_kept, &data_kept })
+            std::copy(kept->begin() + static_cast<std::ptrdiff_t>(size),
+                kept->begin() + static_cast<std::ptrdiff_t>(size + window), kept->begin());
         return true;
     });
 }
