@@ -496,6 +496,12 @@ bool stochd_blocks(const paths::Raw& r, int n, int m, int first, int last, std::
         kept->resize(window + static_cast<std::size_t>(recompute::kBlock) + 8);
         std::fill(kept->begin(), kept->begin() + static_cast<std::ptrdiff_t>(window), 0);
     }
+    // The data flags of the M bars before `from`, whose terms the sums never take but whose flags bars from `from`
+    // on read.
+    for (std::size_t t = 0; t < window; ++t) {
+        const int first_in_window = from - m + static_cast<int>(t) - n + 1;
+        data_kept[t] = first_in_window >= 1 && paths::hasdata(r.bars[first_in_window]);
+    }
     std::int64_t above_sum = 0, range_sum = 0;
     return recompute::by_blocks(from, last, recompute::kBlock, [&](int b0, int b1) {
         std::int64_t* const above = above_kept.data() + window;
