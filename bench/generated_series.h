@@ -106,6 +106,7 @@ inline double floor_pass()
 // bar). Register with Iterations(kSeriesRuns), or kRuns for the slow ones.
 template <class Line> void report(benchmark::State& state, Line line, int values = 1)
 {
+    generated_series(Gaps::none); // both walks made before any timed pass
     Runs runs, floor;
     for (auto _ : state) {
         runs.add(thread_seconds(line));
