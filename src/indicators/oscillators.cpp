@@ -91,6 +91,14 @@ Currency stochd(const store::Database& db, State& state, Series series, int n, i
 
 namespace {
 
+// The arrays of rsi_blocks, kept between calls (paths::Kept): each call sizes them, and every value is written
+// before it is read.
+struct RsiArrays {
+    std::vector<std::int64_t> held, data, change; // per bar of a block and of the N + 1 before it
+    std::vector<std::int64_t> ups, totals, values, decided; // per bar of a block
+    std::vector<std::size_t> later;
+};
+
 // The RSI of bars max(first, N + 1) .. last from running sums of the rises and the falls of the held closes (whole
 // raw values, exact), their percentages a block at a time by lanes::percents. False, with nothing promised in out,
 // where a close is negative or from paths::kSafeTerm: the general path decides there.
@@ -100,68 +108,94 @@ bool rsi_blocks(const paths::Raw& r, int n, int first, int last, int listing, st
     if (start > last)
         return true;
     constexpr int kBlock = recompute::kBlock;
-    // held[j] is the held close of bar start − n + j: the window of bar start reads held[0 .. n], its changes being
-    // held[j] − held[j − 1]; each block reads up to n + 1 entries before its own bars.
-    const int base = start - n;
-    std::vector<std::int64_t> held(static_cast<std::size_t>(n + 1 + kBlock));
-    paths::HeldClose closes(r.bars, base);
+    // A block's bars b0 .. b1 and the N + 1 before them: place k holds bar b0 − N − 1 + k, its held close, whether
+    // it has data, and the size of its close's change from the bar before (k ≥ 1). The window of bar b0 + o takes
+    // the changes at places o + 2 .. o + N + 1; the N + 1 places before a block are the last of the block before.
+    const auto before = static_cast<std::size_t>(n + 1);
+    paths::Kept<RsiArrays> arrays;
+    std::vector<std::int64_t>&held = arrays->held, &data = arrays->data, &change = arrays->change;
+    for (auto* v : { &held, &data, &change })
+        v->resize(before + static_cast<std::size_t>(kBlock));
+    for (auto* v : { &arrays->ups, &arrays->totals, &arrays->values, &arrays->decided })
+        v->resize(static_cast<std::size_t>(kBlock));
+    arrays->later.resize(static_cast<std::size_t>(kBlock));
+    std::int64_t *const h = held.data(), *const with = data.data(), *const d = change.data();
+    std::int64_t *const ups = arrays->ups.data(), *const totals = arrays->totals.data();
+    std::int64_t *const values = arrays->values.data(), *const decided = arrays->decided.data();
+    std::size_t* const later = arrays->later.data();
+    // The held close of the bar before the next one read: before the first bar with data, each bar holds its own.
+    std::int64_t close = 0;
+    bool source = false;
+    for (int j = start - n - 1; j >= 1; --j)
+        if (paths::hasdata(r.bars[j])) {
+            close = r.bars[j].close.raw();
+            source = true;
+            break;
+        }
     std::uint64_t bits = 0;
-    const auto hold = [&](std::int64_t* to, std::size_t count) {
-        for (std::size_t j = 0; j < count; ++j) {
-            to[j] = closes.next();
-            bits |= static_cast<std::uint64_t>(to[j]);
+    const auto hold = [&](std::size_t from, const Bar* bar, std::size_t count) {
+        std::size_t k = from;
+        for (; k < from + count && !source; ++k, ++bar) {
+            source = paths::hasdata(*bar);
+            close = bar->close.raw();
+            with[k] = source;
+            h[k] = close;
+            bits |= static_cast<std::uint64_t>(close);
+        }
+        for (; k < from + count; ++k, ++bar) {
+            const bool has = paths::hasdata(*bar);
+            close = has ? bar->close.raw() : close;
+            with[k] = has;
+            h[k] = close;
+            bits |= static_cast<std::uint64_t>(close);
         }
     };
-    hold(held.data(), static_cast<std::size_t>(n + 1));
-    // The rises and falls together are the sum of the changes' sizes, and the rises less the falls the change over
-    // the window, its last close less its first: the rises are half the sum of the two.
-    const auto size_of = [](std::int64_t d) { return d < 0 ? -d : d; };
+    // The first block's place 0 would be bar start − N − 1, which may lie before bar 1: it repeats place 1 instead,
+    // a change of 0 that no window takes (the first window's sum starts without it).
+    hold(1, r.bars + (start - n), before - 1);
+    h[0] = h[1];
+    with[0] = 0;
+    const auto size_of = [](std::int64_t v) { return v < 0 ? -v : v; };
     std::int64_t total = 0;
-    for (int j = 1; j <= n; ++j)
-        total += size_of(held[static_cast<std::size_t>(j)] - held[static_cast<std::size_t>(j - 1)]);
-    std::vector<std::int64_t> ups(kBlock), totals(kBlock), values(kBlock), decided(kBlock);
-    std::vector<std::size_t> later(kBlock);
+    for (std::size_t k = 1; k < before; ++k)
+        total += size_of(h[k] - h[k - 1]);
     const std::int64_t none = Currency(def).raw();
-    std::size_t filled = static_cast<std::size_t>(n + 1); // held[0 .. filled) is read
+    std::size_t shifted = 0; // the size of the block before
     return recompute::by_blocks(start, last, kBlock, [&](int b0, int b1) {
         const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
-        // The window of bar b0 + o reads held[o .. o + n] once the first n + 1 entries move to the front.
-        const std::size_t keep = static_cast<std::size_t>(n + 1);
-        if (b0 > start)
-            std::copy(held.begin() + static_cast<std::ptrdiff_t>(filled - keep),
-                held.begin() + static_cast<std::ptrdiff_t>(filled), held.begin());
-        const std::size_t more = b0 > start ? size : size - 1;
-        hold(held.data() + keep, more);
-        filled = keep + more;
+        if (shifted > 0) {
+            // The last N + 1 places of the block before come to the front.
+            std::copy(h + shifted, h + shifted + before, h);
+            std::copy(with + shifted, with + shifted + before, with);
+        }
+        shifted = size;
+        hold(before, r.bars + b0, size);
         if (bits >= static_cast<std::uint64_t>(paths::kSafeTerm))
             return false;
-        const std::int64_t* h = held.data();
-        const std::size_t shift = b0 > start ? 1 : 0; // the window of bar b0 + o reads held[o + shift ..]
-        if (shift == 0) {
-            ups[0] = (total + h[n] - h[0]) >> 1;
-            totals[0] = total;
-        }
-        for (std::size_t o = 1 - shift; o < size; ++o) {
-            // The window moves on by one: the change at its old first bar leaves, the new bar's enters.
-            const std::size_t at = o + shift - 1;
-            total += size_of(h[at + keep] - h[at + keep - 1]) - size_of(h[at + 1] - h[at]);
-            ups[o] = (total + h[at + keep] - h[at + 1]) >> 1;
+        for (std::size_t k = 1; k < before + size; ++k)
+            d[k] = size_of(h[k] - h[k - 1]);
+        // The window moves on by one: the change at its old first bar leaves, the new bar's enters. The rises and
+        // falls together are the sum of the changes' sizes, and the rises less the falls the change over the window,
+        // its last close less its first: the rises are half the sum of the two.
+        for (std::size_t o = 0; o < size; ++o) {
+            total += d[o + before] - d[o + 1];
             totals[o] = total;
+            ups[o] = (total + h[o + before] - h[o + 1]) >> 1;
         }
-        lanes::percents(ups.data(), totals.data(), values.data(), decided.data(), size);
-        Currency* const o = out.data() + (b0 - first);
-        const Bar* const window_first = r.bars + (b0 - n + 1);
-        std::size_t undecided = 0;
+        lanes::percents(ups, totals, values, decided, size);
+        Currency* const o_out = out.data() + (b0 - first);
+        // Bar b0 + o has a value where the first bar of its window, bar b0 − N + 1 + o (place o + 2), has data and
+        // comes after the listing, and a close changed in the window.
         const int first_in_window = b0 - n + 1;
+        std::size_t undecided = 0;
         for (std::size_t v = 0; v < size; ++v) {
-            const bool with
-                = paths::hasdata(window_first[v]) && first_in_window + static_cast<int>(v) > listing && totals[v] != 0;
+            const bool has = with[v + 2] != 0 && first_in_window + static_cast<int>(v) > listing && totals[v] != 0;
             later[undecided] = v;
-            undecided += with && decided[v] == 0 ? 1 : 0;
-            o[v] = Currency::from_raw(with ? values[v] : none);
+            undecided += has && decided[v] == 0 ? 1 : 0;
+            o_out[v] = Currency::from_raw(has ? values[v] : none);
         }
         for (std::size_t u = 0; u < undecided; ++u)
-            o[later[u]] = Currency::from_raw(lanes::percent(ups[later[u]], totals[later[u]]));
+            o_out[later[u]] = Currency::from_raw(lanes::percent(ups[later[u]], totals[later[u]]));
         return true;
     });
 }
