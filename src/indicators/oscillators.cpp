@@ -301,17 +301,21 @@ public:
 
     void finish(std::span<Currency> out, std::size_t size, int def)
     {
-        lanes::percents(above_.data(), range_.data(), raw_.data(), decided_.data(), size);
+        const std::int64_t *const above = above_.data(), *const range = range_.data(), *const with = with_.data();
+        std::int64_t *const raw = raw_.data(), *const decided = decided_.data();
+        std::size_t* const later = later_.data();
+        Currency* const to = out.data();
+        lanes::percents(above, range, raw, decided, size);
         const std::int64_t none = Currency(def).raw();
         std::size_t undecided = 0;
         for (std::size_t o = 0; o < size; ++o) {
-            const bool with = with_[o] != 0 && range_[o] != 0;
-            later_[undecided] = o;
-            undecided += with && decided_[o] == 0 ? 1 : 0;
-            out[o] = Currency::from_raw(with ? raw_[o] : none);
+            const bool has = (with[o] != 0) & (range[o] != 0);
+            later[undecided] = o;
+            undecided += has & (decided[o] == 0) ? 1 : 0;
+            to[o] = Currency::from_raw(has ? raw[o] : none);
         }
         for (std::size_t u = 0; u < undecided; ++u)
-            out[later_[u]] = Currency::from_raw(lanes::percent(above_[later_[u]], range_[later_[u]]));
+            to[later[u]] = Currency::from_raw(lanes::percent(above[later[u]], range[later[u]]));
     }
 
 private:
