@@ -358,6 +358,28 @@ void BM_stoch_14_3(benchmark::State& state)
         });
 }
 BENCHMARK(BM_stoch_14_3)->Iterations(benchdata::kSeriesRuns);
+
+// The same two lines from the one call that forms each bar's window extremes once for both.
+void BM_stochkd_14_3(benchmark::State& state)
+{
+    const store::Database& db = benchdata::generated_series(benchdata::Gaps::one_in_fifty);
+    std::vector<platform::Currency> k(kBars), d(kBars);
+    std::vector<double> ref_k(kBars), ref_d(kBars);
+    arrays();
+    compare(
+        state,
+        [&] {
+            indicators::stochkdseries(db, Series::daily, 14, 3, 1, kBars, k, d, -999);
+            benchmark::DoNotOptimize(k.data());
+            benchmark::DoNotOptimize(d.data());
+        },
+        [&] {
+            ref_stoch_14_3(arrays(), ref_k, ref_d);
+            benchmark::DoNotOptimize(ref_k.data());
+            benchmark::DoNotOptimize(ref_d.data());
+        });
+}
+BENCHMARK(BM_stochkd_14_3)->Iterations(benchdata::kSeriesRuns);
 // The ADX with the allocator made to give its free memory back to the system before each pass, as it does on its own
 // when a large free block sits at the top of the heap: a path that takes its arrays afresh on every call then touches
 // new pages on every call.

@@ -263,20 +263,23 @@ namespace {
 
 // The arrays of the stochastics' paths, kept between calls (paths::Kept): each call sizes them, and every value is
 // written before it is read.
+struct PercentArrays {
+    std::vector<std::int64_t> above, range, raw, decided, with; // per bar of a block
+    std::vector<std::size_t> later;
+};
 struct StochArrays {
     std::vector<double> high, low, close; // a block's bars and the N − 1 before them; the held closes of the block
     std::vector<std::int64_t> first_data; // per bar of a block: whether its window's first bar has data
-    std::vector<std::int64_t> above, range, raw, decided, with; // per bar of a block
+    PercentArrays percents, k_percents; // %D's (or %K's), and %K's beside %D's
     // %D: above, range and first_data of a block and of the M bars before it.
     std::vector<std::int64_t> above_kept, range_kept, data_kept;
-    std::vector<std::size_t> later;
 };
 
 // The percentages of a block of bars, as the stochastics give them from their terms or sums: (above / range) × 100
 // rounded to one decimal, by lanes::percents; bars without a value, or whose range is 0, get the default.
 class Percents {
 public:
-    Percents(std::size_t size, StochArrays& a)
+    Percents(std::size_t size, PercentArrays& a)
         : above_(a.above)
         , range_(a.range)
         , raw_(a.raw)
@@ -504,7 +507,7 @@ bool stochk_blocks(const paths::Raw& r, int n, int first, int last, std::span<Cu
         return false;
     paths::Kept<StochArrays> arrays;
     StochBlocks terms(r, n, first, *arrays);
-    Percents percents(static_cast<std::size_t>(recompute::kBlock), *arrays);
+    Percents percents(static_cast<std::size_t>(recompute::kBlock), arrays->percents);
     return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
         if (!terms.fill(b0, b1, percents.above(), percents.range()))
             return false;
@@ -516,15 +519,18 @@ bool stochk_blocks(const paths::Raw& r, int n, int first, int last, std::span<Cu
 }
 
 // %D by StochBlocks: the sums over the last M bars of each bar's terms, whatever its window holds (a window without
-// data gives kNoValue for both extremes, which the member sums as they are). False as stochk_blocks.
-bool stochd_blocks(const paths::Raw& r, int n, int m, int first, int last, std::span<Currency> out, int def)
+// data gives kNoValue for both extremes, which the member sums as they are); with k_out not empty, %K beside it from
+// the same terms. False as stochk_blocks.
+bool stochd_blocks(const paths::Raw& r, int n, int m, int first, int last, std::span<Currency> out, int def,
+    std::span<Currency> k_out = {})
 {
     if (!r.usable || !paths::fits16(static_cast<long long>(n) + m + r.count - first + 1))
         return false;
     const int from = std::max(1, first - m + 1);
     paths::Kept<StochArrays> arrays;
     StochBlocks terms(r, n, from, *arrays);
-    Percents percents(static_cast<std::size_t>(recompute::kBlock), *arrays);
+    Percents percents(static_cast<std::size_t>(recompute::kBlock), arrays->percents);
+    Percents k_percents(k_out.empty() ? 0 : static_cast<std::size_t>(recompute::kBlock), arrays->k_percents);
     // Each bar's terms, those of the M bars before the block first: the ones leaving the sums are read M places back
     // (zeros before bar `from`, as the sums start empty).
     const auto window = static_cast<std::size_t>(m);
@@ -567,6 +573,13 @@ bool stochd_blocks(const paths::Raw& r, int n, int m, int first, int last, std::
                 data_kept.begin() + static_cast<std::ptrdiff_t>(size), with);
             percents.finish(
                 out.subspan(static_cast<std::size_t>(b0 + static_cast<int>(shown) - first)), size - shown, def);
+            if (!k_out.empty()) {
+                std::copy(above + shown, above + size, k_percents.above());
+                std::copy(range + shown, range + size, k_percents.range());
+                std::copy(terms.firstdata() + shown, terms.firstdata() + size, k_percents.with());
+                k_percents.finish(
+                    k_out.subspan(static_cast<std::size_t>(b0 + static_cast<int>(shown) - first)), size - shown, def);
+            }
         }
         for (auto* kept : { &above_kept, &range_kept, &data_kept })
             std::copy(kept->begin() + static_cast<std::ptrdiff_t>(size),
@@ -584,7 +597,7 @@ bool stochk_fast(const paths::Raw& r, int n, int first, int last, std::span<Curr
     paths::HighLow window(r, n, first, last);
     paths::HeldClose close(r.bars, first);
     paths::Kept<StochArrays> arrays;
-    Percents percents(static_cast<std::size_t>(std::min(recompute::kBlock, last - first + 1)), *arrays);
+    Percents percents(static_cast<std::size_t>(std::min(recompute::kBlock, last - first + 1)), arrays->percents);
     return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
         for (int i = b0; i <= b1; ++i) {
             window.next(i);
@@ -627,7 +640,7 @@ bool stochd_fast(const paths::Raw& r, int n, int m, int first, int last, std::sp
         if (!add(i))
             return false;
     paths::Kept<StochArrays> arrays;
-    Percents percents(static_cast<std::size_t>(std::min(recompute::kBlock, last - first + 1)), *arrays);
+    Percents percents(static_cast<std::size_t>(std::min(recompute::kBlock, last - first + 1)), arrays->percents);
     return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
         for (int i = b0; i <= b1; ++i) {
             if (!add(i))
@@ -673,6 +686,22 @@ void stochdseries(
             paths::per_bar(r.count, first, last, out, [&](int k) { return stochd(db, st, series, n, m, k, def); });
         return 0;
     });
+}
+
+void stochkdseries(const store::Database& db, Series series, int n, int m, int first, int last,
+    std::span<Currency> k_out, std::span<Currency> d_out, int def)
+{
+    require_period(n);
+    require(m >= 1, "number of %D windows below 1");
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, k_out.size());
+    paths::require_range(first, last, r.count, d_out.size());
+    if (last < first)
+        return;
+    if (guarded([&] { return stochd_blocks(r, n, m, first, last, d_out, def, k_out); }))
+        return;
+    stochkseries(db, series, n, first, last, k_out, def);
+    stochdseries(db, series, n, m, first, last, d_out, def);
 }
 
 } // namespace indicators

@@ -577,6 +577,19 @@ TEST(SeriesPathsSums, StochasticsMatchTheMemberAtEveryBar)
                 indicators::State st;
                 return indicators::stochd(db(), st, s, n, m, k, kDef);
             });
+    // Both lines from one call: each as its own member gives it.
+    for (bool k_line : { true, false })
+        each_series_and_period(
+            std::string("stochkd giving ") + (k_line ? "%K" : "%D"), kAll,
+            [k_line](Series s, int n, int f, int l, std::span<Currency> out) {
+                std::vector<Currency> other(out.size());
+                indicators::stochkdseries(db(), s, n, 3, f, l, k_line ? out : other, k_line ? other : out, kDef);
+            },
+            [k_line](Series s, int n, int k) {
+                indicators::State st;
+                return k_line ? indicators::stochk(db(), st, s, n, k, kDef)
+                              : indicators::stochd(db(), st, s, n, 3, k, kDef);
+            });
 }
 
 // The stochastics run in blocks of 1,024 bars, each reading its window's N − 1 bars before it and %D carrying the
@@ -616,7 +629,7 @@ TEST(SeriesPathsSums, StochasticsMatchTheMemberAcrossBlocksAndALateListing)
                     indicators::State st;
                     return indicators::stochk(d, st, Series::daily, n, k, kDef);
                 });
-            for (int m : { 1, 3, 1100 })
+            for (int m : { 1, 3, 1100 }) {
                 expect_same(
                     "stochd m=" + std::to_string(m) + tail, count,
                     [&](int f, int l, std::span<Currency> out) {
@@ -626,6 +639,23 @@ TEST(SeriesPathsSums, StochasticsMatchTheMemberAcrossBlocksAndALateListing)
                         indicators::State st;
                         return indicators::stochd(d, st, Series::daily, n, m, k, kDef);
                     });
+                // Both lines from one call, %K's values packed beside %D's (each below 10⁵ raw apart from the
+                // default) so that one comparison covers both.
+                expect_same(
+                    "stochkd m=" + std::to_string(m) + tail, count,
+                    [&](int f, int l, std::span<Currency> out) {
+                        std::vector<Currency> k_line(out.size());
+                        indicators::stochkdseries(d, Series::daily, n, m, f, l, k_line, out, kDef);
+                        for (std::size_t o = 0; o < out.size(); ++o)
+                            out[o] = Currency::from_raw(out[o].raw() * 10'000'000 + k_line[o].raw());
+                    },
+                    [&](int k) {
+                        indicators::State st;
+                        const Currency k_value = indicators::stochk(d, st, Series::daily, n, k, kDef);
+                        const Currency d_value = indicators::stochd(d, st, Series::daily, n, m, k, kDef);
+                        return Currency::from_raw(d_value.raw() * 10'000'000 + k_value.raw());
+                    });
+            }
         }
     }
 }
