@@ -158,10 +158,9 @@ void ref_envelope_25_5(const Arrays& a, std::vector<double>& out)
 }
 
 // The RSI of running sums of the rises and falls over the window.
-void ref_rsi_14(const Arrays& a, std::vector<double>& out)
+void rsi_of(const std::vector<double>& c, std::vector<double>& out)
 {
     constexpr int n = 14;
-    const auto& c = a.close;
     double up = 0, down = 0;
     for (std::size_t i = 1; i < c.size(); ++i) {
         const double d = c[i] - c[i - 1];
@@ -175,6 +174,8 @@ void ref_rsi_14(const Arrays& a, std::vector<double>& out)
         out[i] = up + down == 0 ? 0 : up / (up + down) * 100;
     }
 }
+
+void ref_rsi_14(const Arrays& a, std::vector<double>& out) { rsi_of(a.close, out); }
 
 // The references' scratch, made before any timed pass, as a caller of TA-Lib hands it its buffers.
 struct Scratch {
@@ -309,6 +310,8 @@ void ref_envelope_25_5_from_bars(const Arrays&, std::vector<double>& out)
         v += v * 5 / 100;
 }
 
+void ref_rsi_14_from_bars(const Arrays&, std::vector<double>& out) { rsi_of(closes_from_bars(), out); }
+
 #define RUNNING_BENCH(name, call, reference)                                                                           \
     void BM_##name(benchmark::State& state)                                                                            \
     {                                                                                                                  \
@@ -333,6 +336,7 @@ RUNNING_BENCH(madeviation_25_from_bars, indicators::madeviationseries(db, Series
 RUNNING_BENCH(envelope_25_5_from_bars, indicators::envelopeseries(db, Series::daily, 25, 5, 1, kBars, out, -999),
     ref_envelope_25_5_from_bars)
 RUNNING_BENCH(rsi_14, indicators::rsiseries(db, Series::daily, 14, 1, kBars, out, -999), ref_rsi_14)
+RUNNING_BENCH(rsi_14_from_bars, indicators::rsiseries(db, Series::daily, 14, 1, kBars, out, -999), ref_rsi_14_from_bars)
 RUNNING_BENCH(adx_14_14, indicators::adxseries(db, Series::daily, 14, 14, 1, kBars, out, -999), ref_adx_14_14)
 RUNNING_BENCH(stochk_14, indicators::stochkseries(db, Series::daily, 14, 1, kBars, out, -999), ref_stochk_14)
 RUNNING_BENCH(stochd_14_3, indicators::stochdseries(db, Series::daily, 14, 3, 1, kBars, out, -999), ref_stochd_14_3)
