@@ -399,7 +399,12 @@ void stoch_narrow(
     stoch_lanes<D2, L2>(high, low, close, n, above, range, count);
 }
 
-// The stochastics' terms of consecutive blocks of bars (at most recompute::kBlock each) from a start bar on: each
+// The bars of one block of the stochastics' block paths: short windows take short blocks, whose arrays span a few
+// pages (the first call of a process touches each page afresh), and long ones long blocks, each of which reads its
+// window's N − 1 bars before it once more.
+int stochblock(int n) { return n <= 256 ? 256 : recompute::kBlock; }
+
+// The stochastics' terms of consecutive blocks of bars (at most stochblock(N) each) from a start bar on: each
 // bar's held close above its window's lowest low and the window's range, the highest high less the lowest low, as
 // HighLow and HeldClose give them (kNoValue for both extremes of a window without a bar with data), and whether the
 // window's first bar has data. A block reads its bars and the N − 1 before them once. The prices of bars with data
@@ -415,7 +420,7 @@ public:
         , close_(a.close)
         , first_data_(a.first_data)
     {
-        const std::size_t block = static_cast<std::size_t>(recompute::kBlock);
+        const std::size_t block = static_cast<std::size_t>(stochblock(n));
         high_.resize(block + static_cast<std::size_t>(n) + kPadding);
         low_.resize(high_.size());
         first_data_.resize(high_.size());
@@ -507,8 +512,9 @@ bool stochk_blocks(const paths::Raw& r, int n, int first, int last, std::span<Cu
         return false;
     paths::Kept<StochArrays> arrays;
     StochBlocks terms(r, n, first, *arrays);
-    Percents percents(static_cast<std::size_t>(recompute::kBlock), arrays->percents);
-    return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
+    const int block = stochblock(n);
+    Percents percents(static_cast<std::size_t>(block), arrays->percents);
+    return recompute::by_blocks(first, last, block, [&](int b0, int b1) {
         if (!terms.fill(b0, b1, percents.above(), percents.range()))
             return false;
         const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
@@ -529,15 +535,16 @@ bool stochd_blocks(const paths::Raw& r, int n, int m, int first, int last, std::
     const int from = std::max(1, first - m + 1);
     paths::Kept<StochArrays> arrays;
     StochBlocks terms(r, n, from, *arrays);
-    Percents percents(static_cast<std::size_t>(recompute::kBlock), arrays->percents);
-    Percents k_percents(k_out.empty() ? 0 : static_cast<std::size_t>(recompute::kBlock), arrays->k_percents);
+    const int block = stochblock(n);
+    Percents percents(static_cast<std::size_t>(block), arrays->percents);
+    Percents k_percents(k_out.empty() ? 0 : static_cast<std::size_t>(block), arrays->k_percents);
     // Each bar's terms, those of the M bars before the block first: the ones leaving the sums are read M places back
     // (zeros before bar `from`, as the sums start empty).
     const auto window = static_cast<std::size_t>(m);
     std::vector<std::int64_t>&above_kept = arrays->above_kept, &range_kept = arrays->range_kept,
     &data_kept = arrays->data_kept;
     for (auto* kept : { &above_kept, &range_kept, &data_kept }) {
-        kept->resize(window + static_cast<std::size_t>(recompute::kBlock) + 8);
+        kept->resize(window + static_cast<std::size_t>(block) + 8);
         std::fill(kept->begin(), kept->begin() + static_cast<std::ptrdiff_t>(window), 0);
     }
     // The data flags of the M bars before `from`, whose terms the sums never take but whose flags bars from `from`
@@ -547,7 +554,7 @@ bool stochd_blocks(const paths::Raw& r, int n, int m, int first, int last, std::
         data_kept[t] = first_in_window >= 1 && paths::hasdata(r.bars[first_in_window]);
     }
     std::int64_t above_sum = 0, range_sum = 0;
-    return recompute::by_blocks(from, last, recompute::kBlock, [&](int b0, int b1) {
+    return recompute::by_blocks(from, last, block, [&](int b0, int b1) {
         std::int64_t* const above = above_kept.data() + window;
         std::int64_t* const range = range_kept.data() + window;
         if (!terms.fill(b0, b1, above, range))
