@@ -1,15 +1,16 @@
-// Currency arithmetic and conversions over the 10,000 closes of a generated daily series, each loop reported in ns
-// per value and as a ratio to a floor measured in the same run: one pass summing the raw ×10⁴ values of the same
-// array.
+// Currency arithmetic and conversions over the 10,000 closes of a generated daily series: each loop's first run,
+// median and spread beside a floor timed in the same run (one pass summing the raw ×10⁴ values of the same array),
+// and both medians in ns per value.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <vector>
 
 #include "platform/currency.h"
+#include "timing.h"
 
 namespace {
 
@@ -53,31 +54,39 @@ std::int64_t sum_raw(const std::vector<Currency>& values)
     return sum;
 }
 
-// Runs one pass over the values per iteration, then as many passes of the floor, and reports ns per value of
-// each and their ratio: the two are measured side by side, under the same load.
+// This thread's processor time in seconds: the machine is shared while benchmarks run.
+double thread_seconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// How many times each loop is timed: its first run, and enough after it for a steady median.
+constexpr int kPasses = 25;
+
+// One pass over the values per iteration, then one pass of the floor, so that both see the same load. Reports the
+// pass's first run, median and spread beside the floor's (benchdata::reportagainstfloor), and both medians in ns per
+// value.
 template <class Pass> void per_value(benchmark::State& state, Pass pass)
 {
-    using Clock = std::chrono::steady_clock;
     const Data& d = data();
-    const auto start = Clock::now();
+    benchdata::Runs runs, floor;
     for (auto _ : state) {
+        double start = thread_seconds();
         benchmark::DoNotOptimize(d.closes.data());
         benchmark::DoNotOptimize(pass(d));
         benchmark::ClobberMemory();
-    }
-    const auto middle = Clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
+        runs.add(thread_seconds() - start);
+        start = thread_seconds();
         benchmark::DoNotOptimize(d.closes.data());
         benchmark::DoNotOptimize(sum_raw(d.closes));
         benchmark::ClobberMemory();
+        floor.add(thread_seconds() - start);
     }
-    const auto stop = Clock::now();
-    const double values = static_cast<double>(state.iterations()) * kValues;
-    const double ns = std::chrono::duration<double, std::nano>(middle - start).count() / values;
-    const double floor = std::chrono::duration<double, std::nano>(stop - middle).count() / values;
-    state.counters["ns_per_value"] = ns;
-    state.counters["floor_ns"] = floor;
-    state.counters["ratio_to_floor"] = ns / floor;
+    benchdata::reportagainstfloor(state, runs, floor);
+    state.counters["ns_per_value"] = runs.median() * 1e9 / kValues;
+    state.counters["floor_ns_per_value"] = floor.median() * 1e9 / kValues;
 }
 
 void BM_SumCloses(benchmark::State& state)
@@ -89,7 +98,7 @@ void BM_SumCloses(benchmark::State& state)
         return sum;
     });
 }
-BENCHMARK(BM_SumCloses);
+BENCHMARK(BM_SumCloses)->Iterations(kPasses);
 
 // Differences and negations, as the up and down moves of a momentum line are formed.
 void BM_DifferencesAndNegations(benchmark::State& state)
@@ -106,7 +115,7 @@ void BM_DifferencesAndNegations(benchmark::State& state)
         return up - down;
     });
 }
-BENCHMARK(BM_DifferencesAndNegations);
+BENCHMARK(BM_DifferencesAndNegations)->Iterations(kPasses);
 
 // Squares of closes summed, as a deviation line squares each bar's distance.
 void BM_ProductOfCloses(benchmark::State& state)
@@ -118,7 +127,7 @@ void BM_ProductOfCloses(benchmark::State& state)
         return sum;
     });
 }
-BENCHMARK(BM_ProductOfCloses);
+BENCHMARK(BM_ProductOfCloses)->Iterations(kPasses);
 
 void BM_ProductByInt(benchmark::State& state)
 {
@@ -132,7 +141,7 @@ void BM_ProductByInt(benchmark::State& state)
         return sum;
     });
 }
-BENCHMARK(BM_ProductByInt);
+BENCHMARK(BM_ProductByInt)->Iterations(kPasses);
 
 // Amounts in the billions times closes: the exact product leaves 64 bits, so every one takes the wide path.
 void BM_ProductOfAmounts(benchmark::State& state)
@@ -144,7 +153,7 @@ void BM_ProductOfAmounts(benchmark::State& state)
         return sum;
     });
 }
-BENCHMARK(BM_ProductOfAmounts);
+BENCHMARK(BM_ProductOfAmounts)->Iterations(kPasses);
 
 // Each close over the one before, as a price ratio is formed.
 void BM_QuotientOfCloses(benchmark::State& state)
@@ -156,7 +165,7 @@ void BM_QuotientOfCloses(benchmark::State& state)
         return sum;
     });
 }
-BENCHMARK(BM_QuotientOfCloses);
+BENCHMARK(BM_QuotientOfCloses)->Iterations(kPasses);
 
 void BM_QuotientByInt(benchmark::State& state)
 {
@@ -167,7 +176,7 @@ void BM_QuotientByInt(benchmark::State& state)
         return sum;
     });
 }
-BENCHMARK(BM_QuotientByInt);
+BENCHMARK(BM_QuotientByInt)->Iterations(kPasses);
 
 void BM_FromDouble(benchmark::State& state)
 {
@@ -178,7 +187,7 @@ void BM_FromDouble(benchmark::State& state)
         return sum;
     });
 }
-BENCHMARK(BM_FromDouble);
+BENCHMARK(BM_FromDouble)->Iterations(kPasses);
 
 void BM_ToDouble(benchmark::State& state)
 {
@@ -189,7 +198,7 @@ void BM_ToDouble(benchmark::State& state)
         return sum;
     });
 }
-BENCHMARK(BM_ToDouble);
+BENCHMARK(BM_ToDouble)->Iterations(kPasses);
 
 // One step of a single-precision average: the average as Currency, the close's distance, back to single.
 void BM_SingleRoundTrip(benchmark::State& state)
@@ -203,6 +212,6 @@ void BM_SingleRoundTrip(benchmark::State& state)
         return sum;
     });
 }
-BENCHMARK(BM_SingleRoundTrip);
+BENCHMARK(BM_SingleRoundTrip)->Iterations(kPasses);
 
 } // namespace

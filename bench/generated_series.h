@@ -9,6 +9,7 @@
 #include <random>
 
 #include "store/database.h"
+#include "timing.h"
 
 namespace benchdata {
 
@@ -50,6 +51,7 @@ inline store::Database make_series(Gaps gaps)
         }
     }
     d.chart.daily_count = kSeriesBars;
+    d.second.daily_count = kSeriesBars;
     d.daily_pos = kSeriesBars;
     return d;
 }
@@ -79,38 +81,40 @@ inline std::int64_t sum_closes(const store::Database& db)
     return sum;
 }
 
-// One floor pass, in ns per bar.
+// How many times a line over the series is timed: its first run, and enough after it for a steady median.
+constexpr int kSeriesRuns = 25;
+
+// The seconds of this thread's processor time that `pass` takes.
+template <class Pass> double thread_seconds(Pass pass)
+{
+    const double start = thread_ns();
+    pass();
+    benchmark::ClobberMemory();
+    return (thread_ns() - start) * 1e-9;
+}
+
+// One floor pass, in seconds.
 inline double floor_pass()
 {
     const store::Database& db = generated_series(Gaps::none);
-    const double start = thread_ns();
-    benchmark::DoNotOptimize(sum_closes(db));
-    return (thread_ns() - start) / kSeriesBars;
+    return thread_seconds([&] { benchmark::DoNotOptimize(sum_closes(db)); });
 }
 
-// Runs `line` (a whole line over the series), each pass followed by a few passes of the floor, so that both see the
-// same load on a shared machine, which only ever slows a pass down. Reports ns per value (per `values` values a bar)
-// of the fastest pass, the mean beside it, the fastest floor pass, and the ratio of the two fastest.
+// Runs `line` (a whole line over the series) once an iteration, each pass followed by one pass of the floor, so that
+// both see the same load on a shared machine. Reports the line's first run, median and spread beside the floor's
+// (benchdata::reportagainstfloor, thread processor time), and the medians in ns per value (per `values` values a
+// bar). Register with Iterations(kSeriesRuns), or kRuns for the slow ones.
 template <class Line> void report(benchmark::State& state, Line line, int values = 1)
 {
-    double total = 0;
-    double best = 1e300;
-    double floor = 1e300;
+    generated_series(Gaps::none); // both walks made before any timed pass
+    Runs runs, floor;
     for (auto _ : state) {
-        const double start = thread_ns();
-        line();
-        benchmark::ClobberMemory();
-        const double pass = thread_ns() - start;
-        total += pass;
-        best = std::min(best, pass);
-        for (int f = 0; f < 4; ++f)
-            floor = std::min(floor, floor_pass());
+        runs.add(thread_seconds(line));
+        floor.add(floor_pass());
     }
-    const double per_bar = best / kSeriesBars;
-    state.counters["ns_per_value"] = per_bar / values;
-    state.counters["mean_ns_per_value"] = total / static_cast<double>(state.iterations()) / kSeriesBars / values;
-    state.counters["x_floor"] = per_bar / floor;
-    state.counters["floor_ns"] = floor;
+    reportagainstfloor(state, runs, floor);
+    state.counters["ns_per_value"] = runs.median() * 1e9 / kSeriesBars / values;
+    state.counters["floor_ns_per_value"] = floor.median() * 1e9 / kSeriesBars;
 }
 
 // A member called at every bar offset from the oldest to the newest, as chart lines called them before the series

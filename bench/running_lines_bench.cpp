@@ -1,13 +1,16 @@
-// The running-form indicator lines over a 10,000-bar daily series with one day in fifty without data: ns per value
-// of each whole-series path beside a plain double loop of the same line as TA-Lib forms it (running sums, its
-// extreme rescans and mid-price scans, no rounding), measured in the same run, and the ratio of the two (of the
-// fastest passes and of the mean ones). The rows "…_from_bars" give their references the forms' own first step as
-// well: reading the closes from the bar records.
+// The running-form indicator lines over a 10,000-bar daily series with one day in fifty without data: each
+// whole-series path beside a plain double loop of the same line as TA-Lib forms it (running sums, its extreme
+// rescans and mid-price scans, no rounding), the two alternating in the same run: the line's first run, median and
+// spread, the reference's first run and median, the ratios of the first runs and of the medians, and the medians in
+// ns per value. The rows "…_from_bars" give their references the forms' own first step as well: reading the closes
+// from the bar records.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include <malloc.h>
 
 #include "generated_series.h"
 #include "indicators/deviation_series.h"
@@ -42,31 +45,24 @@ const Arrays& arrays()
     return a;
 }
 
-double thread_ns() { return benchdata::thread_ns(); }
-
-// The fastest pass of each, alternating so that both see the same load on a shared machine.
-template <class Line, class Reference> void compare(benchmark::State& state, Line line, Reference reference)
+// The line and its reference alternately, once each an iteration, so that both see the same load on a shared
+// machine; each pass in this thread's processor time. Reports the line's first run, median and spread beside the
+// reference's (benchdata::reportagainstfloor: first_to_floor and median_to_floor are the ratios to the reference),
+// and both medians in ns per value.
+// `before` runs untimed ahead of each pass of the line.
+template <class Line, class Reference, class Before = void (*)()>
+void compare(
+    benchmark::State& state, Line line, Reference reference, Before before = [] {})
 {
-    double best = 1e300, best_reference = 1e300, total = 0, total_reference = 0;
+    benchdata::Runs runs, references;
     for (auto _ : state) {
-        double start = thread_ns();
-        line();
-        benchmark::ClobberMemory();
-        const double pass = thread_ns() - start;
-        start = thread_ns();
-        reference();
-        benchmark::ClobberMemory();
-        const double reference_pass = thread_ns() - start;
-        best = std::min(best, pass);
-        best_reference = std::min(best_reference, reference_pass);
-        total += pass;
-        total_reference += reference_pass;
+        before();
+        runs.add(benchdata::thread_seconds(line));
+        references.add(benchdata::thread_seconds(reference));
     }
-    state.counters["ns_per_value"] = best / kBars;
-    state.counters["reference_ns_per_value"] = best_reference / kBars;
-    state.counters["x_reference"] = best / best_reference;
-    // The means as well: on a loaded machine the fastest passes can favour the smaller working set.
-    state.counters["x_reference_mean"] = total / total_reference;
+    benchdata::reportagainstfloor(state, runs, references);
+    state.counters["ns_per_value"] = runs.median() * 1e9 / kBars;
+    state.counters["reference_ns_per_value"] = references.median() * 1e9 / kBars;
 }
 
 using indicators::Series;
@@ -78,6 +74,7 @@ void run(benchmark::State& state, void (*fill)(DB, S), void (*reference)(const A
     const store::Database& db = benchdata::generated_series(benchdata::Gaps::one_in_fifty);
     std::vector<platform::Currency> out(kBars);
     std::vector<double> ref(kBars);
+    arrays(); // made once, before any timed pass
     compare(
         state,
         [&] {
@@ -161,10 +158,9 @@ void ref_envelope_25_5(const Arrays& a, std::vector<double>& out)
 }
 
 // The RSI of running sums of the rises and falls over the window.
-void ref_rsi_14(const Arrays& a, std::vector<double>& out)
+void rsi_of(const std::vector<double>& c, std::vector<double>& out)
 {
     constexpr int n = 14;
-    const auto& c = a.close;
     double up = 0, down = 0;
     for (std::size_t i = 1; i < c.size(); ++i) {
         const double d = c[i] - c[i - 1];
@@ -179,9 +175,19 @@ void ref_rsi_14(const Arrays& a, std::vector<double>& out)
     }
 }
 
+void ref_rsi_14(const Arrays& a, std::vector<double>& out) { rsi_of(a.close, out); }
+
+// The references' scratch, made before any timed pass, as a caller of TA-Lib hands it its buffers.
+struct Scratch {
+    std::vector<double> high, low, up, down, range, dx, longer, closes;
+};
+Scratch scratch { std::vector<double>(kBars), std::vector<double>(kBars), std::vector<double>(kBars),
+    std::vector<double>(kBars), std::vector<double>(kBars), std::vector<double>(kBars), std::vector<double>(kBars),
+    std::vector<double>(kBars) };
+
 void ref_stochk_14(const Arrays& a, std::vector<double>& out)
 {
-    static std::vector<double> high(kBars), low(kBars);
+    std::vector<double>&high = scratch.high, &low = scratch.low;
     extremes<true>(a.high, 14, high);
     extremes<false>(a.low, 14, low);
     for (std::size_t i = 13; i < out.size(); ++i) {
@@ -192,7 +198,7 @@ void ref_stochk_14(const Arrays& a, std::vector<double>& out)
 
 void ref_stochd_14_3(const Arrays& a, std::vector<double>& out)
 {
-    static std::vector<double> high(kBars), low(kBars);
+    std::vector<double>&high = scratch.high, &low = scratch.low;
     extremes<true>(a.high, 14, high);
     extremes<false>(a.low, 14, low);
     double above = 0, range = 0;
@@ -207,11 +213,31 @@ void ref_stochd_14_3(const Arrays& a, std::vector<double>& out)
     }
 }
 
+// %K and %D together, as TA_STOCH gives both lines from one pass over the extremes.
+void ref_stoch_14_3(const Arrays& a, std::vector<double>& k, std::vector<double>& d)
+{
+    std::vector<double>&high = scratch.high, &low = scratch.low;
+    extremes<true>(a.high, 14, high);
+    extremes<false>(a.low, 14, low);
+    double above = 0, span = 0;
+    for (std::size_t i = 13; i < k.size(); ++i) {
+        const double today_above = a.close[i] - low[i], today_range = high[i] - low[i];
+        k[i] = today_range == 0 ? 0 : today_above / today_range * 100;
+        above += today_above;
+        span += today_range;
+        if (i >= 16) {
+            above -= a.close[i - 3] - low[i - 3];
+            span -= high[i - 3] - low[i - 3];
+        }
+        d[i] = span == 0 ? 0 : above / span * 100;
+    }
+}
+
 // TA-Lib's directional terms with running sums over the DI window and over the ADX window.
 void ref_adx_14_14(const Arrays& a, std::vector<double>& out)
 {
     constexpr int n = 14, m = 14;
-    static std::vector<double> up(kBars), down(kBars), range(kBars), dx(kBars);
+    std::vector<double>&up = scratch.up, &down = scratch.down, &range = scratch.range, &dx = scratch.dx;
     double up_sum = 0, down_sum = 0, range_sum = 0, dx_sum = 0;
     for (std::size_t i = 1; i < out.size(); ++i) {
         const double diff_plus = a.high[i] - a.high[i - 1], diff_minus = a.low[i - 1] - a.low[i];
@@ -242,7 +268,7 @@ void ref_midprice_26(const Arrays& a, std::vector<double>& out) { midprice(a, 26
 
 void ref_leadspan1_9_26(const Arrays& a, std::vector<double>& out)
 {
-    static std::vector<double> longer(kBars);
+    std::vector<double>& longer = scratch.longer;
     midprice(a, 9, out);
     midprice(a, 26, longer);
     for (std::size_t i = 0; i < out.size(); ++i)
@@ -253,9 +279,9 @@ void ref_leadspan1_9_26(const Arrays& a, std::vector<double>& out)
 // forms must: the rows "…_from_bars" say how much of a ratio is that reading.
 const std::vector<double>& closes_from_bars()
 {
-    static std::vector<double> closes(kBars);
     const store::Database& db = benchdata::generated_series(benchdata::Gaps::one_in_fifty);
     const store::Bar* bars = db.chart.daily_bars.data();
+    std::vector<double>& closes = scratch.closes;
     // Raw values, without the division by 10⁴ that to_double makes: the references' arithmetic does not depend on the
     // unit.
     double held = static_cast<double>(bars[1].close.raw());
@@ -284,13 +310,15 @@ void ref_envelope_25_5_from_bars(const Arrays&, std::vector<double>& out)
         v += v * 5 / 100;
 }
 
+void ref_rsi_14_from_bars(const Arrays&, std::vector<double>& out) { rsi_of(closes_from_bars(), out); }
+
 #define RUNNING_BENCH(name, call, reference)                                                                           \
     void BM_##name(benchmark::State& state)                                                                            \
     {                                                                                                                  \
         run(                                                                                                           \
             state, [](DB db, S out) { call; }, reference);                                                             \
     }                                                                                                                  \
-    BENCHMARK(BM_##name);
+    BENCHMARK(BM_##name)->Iterations(benchdata::kSeriesRuns);
 
 RUNNING_BENCH(sma_25, indicators::maseries(db, Series::daily, 25, 1, kBars, out, -999), ref_sma_25)
 RUNNING_BENCH(sma_200, indicators::maseries(db, Series::daily, 200, 1, kBars, out, -999), ref_sma_200)
@@ -308,9 +336,76 @@ RUNNING_BENCH(madeviation_25_from_bars, indicators::madeviationseries(db, Series
 RUNNING_BENCH(envelope_25_5_from_bars, indicators::envelopeseries(db, Series::daily, 25, 5, 1, kBars, out, -999),
     ref_envelope_25_5_from_bars)
 RUNNING_BENCH(rsi_14, indicators::rsiseries(db, Series::daily, 14, 1, kBars, out, -999), ref_rsi_14)
+RUNNING_BENCH(rsi_14_from_bars, indicators::rsiseries(db, Series::daily, 14, 1, kBars, out, -999), ref_rsi_14_from_bars)
 RUNNING_BENCH(adx_14_14, indicators::adxseries(db, Series::daily, 14, 14, 1, kBars, out, -999), ref_adx_14_14)
 RUNNING_BENCH(stochk_14, indicators::stochkseries(db, Series::daily, 14, 1, kBars, out, -999), ref_stochk_14)
 RUNNING_BENCH(stochd_14_3, indicators::stochdseries(db, Series::daily, 14, 3, 1, kBars, out, -999), ref_stochd_14_3)
+// Both stochastics lines, as the chart's pane draws them, beside one pass that gives both.
+void BM_stoch_14_3(benchmark::State& state)
+{
+    const store::Database& db = benchdata::generated_series(benchdata::Gaps::one_in_fifty);
+    std::vector<platform::Currency> k(kBars), d(kBars);
+    std::vector<double> ref_k(kBars), ref_d(kBars);
+    arrays();
+    compare(
+        state,
+        [&] {
+            indicators::stochkseries(db, Series::daily, 14, 1, kBars, k, -999);
+            indicators::stochdseries(db, Series::daily, 14, 3, 1, kBars, d, -999);
+            benchmark::DoNotOptimize(k.data());
+            benchmark::DoNotOptimize(d.data());
+        },
+        [&] {
+            ref_stoch_14_3(arrays(), ref_k, ref_d);
+            benchmark::DoNotOptimize(ref_k.data());
+            benchmark::DoNotOptimize(ref_d.data());
+        });
+}
+BENCHMARK(BM_stoch_14_3)->Iterations(benchdata::kSeriesRuns);
+
+// The same two lines from the one call that forms each bar's window extremes once for both.
+void BM_stochkd_14_3(benchmark::State& state)
+{
+    const store::Database& db = benchdata::generated_series(benchdata::Gaps::one_in_fifty);
+    std::vector<platform::Currency> k(kBars), d(kBars);
+    std::vector<double> ref_k(kBars), ref_d(kBars);
+    arrays();
+    compare(
+        state,
+        [&] {
+            indicators::stochkdseries(db, Series::daily, 14, 3, 1, kBars, k, d, -999);
+            benchmark::DoNotOptimize(k.data());
+            benchmark::DoNotOptimize(d.data());
+        },
+        [&] {
+            ref_stoch_14_3(arrays(), ref_k, ref_d);
+            benchmark::DoNotOptimize(ref_k.data());
+            benchmark::DoNotOptimize(ref_d.data());
+        });
+}
+BENCHMARK(BM_stochkd_14_3)->Iterations(benchdata::kSeriesRuns);
+// The ADX with the allocator made to give its free memory back to the system before each pass, as it does on its own
+// when a large free block sits at the top of the heap: a path that takes its arrays afresh on every call then touches
+// new pages on every call.
+void BM_adx_14_14_after_trim(benchmark::State& state)
+{
+    const store::Database& db = benchdata::generated_series(benchdata::Gaps::one_in_fifty);
+    std::vector<platform::Currency> out(kBars);
+    std::vector<double> ref(kBars);
+    arrays();
+    compare(
+        state,
+        [&] {
+            indicators::adxseries(db, Series::daily, 14, 14, 1, kBars, out, -999);
+            benchmark::DoNotOptimize(out.data());
+        },
+        [&] {
+            ref_adx_14_14(arrays(), ref);
+            benchmark::DoNotOptimize(ref.data());
+        },
+        [] { malloc_trim(0); });
+}
+BENCHMARK(BM_adx_14_14_after_trim)->Iterations(benchdata::kSeriesRuns);
 RUNNING_BENCH(midprice_9, indicators::midpriceseries(db, Series::daily, 9, 1, kBars, out, -999), ref_midprice_9)
 RUNNING_BENCH(midprice_26, indicators::midpriceseries(db, Series::daily, 26, 1, kBars, out, -999), ref_midprice_26)
 RUNNING_BENCH(

@@ -25,7 +25,7 @@ template <class Member> void every_bar(benchmark::State& state, Member member)
 
 using indicators::Series;
 
-BENCHMARK(benchdata::floor_benchmark)->Name("BM_floor_sum_closes");
+BENCHMARK(benchdata::floor_benchmark)->Name("BM_floor_sum_closes")->Iterations(benchdata::kSeriesRuns);
 
 // The kernels with two forms (EMA and MACD, Bollinger, RCI) in the narrow (SSE2) one, wide:0, and in the wide one
 // (AVX2) where the machine has it, wide:1; the EMA and MACD also in their widest (AVX-512), wide:2. The label says
@@ -51,7 +51,7 @@ void BM_series_bollinger_25_one_band(benchmark::State& state)
     report(state, [&] { indicators::bollingerseries(series(), Series::daily, 25, 2, 1, kBars, out, -999); });
     machine_lanes();
 }
-BENCHMARK(BM_series_bollinger_25_one_band)->ArgName("wide")->Arg(0)->Arg(1);
+BENCHMARK(BM_series_bollinger_25_one_band)->ArgName("wide")->Arg(0)->Arg(1)->Iterations(benchdata::kSeriesRuns);
 
 void BM_series_bollinger_25_three_lines(benchmark::State& state)
 {
@@ -63,7 +63,7 @@ void BM_series_bollinger_25_three_lines(benchmark::State& state)
         3);
     machine_lanes();
 }
-BENCHMARK(BM_series_bollinger_25_three_lines)->ArgName("wide")->Arg(0)->Arg(1);
+BENCHMARK(BM_series_bollinger_25_three_lines)->ArgName("wide")->Arg(0)->Arg(1)->Iterations(benchdata::kSeriesRuns);
 
 void BM_series_ema_25(benchmark::State& state)
 {
@@ -72,7 +72,7 @@ void BM_series_ema_25(benchmark::State& state)
     report(state, [&] { indicators::emaseries(series(), Series::daily, 25, 1, kBars, out, -999); });
     machine_lanes();
 }
-BENCHMARK(BM_series_ema_25)->ArgName("wide")->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_series_ema_25)->ArgName("wide")->Arg(0)->Arg(1)->Arg(2)->Iterations(benchdata::kSeriesRuns);
 
 // The same over the series with one day in fifty without data, whose windows break the groups of bars.
 void BM_series_ema_25_gaps(benchmark::State& state)
@@ -83,7 +83,7 @@ void BM_series_ema_25_gaps(benchmark::State& state)
     report(state, [&] { indicators::emaseries(gaps, Series::daily, 25, 1, kBars, out, -999); });
     machine_lanes();
 }
-BENCHMARK(BM_series_ema_25_gaps)->ArgName("wide")->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_series_ema_25_gaps)->ArgName("wide")->Arg(0)->Arg(1)->Arg(2)->Iterations(benchdata::kSeriesRuns);
 
 void BM_series_macd_12_26(benchmark::State& state)
 {
@@ -92,7 +92,7 @@ void BM_series_macd_12_26(benchmark::State& state)
     report(state, [&] { indicators::macdseries(series(), Series::daily, 12, 26, 1, kBars, out, -999); });
     machine_lanes();
 }
-BENCHMARK(BM_series_macd_12_26)->ArgName("wide")->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_series_macd_12_26)->ArgName("wide")->Arg(0)->Arg(1)->Arg(2)->Iterations(benchdata::kSeriesRuns);
 
 // The signal line as the per-bar loop of indicators_bench forms it: the mean of the nine MACD values ending at the
 // bar, from one MACD line.
@@ -110,7 +110,7 @@ void BM_series_macd_signal_12_26_9(benchmark::State& state)
         benchmark::DoNotOptimize(signal.data());
     });
 }
-BENCHMARK(BM_series_macd_signal_12_26_9);
+BENCHMARK(BM_series_macd_signal_12_26_9)->Iterations(benchdata::kSeriesRuns);
 
 void BM_series_sar(benchmark::State& state)
 {
@@ -118,7 +118,7 @@ void BM_series_sar(benchmark::State& state)
     indicators::State st;
     report(state, [&] { indicators::sarseries(series(), st, {}, Series::daily, 1, kBars, out, -999); });
 }
-BENCHMARK(BM_series_sar);
+BENCHMARK(BM_series_sar)->Iterations(benchdata::kSeriesRuns);
 
 void BM_series_rci_14(benchmark::State& state)
 {
@@ -127,7 +127,7 @@ void BM_series_rci_14(benchmark::State& state)
     report(state, [&] { indicators::rciseries(series(), Series::daily, 14, 1, kBars, out, -999); });
     machine_lanes();
 }
-BENCHMARK(BM_series_rci_14)->ArgName("wide")->Arg(0)->Arg(1);
+BENCHMARK(BM_series_rci_14)->ArgName("wide")->Arg(0)->Arg(1)->Iterations(benchdata::kSeriesRuns);
 
 // A long window, where the slide of each window is most of the work.
 void BM_series_rci_100(benchmark::State& state)
@@ -137,7 +137,7 @@ void BM_series_rci_100(benchmark::State& state)
     report(state, [&] { indicators::rciseries(series(), Series::daily, 100, 1, kBars, out, -999); });
     machine_lanes();
 }
-BENCHMARK(BM_series_rci_100)->ArgName("wide")->Arg(0)->Arg(1);
+BENCHMARK(BM_series_rci_100)->ArgName("wide")->Arg(0)->Arg(1)->Iterations(benchdata::kSeriesRuns);
 
 void BM_series_strongenergy_14(benchmark::State& state)
 {
@@ -147,7 +147,7 @@ void BM_series_strongenergy_14(benchmark::State& state)
             series(), indicators::EnergyKind::strongenergy, Series::daily, 14, 1, kBars, out, -999);
     });
 }
-BENCHMARK(BM_series_strongenergy_14);
+BENCHMARK(BM_series_strongenergy_14)->Iterations(benchdata::kSeriesRuns);
 
 void BM_series_plusenergy_14(benchmark::State& state)
 {
@@ -156,7 +156,7 @@ void BM_series_plusenergy_14(benchmark::State& state)
         indicators::energyseries(series(), indicators::EnergyKind::plusenergy, Series::daily, 14, 1, kBars, out, -999);
     });
 }
-BENCHMARK(BM_series_plusenergy_14);
+BENCHMARK(BM_series_plusenergy_14)->Iterations(benchdata::kSeriesRuns);
 
 void BM_series_closesum_25(benchmark::State& state)
 {
@@ -165,52 +165,52 @@ void BM_series_closesum_25(benchmark::State& state)
         indicators::energyseries(series(), indicators::EnergyKind::closesum, Series::daily, 25, 1, kBars, out, -999);
     });
 }
-BENCHMARK(BM_series_closesum_25);
+BENCHMARK(BM_series_closesum_25)->Iterations(benchdata::kSeriesRuns);
 
 void BM_series_kagi_value_100_3(benchmark::State& state)
 {
     std::vector<platform::Currency> out(kBars);
     report(state, [&] { indicators::kagivalueseries(series(), Series::daily, 100, 3, 0, 1, kBars, out, -999); });
 }
-BENCHMARK(BM_series_kagi_value_100_3);
+BENCHMARK(BM_series_kagi_value_100_3)->Iterations(benchdata::kSeriesRuns);
 
 // Today's per-bar figures in the same run.
 void BM_member_bollinger_25_one_band(benchmark::State& state)
 {
     every_bar(state, [](const store::Database& db, int k) { return indicators::bollingerdaily(db, 25, 2, k, -999); });
 }
-BENCHMARK(BM_member_bollinger_25_one_band);
+BENCHMARK(BM_member_bollinger_25_one_band)->Iterations(benchdata::kRuns);
 
 void BM_member_ema_25(benchmark::State& state)
 {
     every_bar(state, [](const store::Database& db, int k) { return indicators::emadaily(db, 25, k, -999); });
 }
-BENCHMARK(BM_member_ema_25);
+BENCHMARK(BM_member_ema_25)->Iterations(benchdata::kRuns);
 
 void BM_member_macd_12_26(benchmark::State& state)
 {
     every_bar(state, [](const store::Database& db, int k) { return indicators::macddaily(db, 12, 26, k, -999); });
 }
-BENCHMARK(BM_member_macd_12_26);
+BENCHMARK(BM_member_macd_12_26)->Iterations(benchdata::kRuns);
 
 void BM_member_sar(benchmark::State& state)
 {
     indicators::State st;
     every_bar(state, [&st](const store::Database& db, int k) { return indicators::sardaily(db, st, {}, k, -999); });
 }
-BENCHMARK(BM_member_sar);
+BENCHMARK(BM_member_sar)->Iterations(benchdata::kRuns);
 
 void BM_member_rci_14(benchmark::State& state)
 {
     every_bar(state, [](const store::Database& db, int k) { return indicators::rcidaily(db, 14, k, -999); });
 }
-BENCHMARK(BM_member_rci_14);
+BENCHMARK(BM_member_rci_14)->Iterations(benchdata::kRuns);
 
 void BM_member_strongenergy_14(benchmark::State& state)
 {
     every_bar(state, [](const store::Database& db, int k) { return indicators::strongenergydaily(db, 14, k, -999); });
 }
-BENCHMARK(BM_member_strongenergy_14);
+BENCHMARK(BM_member_strongenergy_14)->Iterations(benchdata::kRuns);
 
 void BM_member_kagi_value_100_3(benchmark::State& state)
 {
@@ -219,6 +219,6 @@ void BM_member_kagi_value_100_3(benchmark::State& state)
         return indicators::kagivaluedaily(db, 100, 3, 0, k, lines, -999);
     });
 }
-BENCHMARK(BM_member_kagi_value_100_3);
+BENCHMARK(BM_member_kagi_value_100_3)->Iterations(benchdata::kRuns);
 
 } // namespace

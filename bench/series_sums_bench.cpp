@@ -1,6 +1,7 @@
 // Whole-series paths of the sums, averages, oscillators, extremes, Ichimoku, regression and rise-fall families
-// over a 10,000-bar daily series with one day in fifty without data: ns per value and the ratio to the floor measured
-// in the same run (bench/generated_series.h).
+// over a 10,000-bar daily series with one day in fifty without data (the second stock's as long): the first run,
+// median and spread of each beside the floor's of the same run, and the medians in ns per value
+// (bench/generated_series.h).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -23,7 +24,7 @@ void run(benchmark::State& state, void (*fill)(const store::Database&, std::span
     });
 }
 
-BENCHMARK(benchdata::floor_benchmark)->Name("BM_floor_sum_closes");
+BENCHMARK(benchdata::floor_benchmark)->Name("BM_floor_sum_closes")->Iterations(benchdata::kSeriesRuns);
 
 using indicators::Series;
 using S = std::span<platform::Currency>;
@@ -34,7 +35,7 @@ using DB = const store::Database&;
     {                                                                                                                  \
         run(state, [](DB db, S out) { call; });                                                                        \
     }                                                                                                                  \
-    BENCHMARK(BM_##name);
+    BENCHMARK(BM_##name)->Iterations(benchdata::kSeriesRuns);
 
 SERIES_BENCH(ma_25, indicators::maseries(db, Series::daily, 25, 1, kBars, out, -999))
 SERIES_BENCH(ma_200, indicators::maseries(db, Series::daily, 200, 1, kBars, out, -999))

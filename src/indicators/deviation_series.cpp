@@ -233,7 +233,9 @@ bool madeviation_blocks(const paths::Raw& r, int n, int first, int last, std::sp
 bool madeviationgap_fast(
     const paths::Raw& r1, const paths::Raw& r2, int n, int first, int last, std::span<Currency> out, int def)
 {
-    if (!fits(r1, n, first) || !fits(r2, n, first))
+    // The members read the second stock's average at its own count + k but its close at the chart stock's: the
+    // bars pair up one to one only where both stocks hold as many.
+    if (r1.count != r2.count || !fits(r1, n, first) || !fits(r2, n, first))
         return false;
     paths::MovingAverage averages1(r1, n, first), averages2(r2, n, first);
     const std::size_t block = static_cast<std::size_t>(std::min(recompute::kBlock, last - first + 1));

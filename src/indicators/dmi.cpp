@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
+#include "indicators/kept.h"
 #include "indicators/lanes.h"
 #include "indicators/rules.h"
 #include "indicators/series_paths.h"
@@ -173,21 +175,36 @@ private:
 // held prices of a block, then every bar's terms (lanes::directionalterms), then the running sums. The held prices must
 // lie from 0 to below 2⁴⁶ (raw), so that no difference leaves 64 bits or the safe range and no overflow check is needed
 // per bar; fill gives false where one does not (here or in a block before), and the caller then takes DirectionalSums.
+// The arrays of DirectionalBlocks, kept between calls (paths::Kept): every call sizes them and clears what it reads
+// before writing.
+struct DirectionalArrays {
+    std::vector<std::int64_t> up, down, range, data, high, low, close, sum_up, sum_down, sum_range;
+    std::vector<std::int64_t> held_high, held_low, held_close;
+};
+
+// v with `size` values, the first `zeros` of them 0: sizes alone keep their memory.
+std::vector<std::int64_t>& sized(std::vector<std::int64_t>& v, std::size_t size, std::size_t zeros = 0)
+{
+    v.resize(size);
+    std::fill(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(zeros, size)), 0);
+    return v;
+}
+
 class DirectionalBlocks {
 public:
-    DirectionalBlocks(const paths::Raw& r, int n, int from)
+    DirectionalBlocks(const paths::Raw& r, int n, int from, DirectionalArrays& a)
         : bars_(r.bars)
         , n_(static_cast<std::size_t>(n))
-        , up_(n_ + kBlockSize)
-        , down_(n_ + kBlockSize)
-        , range_(n_ + kBlockSize)
-        , data_(n_ + kBlockSize)
-        , high_(kBlockSize + 1)
-        , low_(kBlockSize + 1)
-        , close_(kBlockSize + 1)
-        , sum_up_(kBlockSize)
-        , sum_down_(kBlockSize)
-        , sum_range_(kBlockSize)
+        , up_(sized(a.up, n_ + kBlockSize, n_))
+        , down_(sized(a.down, n_ + kBlockSize, n_))
+        , range_(sized(a.range, n_ + kBlockSize, n_))
+        , data_(sized(a.data, n_ + kBlockSize, n_))
+        , high_(sized(a.high, kBlockSize + 1))
+        , low_(sized(a.low, kBlockSize + 1))
+        , close_(sized(a.close, kBlockSize + 1))
+        , sum_up_(sized(a.sum_up, kBlockSize))
+        , sum_down_(sized(a.sum_down, kBlockSize))
+        , sum_range_(sized(a.sum_range, kBlockSize))
     {
         // The prefix: positions 0 .. N − 1 hold the terms of bars from − N .. from − 1 (zero before bar 2).
         if (from < 2)
@@ -201,7 +218,8 @@ public:
             }
         // The held prices of bars start .. from − 1, and the terms of bars start + 1 .. from − 1 from them.
         const std::size_t held = static_cast<std::size_t>(from - start);
-        std::vector<std::int64_t> high(held), low(held), close(held);
+        std::vector<std::int64_t>&high = sized(a.held_high, held), &low = sized(a.held_low, held),
+        &close = sized(a.held_close, held);
         for (std::size_t o = 0; o < held; ++o) {
             const Bar& b = bars_[start + static_cast<int>(o)];
             data_[static_cast<std::size_t>(start - (from - n)) + o] = paths::hasdata(b) ? 1 : 0;
@@ -345,10 +363,10 @@ private:
 
     const Bar* bars_;
     std::size_t n_;
-    std::vector<std::int64_t> up_, down_, range_; // terms: [0, N) the bars before the block, [N, N + size) the block
-    std::vector<std::int64_t> data_; // whether each of those bars has data, in the same places
-    std::vector<std::int64_t> high_, low_, close_; // held prices: [0] the bar before the block, [1 + o] bar b0 + o
-    std::vector<std::int64_t> sum_up_, sum_down_, sum_range_;
+    std::vector<std::int64_t>&up_, &down_, &range_; // terms: [0, N) the bars before the block, [N, N + size) the block
+    std::vector<std::int64_t>& data_; // whether each of those bars has data, in the same places
+    std::vector<std::int64_t>&high_, &low_, &close_; // held prices: [0] the bar before the block, [1 + o] bar b0 + o
+    std::vector<std::int64_t>&sum_up_, &sum_down_, &sum_range_;
     Prices held_; // the held prices of the bar before the block
     bool source_ = false; // a bar with data came before
     std::uint64_t bits_ = 0; // every held price or-ed together
@@ -427,7 +445,13 @@ bool di_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency
 {
     if (!di_fits(r, n, first))
         return false;
-    Sums sums(r, n, first);
+    paths::Kept<DirectionalArrays> arrays;
+    Sums sums = [&] {
+        if constexpr (std::is_same_v<Sums, DirectionalBlocks>)
+            return DirectionalBlocks(r, n, first, *arrays);
+        else
+            return DirectionalSums(r, n, first);
+    }();
     const std::size_t block = static_cast<std::size_t>(std::min(recompute::kBlock, last - first + 1));
     DiBlock terms(block);
     std::vector<std::int64_t> values(block), decided(block);
@@ -592,6 +616,13 @@ void place(const std::int64_t* __restrict with, const std::int64_t* __restrict v
     return magnitudes;
 }
 
+// The arrays of adx_blocks, kept between calls as DirectionalArrays are.
+struct AdxArrays {
+    DirectionalArrays directional;
+    std::vector<std::int64_t> ratio, counted, mean, decided, with_value, kept, kept_data;
+    std::vector<double> total_at, count;
+};
+
 // adx_fast on DirectionalBlocks: the DIs and the ratio of four bars at a time in one kernel, then the window of M
 // ratios and its mean as there. False where the blocks do not take the prices (adx_fast then does), or where the
 // members must decide.
@@ -602,15 +633,22 @@ bool adx_blocks(const paths::Raw& r, int m, int n, int first, int last, std::spa
         || !paths::fits16(static_cast<long long>(first) - r.count - m))
         return false;
     const std::int64_t none = std::int64_t { def } * Currency::kScale;
-    DirectionalBlocks sums(r, n, from);
+    paths::Kept<AdxArrays> arrays;
+    DirectionalBlocks sums(r, n, from, arrays->directional);
     const std::size_t block = static_cast<std::size_t>(std::min(recompute::kBlock, last - from + 1));
-    std::vector<std::int64_t> ratio(block), counted(block), mean(block), decided(block), with_value(block);
-    std::vector<double> total_at(block), count(block, static_cast<double>(m));
+    std::vector<std::int64_t>&ratio = sized(arrays->ratio, block), &counted = sized(arrays->counted, block),
+    &mean = sized(arrays->mean, block), &decided = sized(arrays->decided, block),
+    &with_value = sized(arrays->with_value, block);
+    std::vector<double>& total_at = arrays->total_at;
+    total_at.resize(block);
+    std::vector<double>& count = arrays->count;
+    count.assign(block, static_cast<double>(m));
     // The ratios of the M bars before the block, then the block's: the one leaving the window is read M places
     // back, with no ring to wrap (zeros before the first bar, as the window starts empty). Beside them, whether each
     // of those bars has data (what a bar before `from` holds there is never asked for).
     const auto window = static_cast<std::size_t>(m);
-    std::vector<std::int64_t> kept(window + block), kept_data(window + block);
+    std::vector<std::int64_t>&kept = sized(arrays->kept, window + block, window),
+    &kept_data = sized(arrays->kept_data, window + block, window);
     std::int64_t total = 0;
     // The first bar that can have a value, as an offset in the next block: the first bar shown, and none within M
     // bars of one without a ratio (M bars after it, a later bar than the first shown: the blocks start at from).

@@ -78,5 +78,9 @@ void stochkseries(
     const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
 void stochdseries(
     const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def);
+// %K into k_out and %D into d_out at once, as stochkseries and stochdseries give them (and refusing what either
+// refuses): a pane that draws both lines forms each bar's window extremes once.
+void stochkdseries(const store::Database& db, Series series, int n, int m, int first, int last,
+    std::span<Currency> k_out, std::span<Currency> d_out, int def);
 
 } // namespace indicators

@@ -173,7 +173,9 @@ bool regression_fast(const store::Database& db, Series series, int m, int n, int
     std::span<Currency> out, int def, Kind kind)
 {
     const paths::Raw ry = paths::raw(db, series), rx = paths::raw(db, second_of(series));
-    if (m < 1 || !ry.usable || !rx.usable || !paths::fits16(static_cast<long long>(m) + n)
+    // The members take each stock's rates at its own count + k: the bars pair up one to one only where both stocks
+    // hold as many.
+    if (m < 1 || ry.count != rx.count || !ry.usable || !rx.usable || !paths::fits16(static_cast<long long>(m) + n)
         || !paths::fits16(static_cast<long long>(m) + n + ry.count - first)
         || !paths::fits16(static_cast<long long>(first) - ry.count - n))
         return false;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "indicators/bollinger_series.h"
@@ -576,6 +577,87 @@ TEST(SeriesPathsSums, StochasticsMatchTheMemberAtEveryBar)
                 indicators::State st;
                 return indicators::stochd(db(), st, s, n, m, k, kDef);
             });
+    // Both lines from one call: each as its own member gives it.
+    for (bool k_line : { true, false })
+        each_series_and_period(
+            std::string("stochkd giving ") + (k_line ? "%K" : "%D"), kAll,
+            [k_line](Series s, int n, int f, int l, std::span<Currency> out) {
+                std::vector<Currency> other(out.size());
+                indicators::stochkdseries(db(), s, n, 3, f, l, k_line ? out : other, k_line ? other : out, kDef);
+            },
+            [k_line](Series s, int n, int k) {
+                indicators::State st;
+                return k_line ? indicators::stochk(db(), st, s, n, k, kDef)
+                              : indicators::stochd(db(), st, s, n, 3, k, kDef);
+            });
+}
+
+// The stochastics run in blocks of 1,024 bars, each reading its window's N − 1 bars before it and %D carrying the
+// M bars before it: windows as long as a block and longer, %D sums longer than a block, a listing after the first
+// block (junk prices before it, which only the %D sums read, as kNoValue extremes against a close), days without data
+// where the blocks meet, and a short series whose windows are all longer than it.
+TEST(SeriesPathsSums, StochasticsMatchTheMemberAcrossBlocksAndALateListing)
+{
+    static const std::vector<std::pair<std::string, store::Database>> markets = [] {
+        std::vector<std::pair<std::string, store::Database>> v;
+        for (auto [name, count, leading] : { std::tuple { "late listing", 3100, 1100 }, { "short", 12, 3 } }) {
+            std::mt19937 rng(4242 + count);
+            store::Database d;
+            d.chart.daily_bars = make_bars(rng, count, leading);
+            for (int i : { 1023, 1024, 1025, 2047, 2048, 2049 })
+                if (i < count) {
+                    Bar& b = d.chart.daily_bars[static_cast<std::size_t>(i)];
+                    b.open = b.high = b.low = b.close = Currency::from_raw(77700);
+                    b.volume = Currency(-1);
+                }
+            d.chart.daily_count = count;
+            d.daily_pos = count;
+            v.emplace_back(name, std::move(d));
+        }
+        return v;
+    }();
+    for (const auto& [name, d] : markets) {
+        const int count = d.chart.daily_count;
+        for (int n : { 1, 2, 14, 1023, 1024, 1025 }) {
+            const std::string tail = " " + name + " n=" + std::to_string(n);
+            expect_same(
+                "stochk" + tail, count,
+                [&](int f, int l, std::span<Currency> out) {
+                    indicators::stochkseries(d, Series::daily, n, f, l, out, kDef);
+                },
+                [&](int k) {
+                    indicators::State st;
+                    return indicators::stochk(d, st, Series::daily, n, k, kDef);
+                });
+            for (int m : { 1, 3, 1100 }) {
+                expect_same(
+                    "stochd m=" + std::to_string(m) + tail, count,
+                    [&](int f, int l, std::span<Currency> out) {
+                        indicators::stochdseries(d, Series::daily, n, m, f, l, out, kDef);
+                    },
+                    [&](int k) {
+                        indicators::State st;
+                        return indicators::stochd(d, st, Series::daily, n, m, k, kDef);
+                    });
+                // Both lines from one call, %K's values packed beside %D's (each below 10⁵ raw apart from the
+                // default) so that one comparison covers both.
+                expect_same(
+                    "stochkd m=" + std::to_string(m) + tail, count,
+                    [&](int f, int l, std::span<Currency> out) {
+                        std::vector<Currency> k_line(out.size());
+                        indicators::stochkdseries(d, Series::daily, n, m, f, l, k_line, out, kDef);
+                        for (std::size_t o = 0; o < out.size(); ++o)
+                            out[o] = Currency::from_raw(out[o].raw() * 10'000'000 + k_line[o].raw());
+                    },
+                    [&](int k) {
+                        indicators::State st;
+                        const Currency k_value = indicators::stochk(d, st, Series::daily, n, k, kDef);
+                        const Currency d_value = indicators::stochd(d, st, Series::daily, n, m, k, kDef);
+                        return Currency::from_raw(d_value.raw() * 10'000'000 + k_value.raw());
+                    });
+            }
+        }
+    }
 }
 
 TEST(SeriesPathsSums, VolumeRatioOfRisingBarsMatchesTheMemberAtEveryBar)
@@ -934,6 +1016,53 @@ TEST(SeriesPathsSums, SpreadExtremesGiveTheMembersValuesAndStatus)
                 ASSERT_EQ(status[o], ok ? 1 : 0) << what;
             }
         }
+}
+
+// The lines that pair the chart stock with the second stock read each stock's bars by its own count: where the second
+// stock has no bars, fewer than the chart stock or more, the paths give what the members give (the default where the
+// second stock's windows are short, a failure where the members fail), never a value of their own.
+TEST(SeriesPathsSums, TwoStockLinesFollowTheMembersWhereTheSecondStocksCountDiffers)
+{
+    std::mt19937 rng(314);
+    const std::vector<Bar> longer = make_bars(rng, kDays + 300, 12);
+    const struct {
+        const char* name;
+        int count;
+    } seconds[]
+        = { { "no bars", 0 }, { "a short stock", 30 }, { "fewer bars", kDays - 700 }, { "more bars", kDays + 300 } };
+    for (const auto& second : seconds) {
+        store::Database d = db();
+        if (second.count > kDays)
+            d.second.daily_bars = longer;
+        d.second.daily_count = second.count;
+        const std::string stock = std::string(" with ") + second.name;
+        for (int n : { 1, 25, 60 }) {
+            for (int def : { kDef, 0 })
+                expect_same(
+                    "madeviationgap n=" + std::to_string(n) + " def=" + std::to_string(def) + stock, kDays,
+                    [&](int f, int l, std::span<Currency> out) {
+                        indicators::madeviationgapdailyseries(d, n, f, l, out, def);
+                    },
+                    [&](int k) { return indicators::madeviationgapdaily(d, n, k, def); });
+            using Regression = Currency (*)(const store::Database&, indicators::State&, Series, int, int, int, int);
+            using RegressionPath
+                = void (*)(const store::Database&, Series, int, int, int, int, std::span<Currency>, int);
+            const std::pair<const char*, std::pair<Regression, RegressionPath>> kinds[]
+                = { { "alpha", { indicators::alpha, indicators::alphaseries } },
+                      { "beta", { indicators::beta, indicators::betaseries } },
+                      { "gamma", { indicators::gamma, indicators::gammaseries } } };
+            for (const auto& [name, kind] : kinds)
+                expect_same(
+                    std::string(name) + " m=" + std::to_string(n) + stock, kDays,
+                    [&](int f, int l, std::span<Currency> out) {
+                        kind.second(d, Series::daily, n, 20, f, l, out, kDef);
+                    },
+                    [&](int k) {
+                        indicators::State st;
+                        return kind.first(d, st, Series::daily, n, 20, k, kDef);
+                    });
+        }
+    }
 }
 
 } // namespace
