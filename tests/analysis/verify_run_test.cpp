@@ -394,6 +394,9 @@ TEST_F(VerifyRun, ABatchVerifiesEveryListedDateAndWritesTheSummary)
     EXPECT_TRUE(golden::samebytes(testing_support::read_bytes(r.summary),
         testing_support::read_bytes(fs::path(PORUKANA_FIXTURES_DIR) / "analysis" / "verify" / "allverify.ver"),
         "allverify.ver"));
+    for (const char* name : { "k20200109.ver", "k20200110.ver" })
+        EXPECT_TRUE(golden::samebytes(testing_support::read_bytes(results() / name),
+            testing_support::read_bytes(fs::path(PORUKANA_FIXTURES_DIR) / "analysis" / "verify" / name), name));
 }
 
 TEST_F(VerifyRun, ABatchListsTheDatesThatFailedAndStillWritesTheFrame)
