@@ -19,6 +19,7 @@
 #include "ledger/rounding.h"
 #include "platform/date.h"
 #include "platform/exclusive_run.h"
+#include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/lookups.h"
@@ -412,6 +413,12 @@ private:
     ReportEncoder encoder_;
 };
 
+// A report made by a run, to be written with the run's other files.
+struct Report {
+    fs::path path;
+    std::string bytes;
+};
+
 // One run's verifications on a store of its own: the checks and the reports here, the stocks on the run's
 // stock verifiers.
 class Verifier {
@@ -438,8 +445,13 @@ public:
             planned.push_back(shared_.analysis_day);
     }
 
-    // The bytes of the last report written, taken out: a batch's summary takes its stock blocks from them.
-    std::string takebytes() { return std::exchange(bytes_, {}); }
+    // A batch keeps only each report's frame and its end in VerifyFileResult::lines (all that its summary reads
+    // of them): a date's stock lines would be as many as its report's, made only to be dropped.
+    void keepstocklines(bool keep) { keep_stock_lines_ = keep; }
+
+    // The reports made so far, each under its path once (a date listed twice keeps its newest), in the order first
+    // made: written together by writereports, never one by one.
+    std::vector<Report>& reports() { return reports_; }
 
     VerifyFileResult file(const fs::path& result_file)
     {
@@ -472,10 +484,12 @@ private:
         tradingday(*date);
         const std::vector<Listed> stocks = listed(*lines);
 
-        // The blocks come with their bytes, converted on the threads that made them.
+        // The blocks come with their bytes, converted on the threads that made them; the report's bytes are put
+        // together once, at their whole size, at the end.
         ColumnLines out;
         frame(out);
-        std::string bytes = reportbytes(out.lines());
+        std::vector<std::string> pieces { reportbytes(out.lines()) };
+        pieces.reserve(stocks.size() + 2);
         Currency invest, proceeds;
         bool stopped = false;
         shared_.stocks = &stocks;
@@ -489,8 +503,9 @@ private:
             return !stopped;
         };
         steps.take = [&](std::size_t, StockBlock&& block) {
-            out.append(std::move(block.lines));
-            bytes += block.bytes;
+            if (keep_stock_lines_)
+                out.append(std::move(block.lines));
+            pieces.push_back(std::move(block.bytes));
             invest = invest + block.invest;
             proceeds = proceeds + block.proceeds;
             ++r.stocks;
@@ -501,13 +516,20 @@ private:
         totalsection(out, kFileTotalTitle, invest, proceeds);
         if (stopped)
             out.end().line(stoppedline(r.stocks));
-        bytes += reportbytes({ out.lines().begin() + static_cast<std::ptrdiff_t>(tail), out.lines().end() });
-        bytes_ = std::move(bytes);
-        try {
-            platform::write_file_atomically(r.report, bytes_);
-        } catch (const std::runtime_error&) {
-            throw VerifyFailed("ファイル「" + r.report.string() + "」を書き込めませんでした。");
-        }
+        pieces.push_back(reportbytes({ out.lines().begin() + static_cast<std::ptrdiff_t>(tail), out.lines().end() }));
+        std::size_t size = 0;
+        for (const std::string& piece : pieces)
+            size += piece.size();
+        std::string bytes;
+        bytes.reserve(size);
+        for (const std::string& piece : pieces)
+            bytes += piece;
+        const auto same = std::find_if(
+            reports_.begin(), reports_.end(), [&](const Report& made) { return made.path == r.report; });
+        if (same != reports_.end())
+            same->bytes = std::move(bytes);
+        else
+            reports_.push_back({ r.report, std::move(bytes) });
         r.lines = out.takelines();
         r.invest = invest;
         r.proceeds = proceeds;
@@ -568,7 +590,8 @@ private:
     VerifyShared shared_;
     std::vector<std::unique_ptr<StockWorker<StockBlock>>> workers_; // made at the first file, kept for the run
     std::string code_; // the stock being verified, for a failure's message
-    std::string bytes_;
+    bool keep_stock_lines_ = true;
+    std::vector<Report> reports_;
 };
 
 } // namespace
@@ -622,20 +645,67 @@ fs::path verifyreportpath(const fs::path& result_file)
 
 bool isverifydaylist(const fs::path& file) { return basename(file) == kVerifyDayListName; }
 
+namespace {
+
+// Writes a run's files together, in one transaction whose journal goes into the system folder (which the next start
+// recovers, so that a run killed while writing leaves every file as it was): the old contents journalled at once,
+// each file written through a temporary one, then every file and folder flushed once and the journal dropped. A
+// file that cannot be written leaves them all as they were; the reason names it (the last file when the failure
+// names none of them).
+std::optional<std::string> writereports(const VerifyJob& job, const std::vector<Report>& reports, const Report* summary)
+{
+    std::vector<std::pair<fs::path, std::string_view>> files;
+    files.reserve(reports.size() + 1);
+    for (const Report& r : reports)
+        files.emplace_back(r.path, r.bytes);
+    if (summary)
+        files.emplace_back(summary->path, summary->bytes);
+    if (files.empty())
+        return std::nullopt;
+    try {
+        platform::FileTransaction transaction(job.options.system_dir);
+        transaction.write(files);
+        transaction.commit();
+        return std::nullopt;
+    } catch (const std::runtime_error& e) {
+        const std::string what = e.what();
+        const auto named = std::find_if(
+            files.begin(), files.end(), [&](const auto& f) { return what.find(f.first.string()) != std::string::npos; });
+        const fs::path& failed = named != files.end() ? named->first : files.back().first;
+        return "ファイル「" + failed.string() + "」を書き込めませんでした。";
+    }
+}
+
+// One result file verified and its report written.
+VerifyFileResult verifyandwrite(const VerifyJob& job, Verifier& verifier, const fs::path& result_file)
+{
+    VerifyFileResult r = verifier.file(result_file);
+    if (r.outcome == VerifyFileResult::Outcome::Failed)
+        return r;
+    if (const std::optional<std::string> fault = writereports(job, verifier.reports(), nullptr)) {
+        r.outcome = VerifyFileResult::Outcome::Failed;
+        r.reason = *fault;
+        r.lines.clear();
+    }
+    return r;
+}
+
+} // namespace
+
 VerifyFileResult verifyfile(const VerifyJob& job, const fs::path& result_file)
 {
     Verifier verifier(job);
-    return verifier.file(result_file);
+    return verifyandwrite(job, verifier, result_file);
 }
 
 namespace {
 
 // A single result file verified on its own: the run's outcome is the file's.
-VerifyRunResult verifysingle(Verifier& verifier, const fs::path& chosen)
+VerifyRunResult verifysingle(const VerifyJob& job, Verifier& verifier, const fs::path& chosen)
 {
     using Outcome = VerifyRunResult::Outcome;
     VerifyRunResult result;
-    const VerifyFileResult r = verifier.file(chosen);
+    const VerifyFileResult r = verifyandwrite(job, verifier, chosen);
     result.stocks = r.stocks;
     result.reason = r.reason;
     result.outcome = r.outcome == VerifyFileResult::Outcome::Done ? Outcome::Done
@@ -659,7 +729,7 @@ void planbatch(Verifier& verifier, const std::vector<std::string>& lines)
 // totals over them.
 struct BatchReports {
     struct Part {
-        std::string bytes;
+        std::size_t report; // in the verifier's reports
         std::size_t end;
     };
     std::vector<Part> parts;
@@ -689,8 +759,10 @@ BatchReports verifydates(
         }
         // A stopped date's report ends with an empty line and its stop line; the summary says so once, at its end.
         const bool date_stopped = r.outcome == VerifyFileResult::Outcome::Stopped;
-        BatchReports::Part part { verifier.takebytes(), 0 };
-        part.end = part.bytes.size();
+        const std::vector<Report>& made = verifier.reports();
+        const auto report = static_cast<std::size_t>(
+            std::find_if(made.begin(), made.end(), [&](const Report& m) { return m.path == r.report; }) - made.begin());
+        BatchReports::Part part { report, made[report].bytes.size() };
         if (date_stopped)
             part.end -= reportbytes({ r.lines.end() - static_cast<std::ptrdiff_t>(kStopLines), r.lines.end() }).size();
         reports.parts.push_back(std::move(part));
@@ -707,7 +779,7 @@ BatchReports verifydates(
 
 // The summary: the frame, each verified date's report bytes between its frame and its stop lines, and the grand
 // total: the reports' bytes are taken as written rather than converted again.
-std::string summarybytes(BatchReports& reports, int stocks)
+std::string summarybytes(BatchReports& reports, const std::vector<Report>& made, int stocks)
 {
     ColumnLines head;
     frame(head);
@@ -724,14 +796,14 @@ std::string summarybytes(BatchReports& reports, int stocks)
     summary.reserve(size);
     summary += frame_bytes;
     for (const BatchReports::Part& p : reports.parts)
-        summary.append(p.bytes, frame_bytes.size(), p.end - frame_bytes.size());
+        summary.append(made[p.report].bytes, frame_bytes.size(), p.end - frame_bytes.size());
     reports.parts.clear();
     summary += tail_bytes;
     return summary;
 }
 
-// A date list: every listed date verified, then the summary written beside the list.
-VerifyRunResult verifybatch(Verifier& verifier, const fs::path& chosen)
+// A date list: every listed date verified, then the reports and the summary beside the list written together.
+VerifyRunResult verifybatch(const VerifyJob& job, Verifier& verifier, const fs::path& chosen)
 {
     using Outcome = VerifyRunResult::Outcome;
     VerifyRunResult result;
@@ -743,14 +815,13 @@ VerifyRunResult verifybatch(Verifier& verifier, const fs::path& chosen)
         result.reason = kVerifyFileMissing;
         return result;
     }
+    verifier.keepstocklines(false);
     planbatch(verifier, *lines);
     BatchReports reports = verifydates(verifier, *lines, chosen.parent_path(), result);
-    const std::string summary = summarybytes(reports, result.stocks);
-    try {
-        platform::write_file_atomically(result.summary, summary);
-    } catch (const std::runtime_error&) {
+    const Report summary { result.summary, summarybytes(reports, verifier.reports(), result.stocks) };
+    if (const std::optional<std::string> fault = writereports(job, verifier.reports(), &summary)) {
         result.outcome = Outcome::Failed;
-        result.reason = "ファイル「" + result.summary.string() + "」を書き込めませんでした。";
+        result.reason = *fault;
         return result;
     }
     result.outcome = reports.stopped ? Outcome::Stopped : Outcome::Done;
@@ -774,7 +845,7 @@ VerifyRunResult verifyrun(const VerifyJob& job, VerifyState& state, const fs::pa
         return result;
     }
     Verifier verifier(job);
-    return isverifydaylist(chosen) ? verifybatch(verifier, chosen) : verifysingle(verifier, chosen);
+    return isverifydaylist(chosen) ? verifybatch(job, verifier, chosen) : verifysingle(job, verifier, chosen);
 }
 
 std::string verifyfailedmessage(const std::vector<VerifyRunResult::FailedDate>& failed)
