@@ -20,6 +20,10 @@ namespace analysis {
 inline constexpr int kAutomaticWorkerLimit = 8;
 int workerthreads(int setting);
 
+// Consecutive items a worker takes at a time: as many as a series reader reads ahead, so that a block read ahead
+// serves the worker's own next stocks.
+inline constexpr std::size_t kWorkerRun = 32;
+
 // What one worker keeps from stock to stock (its own store, readers and prepared conditions) and the work it does
 // on a stock: item i of the run (0-based) into a result.
 template <class Result> class StockWorker {
@@ -60,9 +64,7 @@ void orderedwork(
         return;
     }
 
-    // Consecutive items a worker takes at a time: as many as a series reader reads ahead, so that a block read
-    // ahead serves the worker's own next stocks.
-    constexpr std::size_t kRun = 32;
+    constexpr std::size_t kRun = kWorkerRun;
     constexpr std::size_t kRunsAhead = 4; // per worker, ahead of the item being taken
     struct Slot {
         std::optional<Result> result;
