@@ -5,12 +5,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include "analysis/report_columns.h"
 #include "analysis/stock_workers.h"
@@ -19,6 +25,7 @@
 #include "ledger/rounding.h"
 #include "platform/date.h"
 #include "platform/exclusive_run.h"
+#include "platform/file_error.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -413,10 +420,200 @@ private:
     ReportEncoder encoder_;
 };
 
-// A report made by a run, to be written with the run's other files.
-struct Report {
-    fs::path path;
-    std::string bytes;
+// The files of a run, each written to a temporary file beside it as soon as its bytes are made (so that no report
+// is ever held whole in memory, and the summary is copied from the reports' files rather than put together again),
+// and put in place together at the end in one transaction: their old contents journalled at once, every temporary
+// file flushed and renamed over its file, each folder flushed once and the journal dropped. Until then no file has
+// changed, so a failure, or a kill before the end, leaves every one as it was; the journal goes where the next start
+// recovers it, so a kill while they are put in place does too. Temporary files not put in place are removed.
+class StagedFiles {
+public:
+    // What a staged file's bytes are written with: queued pieces (which must live until stage() returns) and
+    // ranges copied from another staged file.
+    class Output {
+    public:
+        void write(std::string_view bytes)
+        {
+            if (bytes.empty())
+                return;
+            queued_.push_back({ const_cast<char*>(bytes.data()), bytes.size() });
+            if (queued_.size() == kMostPieces)
+                flush();
+        }
+        void copy(const fs::path& temp, std::uint64_t offset, std::uint64_t length)
+        {
+            flush();
+            const int in = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+            if (in < 0)
+                fail(temp, errno);
+            auto from = static_cast<off_t>(offset);
+            while (length > 0) {
+                const ssize_t n = ::copy_file_range(in, &from, fd_, nullptr, length, 0);
+                if (n > 0) {
+                    length -= static_cast<std::uint64_t>(n);
+                    continue;
+                }
+                if (n < 0 && errno == EINTR)
+                    continue;
+                // A file system that cannot copy between files itself: the bytes go through memory.
+                if (n < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+                    const int error = errno;
+                    ::close(in);
+                    fail(*file_, error);
+                }
+                std::string buffer(std::min<std::uint64_t>(length, kCopyBuffer), '\0');
+                while (length > 0) {
+                    const ssize_t got
+                        = ::pread(in, buffer.data(), std::min<std::uint64_t>(length, buffer.size()), from);
+                    if (got <= 0) {
+                        const int error = got < 0 ? errno : EIO;
+                        ::close(in);
+                        fail(temp, error);
+                    }
+                    write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+                    flush();
+                    from += got;
+                    length -= static_cast<std::uint64_t>(got);
+                }
+            }
+            ::close(in);
+        }
+
+    private:
+        friend class StagedFiles;
+        static constexpr std::size_t kMostPieces = 512; // within any system's IOV_MAX
+        static constexpr std::uint64_t kCopyBuffer = 1 << 20;
+
+        void flush()
+        {
+            std::size_t at = 0;
+            while (at < queued_.size()) {
+                const ssize_t n = ::writev(fd_, queued_.data() + at, static_cast<int>(queued_.size() - at));
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    fail(*file_, errno);
+                }
+                // A short write: what it took is dropped from the front of the queue.
+                auto left = static_cast<std::size_t>(n);
+                while (at < queued_.size() && left >= queued_[at].iov_len)
+                    left -= queued_[at++].iov_len;
+                if (at < queued_.size()) {
+                    queued_[at].iov_base = static_cast<char*>(queued_[at].iov_base) + left;
+                    queued_[at].iov_len -= left;
+                }
+            }
+            queued_.clear();
+        }
+
+        int fd_ = -1;
+        const fs::path* file_ = nullptr;
+        std::vector<iovec> queued_;
+    };
+
+    explicit StagedFiles(fs::path journal_dir)
+        : journal_dir_(std::move(journal_dir))
+    {
+    }
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+    ~StagedFiles()
+    {
+        for (const Staged& f : staged_)
+            removetemp(f.temp);
+    }
+
+    // Writes the new content of `file` to a temporary file beside it through `fill`; a file staged again drops its
+    // earlier bytes. Throws platform::FileError naming the file (nothing of it is staged then).
+    void stage(const fs::path& file, const std::function<void(Output&)>& fill)
+    {
+        const auto earlier
+            = std::find_if(staged_.begin(), staged_.end(), [&](const Staged& f) { return f.file == file; });
+        if (earlier != staged_.end()) {
+            removetemp(earlier->temp);
+            staged_.erase(earlier);
+        }
+        Staged made { file, {} };
+        Output out;
+        out.file_ = &file;
+        out.fd_ = platform::create_temporary(file, made.temp);
+        if (out.fd_ < 0)
+            fail(file, errno);
+        try {
+            fill(out);
+            out.flush();
+        } catch (...) {
+            ::close(out.fd_);
+            removetemp(made.temp);
+            throw;
+        }
+        if (::close(out.fd_) != 0) {
+            const int error = errno;
+            removetemp(made.temp);
+            fail(file, error);
+        }
+        staged_.push_back(std::move(made));
+    }
+
+    // The temporary file holding a staged file's bytes.
+    const fs::path& temp(const fs::path& file) const
+    {
+        return std::find_if(staged_.begin(), staged_.end(), [&](const Staged& f) { return f.file == file; })->temp;
+    }
+
+    // Puts every staged file in place, as the class says. Throws std::runtime_error naming the file that failed
+    // (platform::FileError, std::filesystem::filesystem_error); the files are then as they were.
+    void putinplace()
+    {
+        if (staged_.empty())
+            return;
+        std::vector<fs::path> files;
+        for (const Staged& f : staged_)
+            files.push_back(f.file);
+        platform::FileTransaction transaction(journal_dir_);
+        transaction.keepforwrite(files);
+        // The disk starts on every file before the first flush waits, so the flushes wait for writes made side by
+        // side rather than one after another.
+        for (const Staged& f : staged_) {
+            const int fd = ::open(f.temp.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+                ::close(fd);
+            }
+        }
+        std::vector<fs::path> folders;
+        for (Staged& f : staged_) {
+            platform::sync_file(f.temp);
+            if (std::rename(f.temp.c_str(), f.file.c_str()) != 0)
+                fail(f.file, errno);
+            f.temp.clear();
+            if (std::find(folders.begin(), folders.end(), f.file.parent_path()) == folders.end())
+                folders.push_back(f.file.parent_path());
+        }
+        for (const fs::path& folder : folders)
+            platform::sync_folder(folder);
+        transaction.commit();
+        staged_.clear();
+    }
+
+private:
+    struct Staged {
+        fs::path file;
+        fs::path temp; // empty once renamed
+    };
+
+    [[noreturn]] static void fail(const fs::path& file, int error)
+    {
+        throw platform::FileError("ファイルに書き込めません：" + file.string() + "（" + std::strerror(error) + "）");
+    }
+    static void removetemp(const fs::path& temp)
+    {
+        if (!temp.empty())
+            std::remove(temp.c_str());
+    }
+
+    fs::path journal_dir_;
+    std::vector<Staged> staged_;
 };
 
 // One run's verifications on a store of its own: the checks and the reports here, the stocks on the run's
@@ -427,6 +624,7 @@ public:
         : job_(job)
         , run_(store::runstore(job.db))
         , reader_(job.options.random_dir)
+        , staged_(job.options.system_dir)
     {
     }
 
@@ -449,9 +647,12 @@ public:
     // of them): a date's stock lines would be as many as its report's, made only to be dropped.
     void keepstocklines(bool keep) { keep_stock_lines_ = keep; }
 
-    // The reports made so far, each under its path once (a date listed twice keeps its newest), in the order first
-    // made: written together by writereports, never one by one.
-    std::vector<Report>& reports() { return reports_; }
+    // The reports staged so far, each under its path once (a date listed twice keeps its newest): put in place
+    // together at the run's end, never one by one.
+    StagedFiles& staged() { return staged_; }
+    // The bytes of the last report staged: its frame's and its whole length.
+    std::uint64_t framesize() const { return frame_size_; }
+    std::uint64_t reportsize() const { return report_size_; }
 
     VerifyFileResult file(const fs::path& result_file)
     {
@@ -517,19 +718,19 @@ private:
         if (stopped)
             out.end().line(stoppedline(r.stocks));
         pieces.push_back(reportbytes({ out.lines().begin() + static_cast<std::ptrdiff_t>(tail), out.lines().end() }));
-        std::size_t size = 0;
+        std::uint64_t size = 0;
         for (const std::string& piece : pieces)
             size += piece.size();
-        std::string bytes;
-        bytes.reserve(size);
-        for (const std::string& piece : pieces)
-            bytes += piece;
-        const auto same = std::find_if(
-            reports_.begin(), reports_.end(), [&](const Report& made) { return made.path == r.report; });
-        if (same != reports_.end())
-            same->bytes = std::move(bytes);
-        else
-            reports_.push_back({ r.report, std::move(bytes) });
+        try {
+            staged_.stage(r.report, [&](StagedFiles::Output& o) {
+                for (const std::string& piece : pieces)
+                    o.write(piece);
+            });
+        } catch (const std::runtime_error&) {
+            throw VerifyFailed("ファイル「" + r.report.string() + "」を書き込めませんでした。");
+        }
+        frame_size_ = pieces.front().size();
+        report_size_ = size;
         r.lines = out.takelines();
         r.invest = invest;
         r.proceeds = proceeds;
@@ -591,7 +792,9 @@ private:
     std::vector<std::unique_ptr<StockWorker<StockBlock>>> workers_; // made at the first file, kept for the run
     std::string code_; // the stock being verified, for a failure's message
     bool keep_stock_lines_ = true;
-    std::vector<Report> reports_;
+    StagedFiles staged_;
+    std::uint64_t frame_size_ = 0;
+    std::uint64_t report_size_ = 0;
 };
 
 } // namespace
@@ -647,42 +850,29 @@ bool isverifydaylist(const fs::path& file) { return basename(file) == kVerifyDay
 
 namespace {
 
-// Writes a run's files together, in one transaction whose journal goes into the system folder (which the next start
-// recovers, so that a run killed while writing leaves every file as it was): the old contents journalled at once,
-// each file written through a temporary one, then every file and folder flushed once and the journal dropped. A
-// file that cannot be written leaves them all as they were; the reason names it (the last file when the failure
-// names none of them).
-std::optional<std::string> writereports(const VerifyJob& job, const std::vector<Report>& reports, const Report* summary)
+// Puts the run's staged files in place; the reason when one cannot be, naming it.
+std::optional<std::string> putinplace(StagedFiles& staged, const std::vector<fs::path>& files)
 {
-    std::vector<std::pair<fs::path, std::string_view>> files;
-    files.reserve(reports.size() + 1);
-    for (const Report& r : reports)
-        files.emplace_back(r.path, r.bytes);
-    if (summary)
-        files.emplace_back(summary->path, summary->bytes);
-    if (files.empty())
-        return std::nullopt;
     try {
-        platform::FileTransaction transaction(job.options.system_dir);
-        transaction.write(files);
-        transaction.commit();
+        staged.putinplace();
         return std::nullopt;
     } catch (const std::runtime_error& e) {
+        // The file the failure names (the journal's own failure names none: the last file stands for the run).
         const std::string what = e.what();
         const auto named = std::find_if(
-            files.begin(), files.end(), [&](const auto& f) { return what.find(f.first.string()) != std::string::npos; });
-        const fs::path& failed = named != files.end() ? named->first : files.back().first;
+            files.begin(), files.end(), [&](const fs::path& f) { return what.find(f.string()) != std::string::npos; });
+        const fs::path& failed = named != files.end() ? *named : files.back();
         return "ファイル「" + failed.string() + "」を書き込めませんでした。";
     }
 }
 
 // One result file verified and its report written.
-VerifyFileResult verifyandwrite(const VerifyJob& job, Verifier& verifier, const fs::path& result_file)
+VerifyFileResult verifyandwrite(Verifier& verifier, const fs::path& result_file)
 {
     VerifyFileResult r = verifier.file(result_file);
     if (r.outcome == VerifyFileResult::Outcome::Failed)
         return r;
-    if (const std::optional<std::string> fault = writereports(job, verifier.reports(), nullptr)) {
+    if (const std::optional<std::string> fault = putinplace(verifier.staged(), { r.report })) {
         r.outcome = VerifyFileResult::Outcome::Failed;
         r.reason = *fault;
         r.lines.clear();
@@ -695,17 +885,17 @@ VerifyFileResult verifyandwrite(const VerifyJob& job, Verifier& verifier, const 
 VerifyFileResult verifyfile(const VerifyJob& job, const fs::path& result_file)
 {
     Verifier verifier(job);
-    return verifyandwrite(job, verifier, result_file);
+    return verifyandwrite(verifier, result_file);
 }
 
 namespace {
 
 // A single result file verified on its own: the run's outcome is the file's.
-VerifyRunResult verifysingle(const VerifyJob& job, Verifier& verifier, const fs::path& chosen)
+VerifyRunResult verifysingle(Verifier& verifier, const fs::path& chosen)
 {
     using Outcome = VerifyRunResult::Outcome;
     VerifyRunResult result;
-    const VerifyFileResult r = verifyandwrite(job, verifier, chosen);
+    const VerifyFileResult r = verifyandwrite(verifier, chosen);
     result.stocks = r.stocks;
     result.reason = r.reason;
     result.outcome = r.outcome == VerifyFileResult::Outcome::Done ? Outcome::Done
@@ -729,8 +919,9 @@ void planbatch(Verifier& verifier, const std::vector<std::string>& lines)
 // totals over them.
 struct BatchReports {
     struct Part {
-        std::size_t report; // in the verifier's reports
-        std::size_t end;
+        fs::path report;
+        std::uint64_t begin; // the bytes after its frame …
+        std::uint64_t end; // … up to its stop lines
     };
     std::vector<Part> parts;
     Currency invest, proceeds;
@@ -759,10 +950,7 @@ BatchReports verifydates(
         }
         // A stopped date's report ends with an empty line and its stop line; the summary says so once, at its end.
         const bool date_stopped = r.outcome == VerifyFileResult::Outcome::Stopped;
-        const std::vector<Report>& made = verifier.reports();
-        const auto report = static_cast<std::size_t>(
-            std::find_if(made.begin(), made.end(), [&](const Report& m) { return m.path == r.report; }) - made.begin());
-        BatchReports::Part part { report, made[report].bytes.size() };
+        BatchReports::Part part { r.report, verifier.framesize(), verifier.reportsize() };
         if (date_stopped)
             part.end -= reportbytes({ r.lines.end() - static_cast<std::ptrdiff_t>(kStopLines), r.lines.end() }).size();
         reports.parts.push_back(std::move(part));
@@ -777,9 +965,9 @@ BatchReports verifydates(
     return reports;
 }
 
-// The summary: the frame, each verified date's report bytes between its frame and its stop lines, and the grand
-// total: the reports' bytes are taken as written rather than converted again.
-std::string summarybytes(BatchReports& reports, const std::vector<Report>& made, int stocks)
+// The summary staged: the frame, each verified date's report bytes between its frame and its stop lines, and the
+// grand total. The reports' bytes are copied from their staged files as written, not converted or held again.
+void stagesummary(StagedFiles& staged, const fs::path& summary, const BatchReports& reports, int stocks)
 {
     ColumnLines head;
     frame(head);
@@ -789,21 +977,16 @@ std::string summarybytes(BatchReports& reports, const std::vector<Report>& made,
     if (reports.stopped)
         tail.end().line(stoppedline(stocks));
     const std::string tail_bytes = tail.bytes();
-    std::size_t size = frame_bytes.size() + tail_bytes.size();
-    for (const BatchReports::Part& p : reports.parts)
-        size += p.end - frame_bytes.size();
-    std::string summary;
-    summary.reserve(size);
-    summary += frame_bytes;
-    for (const BatchReports::Part& p : reports.parts)
-        summary.append(made[p.report].bytes, frame_bytes.size(), p.end - frame_bytes.size());
-    reports.parts.clear();
-    summary += tail_bytes;
-    return summary;
+    staged.stage(summary, [&](StagedFiles::Output& o) {
+        o.write(frame_bytes);
+        for (const BatchReports::Part& p : reports.parts)
+            o.copy(staged.temp(p.report), p.begin, p.end - p.begin);
+        o.write(tail_bytes);
+    });
 }
 
-// A date list: every listed date verified, then the reports and the summary beside the list written together.
-VerifyRunResult verifybatch(const VerifyJob& job, Verifier& verifier, const fs::path& chosen)
+// A date list: every listed date verified, then the reports and the summary beside the list put in place together.
+VerifyRunResult verifybatch(Verifier& verifier, const fs::path& chosen)
 {
     using Outcome = VerifyRunResult::Outcome;
     VerifyRunResult result;
@@ -817,9 +1000,20 @@ VerifyRunResult verifybatch(const VerifyJob& job, Verifier& verifier, const fs::
     }
     verifier.keepstocklines(false);
     planbatch(verifier, *lines);
-    BatchReports reports = verifydates(verifier, *lines, chosen.parent_path(), result);
-    const Report summary { result.summary, summarybytes(reports, verifier.reports(), result.stocks) };
-    if (const std::optional<std::string> fault = writereports(job, verifier.reports(), &summary)) {
+    const BatchReports reports = verifydates(verifier, *lines, chosen.parent_path(), result);
+    std::vector<fs::path> files;
+    for (const BatchReports::Part& p : reports.parts)
+        files.push_back(p.report);
+    files.push_back(result.summary);
+    std::optional<std::string> fault;
+    try {
+        stagesummary(verifier.staged(), result.summary, reports, result.stocks);
+    } catch (const std::runtime_error&) {
+        fault = "ファイル「" + result.summary.string() + "」を書き込めませんでした。";
+    }
+    if (!fault)
+        fault = putinplace(verifier.staged(), files);
+    if (fault) {
         result.outcome = Outcome::Failed;
         result.reason = *fault;
         return result;
@@ -845,7 +1039,7 @@ VerifyRunResult verifyrun(const VerifyJob& job, VerifyState& state, const fs::pa
         return result;
     }
     Verifier verifier(job);
-    return isverifydaylist(chosen) ? verifybatch(job, verifier, chosen) : verifysingle(job, verifier, chosen);
+    return isverifydaylist(chosen) ? verifybatch(verifier, chosen) : verifysingle(verifier, chosen);
 }
 
 std::string verifyfailedmessage(const std::vector<VerifyRunResult::FailedDate>& failed)
