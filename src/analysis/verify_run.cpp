@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -428,8 +429,8 @@ private:
 // recovers it, so a kill while they are put in place does too. Temporary files not put in place are removed.
 class StagedFiles {
 public:
-    // What a staged file's bytes are written with: queued pieces (which must live until stage() returns) and
-    // ranges copied from another staged file.
+    // What a staged file's bytes are written with: pieces, queued and written a few hundred at a time (one it does
+    // not own must live until stage() returns), and ranges copied from another staged file.
     class Output {
     public:
         void write(std::string_view bytes)
@@ -437,9 +438,17 @@ public:
             if (bytes.empty())
                 return;
             queued_.push_back({ const_cast<char*>(bytes.data()), bytes.size() });
+            written_ += bytes.size();
             if (queued_.size() == kMostPieces)
                 flush();
         }
+        void write(std::string&& bytes)
+        {
+            owned_.push_back(std::move(bytes));
+            write(std::string_view(owned_.back()));
+        }
+        // The bytes written so far.
+        std::uint64_t written() const { return written_; }
         void copy(const fs::path& temp, std::uint64_t offset, std::uint64_t length)
         {
             flush();
@@ -451,6 +460,7 @@ public:
                 const ssize_t n = ::copy_file_range(in, &from, fd_, nullptr, length, 0);
                 if (n > 0) {
                     length -= static_cast<std::uint64_t>(n);
+                    written_ += static_cast<std::uint64_t>(n);
                     continue;
                 }
                 if (n < 0 && errno == EINTR)
@@ -504,11 +514,14 @@ public:
                 }
             }
             queued_.clear();
+            owned_.clear();
         }
 
         int fd_ = -1;
         const fs::path* file_ = nullptr;
         std::vector<iovec> queued_;
+        std::deque<std::string> owned_; // the queued pieces given to the output (a deque: they never move)
+        std::uint64_t written_ = 0;
     };
 
     explicit StagedFiles(fs::path journal_dir)
@@ -685,12 +698,11 @@ private:
         tradingday(*date);
         const std::vector<Listed> stocks = listed(*lines);
 
-        // The blocks come with their bytes, converted on the threads that made them; the report's bytes are put
-        // together once, at their whole size, at the end.
+        // The blocks come with their bytes, converted on the threads that made them, and go to the report's staged
+        // file as they are taken: a report is never held whole, and the memory of a block taken serves the next.
         ColumnLines out;
         frame(out);
-        std::vector<std::string> pieces { reportbytes(out.lines()) };
-        pieces.reserve(stocks.size() + 2);
+        const std::string frame_bytes = reportbytes(out.lines());
         Currency invest, proceeds;
         bool stopped = false;
         shared_.stocks = &stocks;
@@ -703,33 +715,31 @@ private:
             stopped = job_.progress && job_.progress(stocks[i].code);
             return !stopped;
         };
-        steps.take = [&](std::size_t, StockBlock&& block) {
-            if (keep_stock_lines_)
-                out.append(std::move(block.lines));
-            pieces.push_back(std::move(block.bytes));
-            invest = invest + block.invest;
-            proceeds = proceeds + block.proceeds;
-            ++r.stocks;
-        };
-        orderedwork(stocks.size(), workers_, steps);
-        shared_.stocks = nullptr;
-        const std::size_t tail = out.lines().size();
-        totalsection(out, kFileTotalTitle, invest, proceeds);
-        if (stopped)
-            out.end().line(stoppedline(r.stocks));
-        pieces.push_back(reportbytes({ out.lines().begin() + static_cast<std::ptrdiff_t>(tail), out.lines().end() }));
         std::uint64_t size = 0;
-        for (const std::string& piece : pieces)
-            size += piece.size();
         try {
             staged_.stage(r.report, [&](StagedFiles::Output& o) {
-                for (const std::string& piece : pieces)
-                    o.write(piece);
+                o.write(frame_bytes);
+                steps.take = [&](std::size_t, StockBlock&& block) {
+                    if (keep_stock_lines_)
+                        out.append(std::move(block.lines));
+                    invest = invest + block.invest;
+                    proceeds = proceeds + block.proceeds;
+                    ++r.stocks;
+                    o.write(std::move(block.bytes));
+                };
+                orderedwork(stocks.size(), workers_, steps);
+                shared_.stocks = nullptr;
+                const std::size_t tail = out.lines().size();
+                totalsection(out, kFileTotalTitle, invest, proceeds);
+                if (stopped)
+                    out.end().line(stoppedline(r.stocks));
+                o.write(reportbytes({ out.lines().begin() + static_cast<std::ptrdiff_t>(tail), out.lines().end() }));
+                size = o.written();
             });
-        } catch (const std::runtime_error&) {
+        } catch (const platform::FileError&) {
             throw VerifyFailed("ファイル「" + r.report.string() + "」を書き込めませんでした。");
         }
-        frame_size_ = pieces.front().size();
+        frame_size_ = frame_bytes.size();
         report_size_ = size;
         r.lines = out.takelines();
         r.invest = invest;
