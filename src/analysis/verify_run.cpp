@@ -629,6 +629,19 @@ private:
     std::vector<Staged> staged_;
 };
 
+// A run's stock verifier lent to one file's work, which takes as many of them as the file can share.
+class Lent final : public StockWorker<StockBlock> {
+public:
+    explicit Lent(StockWorker<StockBlock>& worker)
+        : worker_(worker)
+    {
+    }
+    StockBlock work(std::size_t item) override { return worker_.work(item); }
+
+private:
+    StockWorker<StockBlock>& worker_;
+};
+
 // One run's verifications on a store of its own: the checks and the reports here, the stocks on the run's
 // stock verifiers.
 class Verifier {
@@ -727,7 +740,12 @@ private:
                     ++r.stocks;
                     o.write(std::move(block.bytes));
                 };
-                orderedwork(stocks.size(), workers_, steps);
+                // A file of fewer stocks than two runs of a worker has nothing to share: it is worked on one thread.
+                const std::size_t runs = (stocks.size() + kWorkerRun - 1) / kWorkerRun;
+                std::vector<std::unique_ptr<StockWorker<StockBlock>>> lent;
+                for (std::size_t k = 0; k < std::clamp<std::size_t>(runs, 1, workers_.size()); ++k)
+                    lent.push_back(std::make_unique<Lent>(*workers_[k]));
+                orderedwork(stocks.size(), lent, steps);
                 shared_.stocks = nullptr;
                 const std::size_t tail = out.lines().size();
                 totalsection(out, kFileTotalTitle, invest, proceeds);
