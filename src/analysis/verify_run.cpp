@@ -423,10 +423,11 @@ private:
 
 // The files of a run, each written to a temporary file beside it as soon as its bytes are made (so that no report
 // is ever held whole in memory, and the summary is copied from the reports' files rather than put together again),
-// and put in place together at the end in one transaction: their old contents journalled at once, every temporary
-// file flushed and renamed over its file, each folder flushed once and the journal dropped. Until then no file has
-// changed, so a failure, or a kill before the end, leaves every one as it was; the journal goes where the next start
-// recovers it, so a kill while they are put in place does too. Temporary files not put in place are removed.
+// and put in place together at the end of the run's one transaction: their old contents journalled at once, every
+// temporary file flushed and renamed over its file, each folder flushed once and the journal dropped. Until then no
+// file has changed, so a failure leaves every one as it was. Each temporary file is journalled as new before it is
+// made, and the journal goes where the next start recovers it, so a run killed at any point leaves the files as they
+// were and no temporary file behind. Temporary files not put in place are removed.
 class StagedFiles {
 public:
     // What a staged file's bytes are written with: pieces, queued and written a few hundred at a time (one it does
@@ -549,9 +550,7 @@ public:
         Staged made { file, {} };
         Output out;
         out.file_ = &file;
-        out.fd_ = platform::create_temporary(file, made.temp);
-        if (out.fd_ < 0)
-            fail(file, errno);
+        out.fd_ = maketemp(file, made.temp);
         try {
             fill(out);
             out.flush();
@@ -583,7 +582,7 @@ public:
         std::vector<fs::path> files;
         for (const Staged& f : staged_)
             files.push_back(f.file);
-        platform::FileTransaction transaction(journal_dir_);
+        platform::FileTransaction& transaction = this->transaction();
         transaction.keepforwrite(files);
         // The disk starts on every file before the first flush waits, so the flushes wait for writes made side by
         // side rather than one after another.
@@ -606,6 +605,7 @@ public:
         for (const fs::path& folder : folders)
             platform::sync_folder(folder);
         transaction.commit();
+        transaction_.reset();
         staged_.clear();
     }
 
@@ -614,6 +614,33 @@ private:
         fs::path file;
         fs::path temp; // empty once renamed
     };
+
+    platform::FileTransaction& transaction()
+    {
+        if (!transaction_)
+            transaction_.emplace(journal_dir_);
+        return *transaction_;
+    }
+
+    // A temporary file beside `file` that no one else has, journalled as new before it is made; its descriptor.
+    int maketemp(const fs::path& file, fs::path& temp)
+    {
+        constexpr int kAttempts = 100;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            temp = platform::temporary_path(file);
+            std::error_code ec;
+            if (fs::exists(fs::symlink_status(temp, ec)))
+                continue;
+            transaction().keepforwrite({ temp });
+            const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0)
+                return fd;
+            if (errno != EEXIST)
+                fail(file, errno);
+        }
+        temp.clear();
+        fail(file, EEXIST);
+    }
 
     [[noreturn]] static void fail(const fs::path& file, int error)
     {
@@ -626,6 +653,7 @@ private:
     }
 
     fs::path journal_dir_;
+    std::optional<platform::FileTransaction> transaction_; // opened at the first file staged
     std::vector<Staged> staged_;
 };
 
@@ -755,6 +783,8 @@ private:
                 size = o.written();
             });
         } catch (const platform::FileError&) {
+            throw VerifyFailed("ファイル「" + r.report.string() + "」を書き込めませんでした。");
+        } catch (const fs::filesystem_error&) {
             throw VerifyFailed("ファイル「" + r.report.string() + "」を書き込めませんでした。");
         }
         frame_size_ = frame_bytes.size();

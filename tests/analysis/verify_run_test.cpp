@@ -2,6 +2,9 @@
 // blocks, the failures that write nothing, a stop, and a date-list batch with its summary byte for byte.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -9,6 +12,7 @@
 #include "../store/golden.h"
 #include "analysis/verify_run.h"
 #include "platform/date.h"
+#include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/fee_file.h"
@@ -439,6 +443,50 @@ TEST_F(VerifyRun, ABatchWhoseSummaryCannotBeWrittenLeavesEveryReportAsItWas)
     EXPECT_TRUE(fs::exists(results() / "k20200110.ver"));
     EXPECT_TRUE(fs::exists(results() / "allverify.ver"));
     EXPECT_EQ(names(options.system_dir), system_before);
+}
+
+// A batch killed while its reports are staged leaves them as they were, and no temporary file behind, once the next
+// start replays the journal the run keeps in the system folder.
+TEST_F(VerifyRun, ABatchKilledBeforeItsEndLeavesEveryFileAsItWasOnceItsJournalIsReplayed)
+{
+    resultfile("k20200109.txt", { "AAA,ALPHA,24,2020/01/09", "CCC,CHARLIE,25,2020/01/09" });
+    resultfile("k20200110.txt", { "AAA,ALPHA,25,2020/01/10", "BBB,BRAVO,25,2020/01/10" });
+    const fs::path list = results() / "verifyday.txt";
+    platform::write_text_lines(list, { "2020/01/09", "2020/01/10" });
+    testing_support::write_bytes(results() / "k20200109.ver", "earlier report");
+    const auto names = [](const fs::path& folder) {
+        std::set<std::string> out;
+        for (const fs::directory_entry& e : fs::directory_iterator(folder))
+            out.insert(e.path().filename().string());
+        return out;
+    };
+    const std::set<std::string> before = names(results());
+
+    // Killed at the second date's second stock: the first date's report is staged, the second's being written.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        VerifyJob j = job();
+        j.progress = [](const std::string& code) {
+            if (code == "BBB")
+                ::_exit(0);
+            return false;
+        };
+        VerifyState state;
+        verifyrun(j, state, list);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the run reached the second date's second stock";
+    EXPECT_NE(names(results()), before) << "the staged reports are left by the kill";
+
+    const platform::JournalReplay replay = platform::replayjournal(options.system_dir);
+    EXPECT_TRUE(replay.found);
+    EXPECT_TRUE(replay.failed.empty());
+    EXPECT_EQ(names(results()), before);
+    EXPECT_EQ(testing_support::read_bytes(results() / "k20200109.ver"), "earlier report");
 }
 
 TEST_F(VerifyRun, ABatchListsTheDatesThatFailedAndStillWritesTheFrame)
