@@ -538,15 +538,10 @@ public:
     }
 
     // Writes the new content of `file` to a temporary file beside it through `fill`; a file staged again drops its
-    // earlier bytes. Throws platform::FileError naming the file (nothing of it is staged then).
+    // earlier bytes once the new ones are written. Throws platform::FileError naming the file (what was staged of it
+    // before stays then).
     void stage(const fs::path& file, const std::function<void(Output&)>& fill)
     {
-        const auto earlier
-            = std::find_if(staged_.begin(), staged_.end(), [&](const Staged& f) { return f.file == file; });
-        if (earlier != staged_.end()) {
-            removetemp(earlier->temp);
-            staged_.erase(earlier);
-        }
         Staged made { file, {} };
         Output out;
         out.file_ = &file;
@@ -564,7 +559,15 @@ public:
             removetemp(made.temp);
             fail(file, error);
         }
-        staged_.push_back(std::move(made));
+        // Only now is an earlier staging of the file dropped: a staging that failed leaves it as it was.
+        const auto earlier
+            = std::find_if(staged_.begin(), staged_.end(), [&](const Staged& f) { return f.file == file; });
+        if (earlier != staged_.end()) {
+            removetemp(earlier->temp);
+            earlier->temp = std::move(made.temp);
+        } else {
+            staged_.push_back(std::move(made));
+        }
     }
 
     // The temporary file holding a staged file's bytes.
