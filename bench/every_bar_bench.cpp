@@ -1,7 +1,7 @@
 // A buy and a sell condition evaluated at every bar of every stock of the generated 8,000 × 2,500 market, each
 // stock loaded with the series the two conditions name (daily bars only for these); one core, loading included.
-// Reports the seconds of one pass over the market, and the floor measured in the same run: loading the same
-// series and summing their closes once.
+// Reports the first run, the median and the spread of its passes over the market beside the floor timed the same way
+// in the same process: loading the same series and summing their closes once.
 //
 // The database is generated once into $PORUKANA_BENCH_DATA, or into the temporary folder, and reused.
 #include <benchmark/benchmark.h>
@@ -73,13 +73,13 @@ void BM_ConditionPairAtEveryBar(benchmark::State& state)
     const formula::Condition sell(p.sell);
     formula::Context ctx(m.db, m.table);
     const store::SeriesNeeds needs = store::combinedneeds(formula::seriesneeds(buy), formula::seriesneeds(sell));
-    const double floor = floorpass(m, needs);
-    double run = 0;
+    benchdata::Runs floor;
+    for (int i = 0; i < benchdata::kRuns; ++i)
+        floor.add(floorpass(m, needs));
     long long evaluations = 0;
     int buys = 0;
     int sells = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    const benchdata::Runs runs = benchdata::timed(state, [&] {
         store::SeriesReader reader(m.options.random_dir);
         evaluations = buys = sells = 0;
         for (int s = 2; s <= m.db.stock_count; ++s) {
@@ -94,15 +94,19 @@ void BM_ConditionPairAtEveryBar(benchmark::State& state)
             }
             evaluations += m.db.chart.daily_count;
         }
-        run = benchdata::secondssince(start);
-    }
-    benchdata::reportagainstfloor(state, run, floor);
+    });
+    benchdata::reportagainstfloor(state, runs, floor);
     state.counters["bars"] = static_cast<double>(evaluations);
-    state.counters["ns_per_bar"] = run * 1e9 / static_cast<double>(evaluations);
+    state.counters["ns_per_bar"] = runs.median() * 1e9 / static_cast<double>(evaluations);
     state.counters["buys"] = buys;
     state.counters["sells"] = sells;
     state.counters["weekly_loaded"] = needs.chart.weekly;
 }
-BENCHMARK(BM_ConditionPairAtEveryBar)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ConditionPairAtEveryBar)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchdata::kRuns);
 
 } // namespace

@@ -1,13 +1,13 @@
 // The ranking run over the generated 8,000 × 2,500 market with seven typical items, loading included, on one core:
 // a daily run, a weekly run, and a rankday.txt of the last 250 trading days (each date ranked, written and
-// rotated into the history). Each is reported beside the read-ahead floor measured in the same run: reading
-// every stock's daily bars (the weekly run: and grouping its weeks and months) once.
+// rotated into the history). Each is reported as the first run, the median and the spread of its runs beside the
+// read-ahead floor timed the same way in the same process: reading every stock's daily bars (the weekly run: and
+// grouping its weeks and months) once.
 //
 // The database is generated once into $PORUKANA_BENCH_DATA, or into the temporary folder, and reused; the
-// ranking files go to a temporary settings folder, and the date list is removed again after its run.
+// ranking files and the date list go to a temporary settings folder.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 #include "generated_market.h"
@@ -33,9 +33,14 @@ struct Market : benchdata::GeneratedMarket {
     update::RankingSetup setup;
     QuietDisplay display;
     benchdata::NoPrompter prompter;
+    // The market's options with the settings folder as the system folder, where the date list goes: the market's
+    // folder is only read.
+    store::StoreOptions run_options;
 
     Market()
     {
+        run_options = options;
+        run_options.system_dir = settings;
         setup.rankanalysis = { "", "移動平均乖離率(25,0)", "ＲＳＩ(14,0)", "前日比(0)", "出来高比率(25,0)", "出来高(0)",
             "終値(0)", "移動平均(75,0)" };
         setup.rankkoumoku = { "", "乖離率", "ＲＳＩ", "前日比", "出来高比", "出来高", "終値", "平均７５" };
@@ -65,45 +70,47 @@ void BM_RankingRun(benchmark::State& state)
     Market& m = market();
     const int period = static_cast<int>(state.range(0));
     state.SetLabel(period == 0 ? "daily, aim 1.5 s" : "weekly, aim 2 s");
-    const double floor = benchdata::readaheadfloor(m, period != 0, 2);
-    double run = 0;
-    for (auto _ : state) {
-        const std::string day = m.fresh();
-        const update::RankingJob job { m.db, m.options, m.setup, m.display, m.prompter, period };
-        const auto start = std::chrono::steady_clock::now();
-        update::rankinganalysis(job, day);
-        run = benchdata::secondssince(start);
-    }
-    benchdata::reportagainstfloor(state, run, floor);
+    const benchdata::Runs floor
+        = benchdata::timedpasses(benchdata::kRuns, [&] { benchdata::readaheadfloor(m, period != 0, 1); });
+    std::string day;
+    const benchdata::Runs runs = benchdata::timed(
+        state, [&] { day = m.fresh(); },
+        [&] {
+            const update::RankingJob job { m.db, m.run_options, m.setup, m.display, m.prompter, period };
+            update::rankinganalysis(job, day);
+        });
+    benchdata::reportagainstfloor(state, runs, floor);
     state.counters["stocks_ranked"] = m.db.rank_market_counts[3];
 }
-BENCHMARK(BM_RankingRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RankingRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 void BM_RankingRankday250(benchmark::State& state)
 {
     Market& m = market();
     state.SetLabel("250 dates, aim 60 s");
     constexpr int kDates = 250;
-    const double floor = benchdata::readaheadfloor(m, false, 2);
-    double run = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        m.fresh();
-        std::vector<std::string> lines;
-        for (int d = m.db.chart.daily_count - kDates + 1; d <= m.db.chart.daily_count; ++d)
-            lines.push_back(platform::formatdate(m.db.chart.daily_bars[static_cast<std::size_t>(d)].date));
-        const fs::path list = m.options.system_dir / update::kRankDayFileName;
-        platform::write_text_lines(list, lines);
-        const update::RankingJob job { m.db, m.options, m.setup, m.display, m.prompter, 0 };
-        const auto start = std::chrono::steady_clock::now();
-        runs = update::rankingdaterun(job, { "", true }).runs;
-        run = benchdata::secondssince(start);
-        fs::remove(list);
-    }
-    benchdata::reportagainstfloor(state, run, floor);
-    state.counters["dates_run"] = runs;
-    state.counters["seconds_per_date"] = run / kDates;
+    const benchdata::Runs floor
+        = benchdata::timedpasses(benchdata::kRuns, [&] { benchdata::readaheadfloor(m, false, 1); });
+    int dates_run = 0;
+    const fs::path list = m.run_options.system_dir / update::kRankDayFileName;
+    const benchdata::Runs runs = benchdata::timed(
+        state,
+        [&] {
+            m.fresh();
+            std::vector<std::string> lines;
+            for (int d = m.db.chart.daily_count - kDates + 1; d <= m.db.chart.daily_count; ++d)
+                lines.push_back(platform::formatdate(m.db.chart.daily_bars[static_cast<std::size_t>(d)].date));
+            platform::write_text_lines(list, lines);
+        },
+        [&] {
+            const update::RankingJob job { m.db, m.run_options, m.setup, m.display, m.prompter, 0 };
+            dates_run = update::rankingdaterun(job, { "", true }).runs;
+        });
+    fs::remove(list);
+    benchdata::reportagainstfloor(state, runs, floor);
+    state.counters["dates_run"] = dates_run;
+    state.counters["seconds_per_date"] = runs.median() / kDates;
 }
-BENCHMARK(BM_RankingRankday250)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RankingRankday250)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 } // namespace

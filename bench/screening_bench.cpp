@@ -1,8 +1,10 @@
 // The screening run over the generated 8,000 × 2,500 market at the newest bar with a daily-only condition (close
 // above its 25-day average, volume above twice the average of the five days before, RSI below 70): the analysis
 // file read, every stock loaded and evaluated, both result files written, then one analysis-date cache slot
-// filled from the extra result file. Reported beside the read-ahead floor measured in the same run (every
-// stock's daily bars read once); the aim is under 0.5 s.
+// filled from the extra result file. On one thread and on the machine's threads, each reported as the first run,
+// the median and the spread of its runs beside the read-ahead floor timed the same way in the same process (every
+// stock's daily bars read once, on one thread), with the run's processor time beside its wall time; the aim is
+// under 0.2 s on the machine's threads.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +13,7 @@
 
 #include "analysis/analysis_cache.h"
 #include "analysis/screening_run.h"
+#include "analysis/stock_workers.h"
 #include "chart/slots.h"
 #include "generated_market.h"
 #include "platform/date.h"
@@ -64,44 +67,47 @@ Market& market()
     return m;
 }
 
-// Argument 0: the daily condition (aim 0.5 s); 1: with the weekly term (aim 0.6 s). Both on one thread.
+double cpunow() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// Arguments: the condition (0 daily, 1 with the weekly term) and the run's threads (0: the machine's, as
+// analysis::workerthreads gives them).
 void BM_ScreeningRun(benchmark::State& state)
 {
     Market& m = market();
     const bool weekly = state.range(0) == 1;
-    state.SetLabel(
-        weekly ? "whole market, newest bar, a weekly term, aim 0.6 s" : "whole market, newest bar, aim 0.5 s");
-    // The processor time of each beside its wall time (on a loaded machine the wall time holds the waits for a
-    // core): the floor's two passes halved.
-    const auto cpu = [] { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
-    double cpu_start = cpu();
-    const double floor = benchdata::readaheadfloor(m, false, 2);
-    const double floor_cpu = (cpu() - cpu_start) / 2;
-    double run = 0;
-    double run_cpu = 0;
+    const int threads = analysis::workerthreads(static_cast<int>(state.range(1)));
+    state.SetLabel(std::string(weekly ? "whole market, newest bar, a weekly term, " : "whole market, newest bar, ")
+        + std::to_string(threads) + " thread(s), aim 0.2 s on the machine's threads");
+    const benchdata::Runs floor
+        = benchdata::timedpasses(benchdata::kRuns, [&] { benchdata::readaheadfloor(m, false, 1); });
+    fs::path file;
     int hits = 0;
-    for (auto _ : state) {
-        const fs::path file = m.fresh(weekly ? kWeeklyCondition : kCondition);
-        analysis::AnalysisCache cache;
-        analysis::ScreeningState screening;
-        const analysis::ScreeningJob job(m.db, m.options, cache);
-        cpu_start = cpu();
-        const auto start = std::chrono::steady_clock::now();
-        const analysis::ScreeningResult result = analysis::analysisrun(job, screening, file, "");
-        analysis::analysiscachereset(cache, m.db, m.folder);
-        analysis::analysiscachefill(cache, m.index, m.folder, m.folder / "res" / "extra.txt", 1);
-        run = benchdata::secondssince(start);
-        run_cpu = cpu() - cpu_start;
-        if (result.outcome != analysis::ScreeningResult::Outcome::Done)
-            state.SkipWithError(result.reason.c_str());
-        hits = result.hits;
-    }
-    benchdata::reportagainstfloor(state, run, floor);
-    state.counters["cpu_seconds"] = run_cpu;
-    state.counters["floor_cpu_seconds"] = floor_cpu;
-    state.counters["cpu_ratio_to_floor"] = run_cpu / floor_cpu;
+    benchdata::Runs cpu;
+    const benchdata::Runs runs = benchdata::timed(
+        state, [&] { file = m.fresh(weekly ? kWeeklyCondition : kCondition); },
+        [&] {
+            const double cpu_start = cpunow();
+            analysis::AnalysisCache cache;
+            analysis::ScreeningState screening;
+            analysis::ScreeningJob job(m.db, m.options, cache);
+            job.threads = threads;
+            const analysis::ScreeningResult result = analysis::analysisrun(job, screening, file, "");
+            analysis::analysiscachereset(cache, m.db, m.folder);
+            analysis::analysiscachefill(cache, m.index, m.folder, m.folder / "res" / "extra.txt", 1);
+            cpu.add(cpunow() - cpu_start);
+            if (result.outcome != analysis::ScreeningResult::Outcome::Done)
+                state.SkipWithError(result.reason.c_str());
+            hits = result.hits;
+        });
+    benchdata::reportagainstfloor(state, runs, floor);
+    benchdata::reportruns(state, cpu, "cpu_");
+    state.counters["threads"] = threads;
     state.counters["hits"] = hits;
 }
-BENCHMARK(BM_ScreeningRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScreeningRun)
+    ->ArgsProduct({ { 0, 1 }, { 1, 2, 4, 0 } })
+    ->ArgNames({ "weekly", "threads" })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchdata::kRuns);
 
 } // namespace

@@ -1,11 +1,11 @@
 // A verification batch over the generated 8,000 × 2,500 market: a date list of five dates, 2,000 to 1,500 bars
 // before the newest, each result file listing every stock, so 40,000 verifications with their loading, scans,
-// costs, reports and the summary allverify.ver. Reported beside the read-ahead floor measured in the same run
-// (every stock's daily bars read once), on one thread and on the machine's threads; the aims are under 4 s on
-// one thread and under 3 s with threads.
+// costs, reports and the summary allverify.ver, written together at the end. On one thread and on the machine's
+// threads, each reported as the first run, the median and the spread of its runs beside the read-ahead floor timed
+// the same way in the same process (every stock's daily bars read once, on one thread), with the run's processor
+// time beside its wall time; the aim is under 3 s.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -20,6 +20,7 @@
 #include "store/fee_file.h"
 #include "store/series.h"
 #include "store/text_helpers.h"
+#include "timing.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ struct Market : benchdata::GeneratedMarket {
     fs::path folder = fs::temp_directory_path() / "porukana-bench-verify";
     config::Settings::Tax tax;
     fs::path list;
+    // The market's options with a system folder of the benchmark's own, where the run's journal goes: the market's
+    // folder is only read.
+    store::StoreOptions run_options;
 
     Market()
     {
@@ -50,6 +54,8 @@ struct Market : benchdata::GeneratedMarket {
 
         fs::remove_all(folder);
         fs::create_directories(folder);
+        run_options = options;
+        run_options.system_dir = folder;
         std::vector<std::string> dates;
         for (int k = 0; k < kDates; ++k) {
             const double date
@@ -68,40 +74,39 @@ struct Market : benchdata::GeneratedMarket {
     }
 };
 
-double seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
+double cpunow() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 // Argument: the run's threads; 0 takes the machine's (analysis::workerthreads).
 void BM_VerifyBatch(benchmark::State& state)
 {
     static Market m;
     const int threads = analysis::workerthreads(static_cast<int>(state.range(0)));
-    state.SetLabel("5 dates × every stock, " + std::to_string(threads) + " thread(s), aim 3 s (4 s on one)");
-    const double floor = benchdata::readaheadfloor(m, false, 2);
-    double run = 0;
-    double cpu = 0; // the run's processor time: on a shared machine the wall time also holds the waits
+    state.SetLabel("5 dates × every stock, " + std::to_string(threads) + " thread(s), aim 3 s");
+    const benchdata::Runs floor
+        = benchdata::timedpasses(benchdata::kRuns, [&] { benchdata::readaheadfloor(m, false, 1); });
+    benchdata::Runs cpu; // the run's processor time: on a shared machine the wall time also holds the waits
     int stocks = 0;
-    for (auto _ : state) {
-        analysis::VerifyJob job(m.db, m.options, ledger::Terms { m.db.fee_header, m.db.fee_table, m.tax, 0 });
+    const benchdata::Runs runs = benchdata::timed(state, [&] {
+        const double cpu_start = cpunow();
+        analysis::VerifyJob job(m.db, m.run_options, ledger::Terms { m.db.fee_header, m.db.fee_table, m.tax, 0 });
         job.threads = threads;
         analysis::VerifyState verify;
-        const auto start = std::chrono::steady_clock::now();
-        const std::clock_t cpu_start = std::clock();
         const analysis::VerifyRunResult result = analysis::verifyrun(job, verify, m.list);
-        run = seconds(start);
-        cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+        cpu.add(cpunow() - cpu_start);
         if (result.outcome != analysis::VerifyRunResult::Outcome::Done || !result.failed_dates.empty())
             state.SkipWithError(result.failed_dates.empty() ? result.reason.c_str() : "a date failed");
         stocks = result.stocks;
-    }
-    state.counters["seconds"] = run;
-    state.counters["cpu_seconds"] = cpu;
-    state.counters["floor_seconds"] = floor;
-    state.counters["ratio_to_floor"] = run / floor;
+    });
+    benchdata::reportagainstfloor(state, runs, floor);
+    benchdata::reportruns(state, cpu, "cpu_");
+    state.counters["threads"] = threads;
     state.counters["verifications"] = stocks;
 }
-BENCHMARK(BM_VerifyBatch)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VerifyBatch)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("threads")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchdata::kRuns);
 
 } // namespace

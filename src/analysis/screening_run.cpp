@@ -103,46 +103,39 @@ public:
         , def_(def)
         , date_(date)
         , walk_(walk)
-        , long_(job.db, longrunsettings(job))
-        , run_(long_.store())
-        , ctx_(long_.context())
-        , reader_(job.options.random_dir)
-        , condition_(def.condition)
-        , needs_(formula::newestneeds(condition_))
+        , second_(second)
     {
-        ctx_.analysis_daily_count = job.cache.analysis_daily_count;
-        ctx_.analysis_weekly_count = job.cache.analysis_weekly_count;
-        ctx_.analysis_monthly_count = job.cache.analysis_monthly_count;
-        if (second) {
-            run_.second_slot = *second;
-            second_record_ = second->record;
-        }
     }
 
     Examined work(std::size_t item) override
     {
+        // The worker's store is made by the thread that works it, at its first stock: the threads of a run copy the
+        // master side by side, not one after the other before any of them starts.
+        if (!own_)
+            own_ = std::make_unique<Own>(job_, def_, second_);
+        Own& o = *own_;
         Examined e;
-        const store::StockRec& stock = run_.stock_table[static_cast<std::size_t>(walk_[item].position)];
+        const store::StockRec& stock = o.run.stock_table[static_cast<std::size_t>(walk_[item].position)];
         if (!taken(stock) || stock.data_record < 2)
             return e;
-        if (chart::findworkmeigararaw(run_, stock.code) == store::kNoValue)
+        if (chart::findworkmeigararaw(o.run, stock.code) == store::kNoValue)
             return e;
-        run_.cur_slot = run_.work_slot;
+        o.run.cur_slot = o.run.work_slot;
         const AnaDayEntry entry = job_.cache.entry(stock.data_record);
         for (std::size_t k = 1; k <= kAnalysisSlots; ++k) {
-            ctx_.ana_day_positions1[k] = entry.daily[k];
-            ctx_.ana_day_positions2[k] = entry.weekly[k];
-            ctx_.ana_day_positions3[k] = entry.monthly[k];
+            o.ctx.ana_day_positions1[k] = entry.daily[k];
+            o.ctx.ana_day_positions2[k] = entry.weekly[k];
+            o.ctx.ana_day_positions3[k] = entry.monthly[k];
         }
-        store::loadneeded(run_, job_.options, stock.data_record, second_record_, date_, &reader_, needs_);
-        RecordedSides sides(ctx_);
-        const bool holds = condition_.holds(ctx_, sides);
+        store::loadneeded(o.run, job_.options, stock.data_record, o.second_record, date_, &o.reader, o.needs);
+        RecordedSides sides(o.ctx);
+        const bool holds = o.condition.holds(o.ctx, sides);
         e.evaluated = true;
         e.compared = sides.compared;
-        const int n = run_.chart.daily_count;
+        const int n = o.run.chart.daily_count;
         if (!holds || n < 1)
             return e;
-        const store::Bar& bar = run_.chart.daily_bars[static_cast<std::size_t>(n)];
+        const store::Bar& bar = o.run.chart.daily_bars[static_cast<std::size_t>(n)];
         // Without a trade on the analysis date there is no close to buy at.
         if (bar.date != date_ || !bar.hasdata())
             return e;
@@ -185,17 +178,39 @@ private:
         std::size_t last_side = 0;
     };
 
+    // What the worker keeps from stock to stock: its store, reader and prepared condition.
+    struct Own {
+        Own(const ScreeningJob& job, const AnalysisDefinition& def, const std::optional<store::StockSlot>& second)
+            : long_run(job.db, longrunsettings(job))
+            , run(long_run.store())
+            , ctx(long_run.context())
+            , reader(job.options.random_dir)
+            , condition(def.condition)
+            , needs(formula::newestneeds(condition))
+        {
+            ctx.analysis_daily_count = job.cache.analysis_daily_count;
+            ctx.analysis_weekly_count = job.cache.analysis_weekly_count;
+            ctx.analysis_monthly_count = job.cache.analysis_monthly_count;
+            if (second) {
+                run.second_slot = *second;
+                second_record = second->record;
+            }
+        }
+        formula::LongRun long_run;
+        store::Database& run;
+        formula::Context& ctx;
+        store::SeriesReader reader;
+        formula::Condition condition;
+        store::SeriesNeeds needs;
+        int second_record = 0;
+    };
+
     const ScreeningJob& job_;
     const AnalysisDefinition& def_;
     double date_;
     const std::vector<Walked>& walk_;
-    formula::LongRun long_;
-    store::Database& run_;
-    formula::Context& ctx_;
-    store::SeriesReader reader_;
-    formula::Condition condition_;
-    store::SeriesNeeds needs_;
-    int second_record_ = 0;
+    std::optional<store::StockSlot> second_;
+    std::unique_ptr<Own> own_;
 };
 
 // The run's state for one call.
@@ -241,8 +256,12 @@ private:
         std::optional<store::StockSlot> second;
         if (needs.second)
             second = choosesecond();
+        // A thread takes a run of stocks at a time: a walk of fewer stocks than two runs (one stock, a short list)
+        // has nothing to share and is worked on one.
+        const std::size_t runs = (walk.size() + kWorkerRun - 1) / kWorkerRun;
+        const int threads = static_cast<int>(std::clamp<std::size_t>(runs, 1, std::max(1, job_.threads)));
         std::vector<std::unique_ptr<StockWorker<Examined>>> workers;
-        for (int t = 0; t < std::max(1, job_.threads); ++t)
+        for (int t = 0; t < threads; ++t)
             workers.push_back(std::make_unique<StockExaminer>(job_, def_, date_, walk, second));
         OrderedSteps<Examined> steps;
         steps.before = [&](std::size_t i) {

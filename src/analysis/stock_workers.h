@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -19,6 +20,10 @@ namespace analysis {
 // kAutomaticWorkerLimit; any other value is taken as it is, at least 1.
 inline constexpr int kAutomaticWorkerLimit = 8;
 int workerthreads(int setting);
+
+// Consecutive items a worker takes at a time: as many as a series reader reads ahead, so that a block read ahead
+// serves the worker's own next stocks.
+inline constexpr std::size_t kWorkerRun = 32;
 
 // What one worker keeps from stock to stock (its own store, readers and prepared conditions) and the work it does
 // on a stock: item i of the run (0-based) into a result.
@@ -41,7 +46,9 @@ template <class Result> struct OrderedSteps {
 // and after around it, exactly as one thread working them one after the other would. `workers` holds one worker
 // per thread (at least one); with one worker every item is worked on the calling thread, between its before and
 // its take. With more, the workers run ahead of the takes on threads of their own, each on runs of consecutive
-// items (so a reader's read-ahead of the next records still serves it), at most a few runs per worker ahead.
+// items (so a reader's read-ahead of the next records still serves it), at most a few runs per worker ahead, and
+// hand a run's results over together: the calling thread, which takes far faster than a worker works, then waits
+// and wakes once a run rather than once an item.
 // An exception thrown by a worker's item is thrown again on the calling thread when that item would be taken;
 // one thrown by a step ends the run there. Either way, and after a step ended the run, the threads are stopped
 // and joined before this returns (or throws), and the items after the last taken are dropped.
@@ -60,9 +67,7 @@ void orderedwork(
         return;
     }
 
-    // Consecutive items a worker takes at a time: as many as a series reader reads ahead, so that a block read
-    // ahead serves the worker's own next stocks.
-    constexpr std::size_t kRun = 32;
+    constexpr std::size_t kRun = kWorkerRun;
     constexpr std::size_t kRunsAhead = 4; // per worker, ahead of the item being taken
     struct Slot {
         std::optional<Result> result;
@@ -77,11 +82,13 @@ void orderedwork(
         std::size_t next = 0; // the first item not yet claimed
         std::size_t taking = 0; // the item the calling thread is at
         bool stop = false;
+        std::atomic<bool> stopping = false; // stop, read by a worker between its items without the lock
     } shared;
     shared.results.resize(count);
     const std::size_t window = kRun * kRunsAhead * workers.size();
 
     auto loop = [&shared, count, window](StockWorker<Result>& worker) {
+        std::vector<Slot> done;
         for (;;) {
             std::size_t first = 0;
             std::size_t end = 0;
@@ -95,21 +102,25 @@ void orderedwork(
                 end = std::min(count, first + kRun);
                 shared.next = end;
             }
+            done.clear();
+            done.resize(end - first);
             for (std::size_t i = first; i < end; ++i) {
-                Slot done;
+                Slot& d = done[i - first];
                 try {
-                    done.result.emplace(worker.work(i));
+                    d.result.emplace(worker.work(i));
                 } catch (...) {
-                    done.fault = std::current_exception();
+                    d.fault = std::current_exception();
                 }
-                std::lock_guard lock(shared.m);
-                shared.results[i].result = std::move(done.result);
-                shared.results[i].fault = done.fault;
-                shared.results[i].ready = true;
-                shared.ready_cv.notify_all();
-                if (shared.stop)
+                d.ready = true;
+                if (shared.stopping.load(std::memory_order_relaxed))
                     return;
             }
+            {
+                std::lock_guard lock(shared.m);
+                for (std::size_t i = first; i < end; ++i)
+                    shared.results[i] = std::move(done[i - first]);
+            }
+            shared.ready_cv.notify_all();
         }
     };
 
@@ -118,6 +129,7 @@ void orderedwork(
         {
             std::lock_guard lock(shared.m);
             shared.stop = true;
+            shared.stopping = true;
         }
         shared.work_cv.notify_all();
         threads.clear(); // joins

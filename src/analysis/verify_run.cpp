@@ -5,12 +5,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include "analysis/report_columns.h"
 #include "analysis/stock_workers.h"
@@ -19,6 +26,8 @@
 #include "ledger/rounding.h"
 #include "platform/date.h"
 #include "platform/exclusive_run.h"
+#include "platform/file_error.h"
+#include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/lookups.h"
@@ -412,6 +421,258 @@ private:
     ReportEncoder encoder_;
 };
 
+// The files of a run, each written to a temporary file beside it as soon as its bytes are made (so that no report
+// is ever held whole in memory, and the summary is copied from the reports' files rather than put together again),
+// and put in place together at the end of the run's one transaction: their old contents journalled at once, every
+// temporary file flushed and renamed over its file, each folder flushed once and the journal dropped. Until then no
+// file has changed, so a failure leaves every one as it was. Each temporary file is journalled as new before it is
+// made, and the journal goes where the next start recovers it, so a run killed at any point leaves the files as they
+// were and no temporary file behind. Temporary files not put in place are removed.
+class StagedFiles {
+public:
+    // What a staged file's bytes are written with: pieces, queued and written a few hundred at a time (one it does
+    // not own must live until stage() returns), and ranges copied from another staged file.
+    class Output {
+    public:
+        void write(std::string_view bytes)
+        {
+            if (bytes.empty())
+                return;
+            queued_.push_back({ const_cast<char*>(bytes.data()), bytes.size() });
+            written_ += bytes.size();
+            if (queued_.size() == kMostPieces)
+                flush();
+        }
+        void write(std::string&& bytes)
+        {
+            owned_.push_back(std::move(bytes));
+            write(std::string_view(owned_.back()));
+        }
+        // The bytes written so far.
+        std::uint64_t written() const { return written_; }
+        void copy(const fs::path& temp, std::uint64_t offset, std::uint64_t length)
+        {
+            flush();
+            const int in = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+            if (in < 0)
+                fail(temp, errno);
+            auto from = static_cast<off_t>(offset);
+            while (length > 0) {
+                const ssize_t n = ::copy_file_range(in, &from, fd_, nullptr, length, 0);
+                if (n > 0) {
+                    length -= static_cast<std::uint64_t>(n);
+                    written_ += static_cast<std::uint64_t>(n);
+                    continue;
+                }
+                if (n < 0 && errno == EINTR)
+                    continue;
+                // A file system that cannot copy between files itself: the bytes go through memory.
+                if (n < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+                    const int error = errno;
+                    ::close(in);
+                    fail(*file_, error);
+                }
+                std::string buffer(std::min<std::uint64_t>(length, kCopyBuffer), '\0');
+                while (length > 0) {
+                    const ssize_t got
+                        = ::pread(in, buffer.data(), std::min<std::uint64_t>(length, buffer.size()), from);
+                    if (got <= 0) {
+                        const int error = got < 0 ? errno : EIO;
+                        ::close(in);
+                        fail(temp, error);
+                    }
+                    write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+                    flush();
+                    from += got;
+                    length -= static_cast<std::uint64_t>(got);
+                }
+            }
+            ::close(in);
+        }
+
+    private:
+        friend class StagedFiles;
+        static constexpr std::size_t kMostPieces = 512; // within any system's IOV_MAX
+        static constexpr std::uint64_t kCopyBuffer = 1 << 20;
+
+        void flush()
+        {
+            std::size_t at = 0;
+            while (at < queued_.size()) {
+                const ssize_t n = ::writev(fd_, queued_.data() + at, static_cast<int>(queued_.size() - at));
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    fail(*file_, errno);
+                }
+                // A short write: what it took is dropped from the front of the queue.
+                auto left = static_cast<std::size_t>(n);
+                while (at < queued_.size() && left >= queued_[at].iov_len)
+                    left -= queued_[at++].iov_len;
+                if (at < queued_.size()) {
+                    queued_[at].iov_base = static_cast<char*>(queued_[at].iov_base) + left;
+                    queued_[at].iov_len -= left;
+                }
+            }
+            queued_.clear();
+            owned_.clear();
+        }
+
+        int fd_ = -1;
+        const fs::path* file_ = nullptr;
+        std::vector<iovec> queued_;
+        std::deque<std::string> owned_; // the queued pieces given to the output (a deque: they never move)
+        std::uint64_t written_ = 0;
+    };
+
+    explicit StagedFiles(fs::path journal_dir)
+        : journal_dir_(std::move(journal_dir))
+    {
+    }
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+    ~StagedFiles()
+    {
+        for (const Staged& f : staged_)
+            removetemp(f.temp);
+    }
+
+    // Writes the new content of `file` to a temporary file beside it through `fill`; a file staged again drops its
+    // earlier bytes once the new ones are written. Throws platform::FileError naming the file (what was staged of it
+    // before stays then).
+    void stage(const fs::path& file, const std::function<void(Output&)>& fill)
+    {
+        Staged made { file, {} };
+        Output out;
+        out.file_ = &file;
+        out.fd_ = maketemp(file, made.temp);
+        try {
+            fill(out);
+            out.flush();
+        } catch (...) {
+            ::close(out.fd_);
+            removetemp(made.temp);
+            throw;
+        }
+        if (::close(out.fd_) != 0) {
+            const int error = errno;
+            removetemp(made.temp);
+            fail(file, error);
+        }
+        // Only now is an earlier staging of the file dropped: a staging that failed leaves it as it was.
+        const auto earlier
+            = std::find_if(staged_.begin(), staged_.end(), [&](const Staged& f) { return f.file == file; });
+        if (earlier != staged_.end()) {
+            removetemp(earlier->temp);
+            earlier->temp = std::move(made.temp);
+        } else {
+            staged_.push_back(std::move(made));
+        }
+    }
+
+    // The temporary file holding a staged file's bytes.
+    const fs::path& temp(const fs::path& file) const
+    {
+        return std::find_if(staged_.begin(), staged_.end(), [&](const Staged& f) { return f.file == file; })->temp;
+    }
+
+    // Puts every staged file in place, as the class says. Throws std::runtime_error naming the file that failed
+    // (platform::FileError, std::filesystem::filesystem_error); the files are then as they were.
+    void putinplace()
+    {
+        if (staged_.empty())
+            return;
+        std::vector<fs::path> files;
+        for (const Staged& f : staged_)
+            files.push_back(f.file);
+        platform::FileTransaction& transaction = this->transaction();
+        transaction.keepforwrite(files);
+        // The disk starts on every file before the first flush waits, so the flushes wait for writes made side by
+        // side rather than one after another.
+        for (const Staged& f : staged_) {
+            const int fd = ::open(f.temp.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+                ::close(fd);
+            }
+        }
+        std::vector<fs::path> folders;
+        for (Staged& f : staged_) {
+            platform::sync_file(f.temp);
+            if (std::rename(f.temp.c_str(), f.file.c_str()) != 0)
+                fail(f.file, errno);
+            f.temp.clear();
+            if (std::find(folders.begin(), folders.end(), f.file.parent_path()) == folders.end())
+                folders.push_back(f.file.parent_path());
+        }
+        for (const fs::path& folder : folders)
+            platform::sync_folder(folder);
+        transaction.commit();
+        transaction_.reset();
+        staged_.clear();
+    }
+
+private:
+    struct Staged {
+        fs::path file;
+        fs::path temp; // empty once renamed
+    };
+
+    platform::FileTransaction& transaction()
+    {
+        if (!transaction_)
+            transaction_.emplace(journal_dir_);
+        return *transaction_;
+    }
+
+    // A temporary file beside `file` that no one else has, journalled as new before it is made; its descriptor.
+    int maketemp(const fs::path& file, fs::path& temp)
+    {
+        constexpr int kAttempts = 100;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            temp = platform::temporary_path(file);
+            std::error_code ec;
+            if (fs::exists(fs::symlink_status(temp, ec)))
+                continue;
+            transaction().keepforwrite({ temp });
+            const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0)
+                return fd;
+            if (errno != EEXIST)
+                fail(file, errno);
+        }
+        temp.clear();
+        fail(file, EEXIST);
+    }
+
+    [[noreturn]] static void fail(const fs::path& file, int error)
+    {
+        throw platform::FileError("ファイルに書き込めません：" + file.string() + "（" + std::strerror(error) + "）");
+    }
+    static void removetemp(const fs::path& temp)
+    {
+        if (!temp.empty())
+            std::remove(temp.c_str());
+    }
+
+    fs::path journal_dir_;
+    std::optional<platform::FileTransaction> transaction_; // opened at the first file staged
+    std::vector<Staged> staged_;
+};
+
+// A run's stock verifier lent to one file's work, which takes as many of them as the file can share.
+class Lent final : public StockWorker<StockBlock> {
+public:
+    explicit Lent(StockWorker<StockBlock>& worker)
+        : worker_(worker)
+    {
+    }
+    StockBlock work(std::size_t item) override { return worker_.work(item); }
+
+private:
+    StockWorker<StockBlock>& worker_;
+};
+
 // One run's verifications on a store of its own: the checks and the reports here, the stocks on the run's
 // stock verifiers.
 class Verifier {
@@ -420,6 +681,7 @@ public:
         : job_(job)
         , run_(store::runstore(job.db))
         , reader_(job.options.random_dir)
+        , staged_(job.options.system_dir)
     {
     }
 
@@ -438,8 +700,16 @@ public:
             planned.push_back(shared_.analysis_day);
     }
 
-    // The bytes of the last report written, taken out: a batch's summary takes its stock blocks from them.
-    std::string takebytes() { return std::exchange(bytes_, {}); }
+    // A batch keeps only each report's frame and its end in VerifyFileResult::lines (all that its summary reads
+    // of them): a date's stock lines would be as many as its report's, made only to be dropped.
+    void keepstocklines(bool keep) { keep_stock_lines_ = keep; }
+
+    // The reports staged so far, each under its path once (a date listed twice keeps its newest): put in place
+    // together at the run's end, never one by one.
+    StagedFiles& staged() { return staged_; }
+    // The bytes of the last report staged: its frame's and its whole length.
+    std::uint64_t framesize() const { return frame_size_; }
+    std::uint64_t reportsize() const { return report_size_; }
 
     VerifyFileResult file(const fs::path& result_file)
     {
@@ -472,10 +742,11 @@ private:
         tradingday(*date);
         const std::vector<Listed> stocks = listed(*lines);
 
-        // The blocks come with their bytes, converted on the threads that made them.
+        // The blocks come with their bytes, converted on the threads that made them, and go to the report's staged
+        // file as they are taken: a report is never held whole, and the memory of a block taken serves the next.
         ColumnLines out;
         frame(out);
-        std::string bytes = reportbytes(out.lines());
+        const std::string frame_bytes = reportbytes(out.lines());
         Currency invest, proceeds;
         bool stopped = false;
         shared_.stocks = &stocks;
@@ -488,26 +759,39 @@ private:
             stopped = job_.progress && job_.progress(stocks[i].code);
             return !stopped;
         };
-        steps.take = [&](std::size_t, StockBlock&& block) {
-            out.append(std::move(block.lines));
-            bytes += block.bytes;
-            invest = invest + block.invest;
-            proceeds = proceeds + block.proceeds;
-            ++r.stocks;
-        };
-        orderedwork(stocks.size(), workers_, steps);
-        shared_.stocks = nullptr;
-        const std::size_t tail = out.lines().size();
-        totalsection(out, kFileTotalTitle, invest, proceeds);
-        if (stopped)
-            out.end().line(stoppedline(r.stocks));
-        bytes += reportbytes({ out.lines().begin() + static_cast<std::ptrdiff_t>(tail), out.lines().end() });
-        bytes_ = std::move(bytes);
+        std::uint64_t size = 0;
         try {
-            platform::write_file_atomically(r.report, bytes_);
-        } catch (const std::runtime_error&) {
+            staged_.stage(r.report, [&](StagedFiles::Output& o) {
+                o.write(frame_bytes);
+                steps.take = [&](std::size_t, StockBlock&& block) {
+                    if (keep_stock_lines_)
+                        out.append(std::move(block.lines));
+                    invest = invest + block.invest;
+                    proceeds = proceeds + block.proceeds;
+                    ++r.stocks;
+                    o.write(std::move(block.bytes));
+                };
+                // A file of fewer stocks than two runs of a worker has nothing to share: it is worked on one thread.
+                const std::size_t runs = (stocks.size() + kWorkerRun - 1) / kWorkerRun;
+                std::vector<std::unique_ptr<StockWorker<StockBlock>>> lent;
+                for (std::size_t k = 0; k < std::clamp<std::size_t>(runs, 1, workers_.size()); ++k)
+                    lent.push_back(std::make_unique<Lent>(*workers_[k]));
+                orderedwork(stocks.size(), lent, steps);
+                shared_.stocks = nullptr;
+                const std::size_t tail = out.lines().size();
+                totalsection(out, kFileTotalTitle, invest, proceeds);
+                if (stopped)
+                    out.end().line(stoppedline(r.stocks));
+                o.write(reportbytes({ out.lines().begin() + static_cast<std::ptrdiff_t>(tail), out.lines().end() }));
+                size = o.written();
+            });
+        } catch (const platform::FileError&) {
+            throw VerifyFailed("ファイル「" + r.report.string() + "」を書き込めませんでした。");
+        } catch (const fs::filesystem_error&) {
             throw VerifyFailed("ファイル「" + r.report.string() + "」を書き込めませんでした。");
         }
+        frame_size_ = frame_bytes.size();
+        report_size_ = size;
         r.lines = out.takelines();
         r.invest = invest;
         r.proceeds = proceeds;
@@ -568,7 +852,10 @@ private:
     VerifyShared shared_;
     std::vector<std::unique_ptr<StockWorker<StockBlock>>> workers_; // made at the first file, kept for the run
     std::string code_; // the stock being verified, for a failure's message
-    std::string bytes_;
+    bool keep_stock_lines_ = true;
+    StagedFiles staged_;
+    std::uint64_t frame_size_ = 0;
+    std::uint64_t report_size_ = 0;
 };
 
 } // namespace
@@ -622,10 +909,44 @@ fs::path verifyreportpath(const fs::path& result_file)
 
 bool isverifydaylist(const fs::path& file) { return basename(file) == kVerifyDayListName; }
 
+namespace {
+
+// Puts the run's staged files in place; the reason when one cannot be, naming it.
+std::optional<std::string> putinplace(StagedFiles& staged, const std::vector<fs::path>& files)
+{
+    try {
+        staged.putinplace();
+        return std::nullopt;
+    } catch (const std::runtime_error& e) {
+        // The file the failure names (the journal's own failure names none: the last file stands for the run).
+        const std::string what = e.what();
+        const auto named = std::find_if(
+            files.begin(), files.end(), [&](const fs::path& f) { return what.find(f.string()) != std::string::npos; });
+        const fs::path& failed = named != files.end() ? *named : files.back();
+        return "ファイル「" + failed.string() + "」を書き込めませんでした。";
+    }
+}
+
+// One result file verified and its report written.
+VerifyFileResult verifyandwrite(Verifier& verifier, const fs::path& result_file)
+{
+    VerifyFileResult r = verifier.file(result_file);
+    if (r.outcome == VerifyFileResult::Outcome::Failed)
+        return r;
+    if (const std::optional<std::string> fault = putinplace(verifier.staged(), { r.report })) {
+        r.outcome = VerifyFileResult::Outcome::Failed;
+        r.reason = *fault;
+        r.lines.clear();
+    }
+    return r;
+}
+
+} // namespace
+
 VerifyFileResult verifyfile(const VerifyJob& job, const fs::path& result_file)
 {
     Verifier verifier(job);
-    return verifier.file(result_file);
+    return verifyandwrite(verifier, result_file);
 }
 
 namespace {
@@ -635,7 +956,7 @@ VerifyRunResult verifysingle(Verifier& verifier, const fs::path& chosen)
 {
     using Outcome = VerifyRunResult::Outcome;
     VerifyRunResult result;
-    const VerifyFileResult r = verifier.file(chosen);
+    const VerifyFileResult r = verifyandwrite(verifier, chosen);
     result.stocks = r.stocks;
     result.reason = r.reason;
     result.outcome = r.outcome == VerifyFileResult::Outcome::Done ? Outcome::Done
@@ -659,8 +980,9 @@ void planbatch(Verifier& verifier, const std::vector<std::string>& lines)
 // totals over them.
 struct BatchReports {
     struct Part {
-        std::string bytes;
-        std::size_t end;
+        fs::path report;
+        std::uint64_t begin; // the bytes after its frame …
+        std::uint64_t end; // … up to its stop lines
     };
     std::vector<Part> parts;
     Currency invest, proceeds;
@@ -689,8 +1011,7 @@ BatchReports verifydates(
         }
         // A stopped date's report ends with an empty line and its stop line; the summary says so once, at its end.
         const bool date_stopped = r.outcome == VerifyFileResult::Outcome::Stopped;
-        BatchReports::Part part { verifier.takebytes(), 0 };
-        part.end = part.bytes.size();
+        BatchReports::Part part { r.report, verifier.framesize(), verifier.reportsize() };
         if (date_stopped)
             part.end -= reportbytes({ r.lines.end() - static_cast<std::ptrdiff_t>(kStopLines), r.lines.end() }).size();
         reports.parts.push_back(std::move(part));
@@ -705,9 +1026,9 @@ BatchReports verifydates(
     return reports;
 }
 
-// The summary: the frame, each verified date's report bytes between its frame and its stop lines, and the grand
-// total: the reports' bytes are taken as written rather than converted again.
-std::string summarybytes(BatchReports& reports, int stocks)
+// The summary staged: the frame, each verified date's report bytes between its frame and its stop lines, and the
+// grand total. The reports' bytes are copied from their staged files as written, not converted or held again.
+void stagesummary(StagedFiles& staged, const fs::path& summary, const BatchReports& reports, int stocks)
 {
     ColumnLines head;
     frame(head);
@@ -717,20 +1038,15 @@ std::string summarybytes(BatchReports& reports, int stocks)
     if (reports.stopped)
         tail.end().line(stoppedline(stocks));
     const std::string tail_bytes = tail.bytes();
-    std::size_t size = frame_bytes.size() + tail_bytes.size();
-    for (const BatchReports::Part& p : reports.parts)
-        size += p.end - frame_bytes.size();
-    std::string summary;
-    summary.reserve(size);
-    summary += frame_bytes;
-    for (const BatchReports::Part& p : reports.parts)
-        summary.append(p.bytes, frame_bytes.size(), p.end - frame_bytes.size());
-    reports.parts.clear();
-    summary += tail_bytes;
-    return summary;
+    staged.stage(summary, [&](StagedFiles::Output& o) {
+        o.write(frame_bytes);
+        for (const BatchReports::Part& p : reports.parts)
+            o.copy(staged.temp(p.report), p.begin, p.end - p.begin);
+        o.write(tail_bytes);
+    });
 }
 
-// A date list: every listed date verified, then the summary written beside the list.
+// A date list: every listed date verified, then the reports and the summary beside the list put in place together.
 VerifyRunResult verifybatch(Verifier& verifier, const fs::path& chosen)
 {
     using Outcome = VerifyRunResult::Outcome;
@@ -743,14 +1059,24 @@ VerifyRunResult verifybatch(Verifier& verifier, const fs::path& chosen)
         result.reason = kVerifyFileMissing;
         return result;
     }
+    verifier.keepstocklines(false);
     planbatch(verifier, *lines);
-    BatchReports reports = verifydates(verifier, *lines, chosen.parent_path(), result);
-    const std::string summary = summarybytes(reports, result.stocks);
+    const BatchReports reports = verifydates(verifier, *lines, chosen.parent_path(), result);
+    std::vector<fs::path> files;
+    for (const BatchReports::Part& p : reports.parts)
+        files.push_back(p.report);
+    files.push_back(result.summary);
+    std::optional<std::string> fault;
     try {
-        platform::write_file_atomically(result.summary, summary);
+        stagesummary(verifier.staged(), result.summary, reports, result.stocks);
     } catch (const std::runtime_error&) {
+        fault = "ファイル「" + result.summary.string() + "」を書き込めませんでした。";
+    }
+    if (!fault)
+        fault = putinplace(verifier.staged(), files);
+    if (fault) {
         result.outcome = Outcome::Failed;
-        result.reason = "ファイル「" + result.summary.string() + "」を書き込めませんでした。";
+        result.reason = *fault;
         return result;
     }
     result.outcome = reports.stopped ? Outcome::Stopped : Outcome::Done;

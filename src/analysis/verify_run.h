@@ -65,7 +65,9 @@ struct VerifyJob {
     {
     }
     const store::Database& db;
-    const store::StoreOptions& options; // random_dir, bunkatsu_auto_check
+    // random_dir, bunkatsu_auto_check; system_dir, where the journal of the run's writes goes (the next start
+    // recovers it), or the report's folder when it is empty.
+    const store::StoreOptions& options;
     ledger::Terms terms; // every purchase and sale with the default plan, every sale with the withheld mode
     Currency target_rate = Currency(10); // absolute values
     Currency losscut_rate = Currency(10);
@@ -126,7 +128,9 @@ VerifyFileResult verifyfile(const VerifyJob& job, const std::filesystem::path& r
 
 // Verifies the chosen file: a date list named "verifyday" verifies every listed date's result file
 // ("k" + yyyymmdd + ".txt" beside the list) and writes allverify.ver there (the frame, every verified date's
-// stock blocks and total, the grand total); any other file alone. Never throws for a failure of the run.
+// stock blocks and total, the grand total); any other file alone. A batch's reports and its summary are written
+// together at its end, in one transaction: a file that cannot be written leaves every one of them as it was (the
+// run then fails, naming it), and so does a run killed while writing them. Never throws for a failure of the run.
 VerifyRunResult verifyrun(const VerifyJob& job, VerifyState& state, const std::filesystem::path& chosen);
 
 // The message a window shows after a batch whose dates did not all verify: each date with its reason.

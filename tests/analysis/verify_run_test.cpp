@@ -2,12 +2,17 @@
 // blocks, the failures that write nothing, a stop, and a date-list batch with its summary byte for byte.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include "../store/golden.h"
 #include "analysis/verify_run.h"
 #include "platform/date.h"
+#include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/fee_file.h"
@@ -394,6 +399,94 @@ TEST_F(VerifyRun, ABatchVerifiesEveryListedDateAndWritesTheSummary)
     EXPECT_TRUE(golden::samebytes(testing_support::read_bytes(r.summary),
         testing_support::read_bytes(fs::path(PORUKANA_FIXTURES_DIR) / "analysis" / "verify" / "allverify.ver"),
         "allverify.ver"));
+    for (const char* name : { "k20200109.ver", "k20200110.ver" })
+        EXPECT_TRUE(golden::samebytes(testing_support::read_bytes(results() / name),
+            testing_support::read_bytes(fs::path(PORUKANA_FIXTURES_DIR) / "analysis" / "verify" / name), name));
+}
+
+// A batch's reports and summary stand or fall together: a summary that cannot be written (a folder in its place)
+// leaves every report as it was, an earlier one and a missing one alike, and no journal or temporary file behind.
+TEST_F(VerifyRun, ABatchWhoseSummaryCannotBeWrittenLeavesEveryReportAsItWas)
+{
+    resultfile("k20200109.txt", { "AAA,ALPHA,24,2020/01/09", "CCC,CHARLIE,25,2020/01/09" });
+    resultfile("k20200110.txt", { "AAA,ALPHA,25,2020/01/10", "BBB,BRAVO,25,2020/01/10" });
+    const fs::path list = results() / "verifyday.txt";
+    platform::write_text_lines(list, { "2020/01/09", "2020/01/10" });
+    testing_support::write_bytes(results() / "k20200109.ver", "earlier report");
+    fs::create_directories(results() / "allverify.ver" / "inside");
+    const auto names = [](const fs::path& folder) {
+        std::set<std::string> out;
+        for (const fs::directory_entry& e : fs::directory_iterator(folder))
+            out.insert(e.path().filename().string());
+        return out;
+    };
+    const std::set<std::string> results_before = names(results());
+    const std::set<std::string> system_before = names(options.system_dir);
+
+    VerifyState state;
+    const VerifyRunResult r = verifyrun(job(), state, list);
+    EXPECT_EQ(r.outcome, VerifyRunResult::Outcome::Failed);
+    EXPECT_EQ(r.reason, "ファイル「" + (results() / "allverify.ver").string() + "」を書き込めませんでした。");
+    EXPECT_EQ(testing_support::read_bytes(results() / "k20200109.ver"), "earlier report");
+    EXPECT_FALSE(fs::exists(results() / "k20200110.ver"));
+    EXPECT_TRUE(fs::is_directory(results() / "allverify.ver" / "inside"));
+    EXPECT_EQ(names(results()), results_before);
+    EXPECT_EQ(names(options.system_dir), system_before);
+
+    // With the folder gone the same batch writes all three.
+    fs::remove_all(results() / "allverify.ver");
+    const VerifyRunResult again = verifyrun(job(), state, list);
+    ASSERT_EQ(again.outcome, VerifyRunResult::Outcome::Done) << again.reason;
+    EXPECT_TRUE(golden::samebytes(testing_support::read_bytes(results() / "k20200109.ver"),
+        testing_support::read_bytes(fs::path(PORUKANA_FIXTURES_DIR) / "analysis" / "verify" / "k20200109.ver"),
+        "k20200109.ver"));
+    EXPECT_TRUE(fs::exists(results() / "k20200110.ver"));
+    EXPECT_TRUE(fs::exists(results() / "allverify.ver"));
+    EXPECT_EQ(names(options.system_dir), system_before);
+}
+
+// A batch killed while its reports are staged leaves them as they were, and no temporary file behind, once the next
+// start replays the journal the run keeps in the system folder.
+TEST_F(VerifyRun, ABatchKilledBeforeItsEndLeavesEveryFileAsItWasOnceItsJournalIsReplayed)
+{
+    resultfile("k20200109.txt", { "AAA,ALPHA,24,2020/01/09", "CCC,CHARLIE,25,2020/01/09" });
+    resultfile("k20200110.txt", { "AAA,ALPHA,25,2020/01/10", "BBB,BRAVO,25,2020/01/10" });
+    const fs::path list = results() / "verifyday.txt";
+    platform::write_text_lines(list, { "2020/01/09", "2020/01/10" });
+    testing_support::write_bytes(results() / "k20200109.ver", "earlier report");
+    const auto names = [](const fs::path& folder) {
+        std::set<std::string> out;
+        for (const fs::directory_entry& e : fs::directory_iterator(folder))
+            out.insert(e.path().filename().string());
+        return out;
+    };
+    const std::set<std::string> before = names(results());
+
+    // Killed at the second date's second stock: the first date's report is staged, the second's being written.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        VerifyJob j = job();
+        j.progress = [](const std::string& code) {
+            if (code == "BBB")
+                ::_exit(0);
+            return false;
+        };
+        VerifyState state;
+        verifyrun(j, state, list);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the run reached the second date's second stock";
+    EXPECT_NE(names(results()), before) << "the staged reports are left by the kill";
+
+    const platform::JournalReplay replay = platform::replayjournal(options.system_dir);
+    EXPECT_TRUE(replay.found);
+    EXPECT_TRUE(replay.failed.empty());
+    EXPECT_EQ(names(results()), before);
+    EXPECT_EQ(testing_support::read_bytes(results() / "k20200109.ver"), "earlier report");
 }
 
 TEST_F(VerifyRun, ABatchListsTheDatesThatFailedAndStillWritesTheFrame)
