@@ -46,9 +46,9 @@ namespace {
 constexpr int kPictureWidth = 960;
 constexpr int kPictureHeight = 720;
 
-// The gradient runs down the picture, so every row is one colour: it is drawn one pixel wide, in the format the
-// screen's pixmaps take, and each row's pixel is copied across. The same pixels as a fill of the whole picture, at a
-// thousandth of the work: the full fill alone took tens of milliseconds of every start.
+// The gradient runs down the picture, so every row is one colour: it is drawn one pixel wide on a pixmap, here on the
+// window thread that pixmaps belong to, which gives the screen's pixel format and colours; the drawing thread copies
+// each row's pixel across, the same pixels as a fill of the whole picture.
 QImage gradientcolumn()
 {
     QPixmap column(1, kPictureHeight);
@@ -104,8 +104,9 @@ void logo_Form::startbuiltinpicture()
 {
     BuiltinPicture& b = builtin();
     std::call_once(b.started, [&b] {
-        // The name's large bold letters need a font face of their own loaded and drawn (tens of milliseconds): that
-        // is done on a thread of its own while the window thread builds the main window and reads the settings.
+        // A fresh picture of 2.7 MB to fill, and the name's large bold letters with a font face of their own to load
+        // and draw, took tens of milliseconds of every start: that is done on a thread of its own while the window
+        // thread builds the main window and reads the settings.
         b.drawn = std::async(std::launch::async, drawpicture, gradientcolumn()).share();
     });
 }
