@@ -1,21 +1,21 @@
 // The whole start-up to the first chart on the generated market of 8,000 stocks: the program started as a process
 // of its own (this benchmark again, with --start-once), which builds the main window as main() builds it and runs
-// its start-up with a stock on the command line until the chart window has shown its panes; the median of several
-// starts beside the floor measured in the same run: one read of the files the start-up must read (the deleted
-// list, the master, its index, the additions, the URL and split lists whole, and the chart stock's and the index's
-// records of every price and margin file). The same start-up in this process, after the toolkit and its fonts are
-// up, is timed beside it.
+// its start-up with a stock on the command line until the chart window has shown its panes. Each benchmark reports
+// its first start, the median and the spread of all its starts, beside the floor timed in the same run: one read of
+// the files the start-up must read (the deleted list, the master, its index, the additions, the URL and split lists
+// whole, and the chart stock's and the index's records of every price and margin file). The same start-up in this
+// process, after the toolkit and its fonts are up, is timed beside it.
 //
 // Offscreen unless QT_QPA_PLATFORM says otherwise. The program folder (settings, registry, intraday files) is the
-// benchmark's own, made once per run of the program: the first start makes the intraday files, so it is timed
-// apart and left out of the medians.
+// benchmark's own, made once per run of the program, with a data folder of links to the generated market's files:
+// what the start-up writes (its running marker, the files it makes when they are missing, the history) lands there,
+// never in the shared market. The first start makes the intraday files, as a first start after installing does.
 #include <benchmark/benchmark.h>
 
 // Before the toolkit's headers: the sample writer names a variable as the toolkit's "slots" keyword.
 #include "generated_market.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,7 +67,11 @@ struct Bench {
         code = db.stock_table[static_cast<std::size_t>(db.stock_count / 2)].code;
         fs::remove_all(program);
         fs::create_directories(program / "intraday");
-        const std::string data = config::asfolder(market.options.system_dir).string();
+        fs::create_directories(program / "data");
+        for (const fs::directory_entry& file : fs::directory_iterator(market.options.system_dir))
+            if (file.is_regular_file())
+                fs::create_symlink(file.path(), program / "data" / file.path().filename());
+        const std::string data = config::asfolder(program / "data").string();
         platform::write_text_lines(program / "vemo.ini",
             { "[Bus]", "system_dir=" + data, "random_dir=" + data,
                 "daily_random_dir=" + config::asfolder(program / "intraday").string() });
@@ -130,20 +134,7 @@ struct Start {
     }
 };
 
-double g_floor_seconds = 0;
 std::string g_program_file; // this benchmark's own executable, started again for each start
-
-// The median, fastest and slowest of `times` (seconds) as counters in milliseconds.
-void reporttimes(benchmark::State& state, std::vector<double> times, double first)
-{
-    std::sort(times.begin(), times.end());
-    const double median = times.empty() ? 0 : times[times.size() / 2];
-    state.counters["first_start_ms"] = first * 1e3;
-    state.counters["median_ms"] = median * 1e3;
-    state.counters["fastest_ms"] = times.empty() ? 0 : times.front() * 1e3;
-    state.counters["slowest_ms"] = times.empty() ? 0 : times.back() * 1e3;
-    benchdata::reportagainstfloor(state, median, g_floor_seconds);
-}
 
 // One start as a process of its own, in seconds: from its launch until it says its chart is shown, and the two
 // parts it timed itself (the toolkit made, the main window built and started); `seconds` is negative when it could
@@ -210,86 +201,99 @@ std::size_t readrecord(const fs::path& path, std::size_t length, int record, std
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
+// One read of what the start-up must read; the bytes read.
+std::size_t readfloor(const Bench& b, std::string& buffer)
+{
+    const store::Database& db = b.market.db;
+    const fs::path& folder = b.market.options.system_dir;
+    const store::SysHeader& h = db.sys_header;
+    std::size_t bytes = 0;
+    for (const char* name : { "vemo.del", "vemo.sys", "vemo.ind", "vemo.add", "企業url.txt", "株式分割.txt" })
+        bytes += readwhole(folder / name, buffer);
+    for (const std::string& code : { std::string("^DJI"), b.code }) {
+        const int at = store::findstockrecord(db, code);
+        if (at == store::kNoValue)
+            continue;
+        const int record = db.stock_table[static_cast<std::size_t>(at)].data_record;
+        for (int n = h.first_price_file; n <= h.last_price_file; ++n)
+            bytes += readrecord(folder / store::pricefilename(n), store::kPriceRecordLength, record, buffer);
+        for (int n = h.first_margin_file; n <= h.last_margin_file; ++n)
+            bytes += readrecord(folder / store::marginfilename(n), store::kMarginRecordLength, record, buffer);
+    }
+    return bytes;
+}
+
+// The floor's passes, as many as the starts they stand beside.
+benchdata::Runs floorruns(const Bench& b, int passes)
+{
+    std::string buffer;
+    return benchdata::timedpasses(passes, [&] { benchmark::DoNotOptimize(readfloor(b, buffer)); });
+}
+
+// A median of `values` (seconds) as a counter in milliseconds.
+void reportmedianms(benchmark::State& state, const char* name, const benchdata::Runs& values)
+{
+    state.counters[name] = values.median() * 1e3;
+}
+
 void BM_StartupFloor(benchmark::State& state)
 {
     Bench& b = bench();
-    const store::Database& db = b.market.db;
-    const fs::path& folder = b.market.options.system_dir;
-    std::vector<int> records;
     for (const std::string& code : { std::string("^DJI"), b.code })
-        if (const int at = store::findstockrecord(db, code); at != store::kNoValue)
-            records.push_back(db.stock_table[static_cast<std::size_t>(at)].data_record);
-    const store::SysHeader& h = db.sys_header;
+        if (store::findstockrecord(b.market.db, code) == store::kNoValue)
+            state.SkipWithError("the index or the chart stock is not in the master");
     std::string buffer;
     std::size_t bytes = 0;
-    g_floor_seconds = benchdata::fastest(state, [&] {
-        bytes = 0;
-        for (const char* name : { "vemo.del", "vemo.sys", "vemo.ind", "vemo.add", "企業url.txt", "株式分割.txt" })
-            bytes += readwhole(folder / name, buffer);
-        for (int record : records) {
-            for (int n = h.first_price_file; n <= h.last_price_file; ++n)
-                bytes += readrecord(folder / store::pricefilename(n), store::kPriceRecordLength, record, buffer);
-            for (int n = h.first_margin_file; n <= h.last_margin_file; ++n)
-                bytes += readrecord(folder / store::marginfilename(n), store::kMarginRecordLength, record, buffer);
-        }
-        benchmark::DoNotOptimize(bytes);
-    });
-    if (records.size() != 2)
-        state.SkipWithError("the index or the chart stock is not in the master");
+    const benchdata::Runs runs = benchdata::timed(state, [&] { bytes = readfloor(b, buffer); });
     state.counters["bytes"] = static_cast<double>(bytes);
-    state.counters["best_ms"] = g_floor_seconds * 1e3;
+    benchdata::reportruns(state, runs);
 }
-BENCHMARK(BM_StartupFloor)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartupFloor)->Unit(benchmark::kMillisecond)->Iterations(kStarts);
 
+// The first start (the one that makes the intraday files) and every later one, each as a process of its own.
 void BM_StartupToFirstChart(benchmark::State& state)
 {
     Bench& b = bench();
-    const double first = startprocess(b).seconds;
-    if (first < 0)
-        state.SkipWithError("the first start did not come up with a chart");
-    std::vector<double> times, toolkit, window;
-    for (auto _ : state) {
-        const ProcessStart start = startprocess(b);
+    benchdata::Runs runs, toolkit, window;
+    const auto record = [&](const ProcessStart& start) {
         if (start.seconds < 0)
             state.SkipWithError("the start-up did not come up with a chart");
-        times.push_back(start.seconds);
-        toolkit.push_back(start.toolkit);
-        window.push_back(start.window);
-    }
-    std::sort(toolkit.begin(), toolkit.end());
-    std::sort(window.begin(), window.end());
-    state.counters["toolkit_median_ms"] = toolkit.empty() ? 0 : toolkit[toolkit.size() / 2] * 1e3;
-    state.counters["window_median_ms"] = window.empty() ? 0 : window[window.size() / 2] * 1e3;
-    reporttimes(state, times, first);
+        runs.add(start.seconds);
+        toolkit.add(start.toolkit);
+        window.add(start.window);
+    };
+    record(startprocess(b));
+    for (auto _ : state)
+        record(startprocess(b));
+    const benchdata::Runs floor = floorruns(b, static_cast<int>(runs.seconds.size()));
+    reportmedianms(state, "toolkit_median_ms", toolkit);
+    reportmedianms(state, "window_median_ms", window);
+    benchdata::reportagainstfloor(state, runs, floor);
 }
 BENCHMARK(BM_StartupToFirstChart)->Unit(benchmark::kMillisecond)->Iterations(kStarts)->UseRealTime();
 
+// The first start in this process (the toolkit's fonts and caches still cold) and every later one.
 void BM_StartupInProcess(benchmark::State& state)
 {
     Bench& b = bench();
-    double first = 0;
-    {
-        Start start(b.program);
-        const auto at = std::chrono::steady_clock::now();
-        if (!start.run(b.code))
-            state.SkipWithError("the first start did not come up with a chart");
-        first = benchdata::secondssince(at);
-    }
-    std::vector<double> times;
-    for (auto _ : state) {
-        state.PauseTiming();
+    benchdata::Runs runs;
+    const auto once = [&] {
         auto start = std::make_unique<Start>(b.program);
-        state.ResumeTiming();
         const auto at = std::chrono::steady_clock::now();
         const bool shown = start->run(b.code);
-        times.push_back(benchdata::secondssince(at));
-        state.PauseTiming();
-        start.reset();
-        state.ResumeTiming();
+        runs.add(benchdata::secondssince(at));
         if (!shown)
             state.SkipWithError("the start-up did not come up with a chart");
+        return start;
+    };
+    once().reset();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<Start> start = once();
+        start.reset();
+        state.ResumeTiming();
     }
-    reporttimes(state, times, first);
+    benchdata::reportagainstfloor(state, runs, floorruns(b, static_cast<int>(runs.seconds.size())));
 }
 BENCHMARK(BM_StartupInProcess)->Unit(benchmark::kMillisecond)->Iterations(kStarts);
 

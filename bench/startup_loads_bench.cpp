@@ -1,6 +1,7 @@
 // The start-up's loads of the system files on a generated folder of 8,000 stocks: the master (vemo.sys), the name
-// index (vemo.ind) and the company URL list, as the start-up calls them one after the other, beside the floor
-// measured in the same run: the same three files' bytes read once, in one read each.
+// index (vemo.ind) and the company URL list, as the start-up calls them one after the other; the first load (into
+// a fresh table, as a start-up loads), the median and the spread of all loads, beside the floor timed in the same
+// run: the same three files' bytes read once, in one read each.
 //
 // The folder (8,000 stocks and 100 days: one price file) is generated once into the temporary folder and reused.
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -59,8 +61,6 @@ Bench& bench()
     return b;
 }
 
-double g_floor_seconds = 0;
-
 std::size_t readonce(const fs::path& path, std::string& buffer)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -72,18 +72,23 @@ std::size_t readonce(const fs::path& path, std::string& buffer)
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
+std::size_t readfloor(const Bench& b, std::string& sys, std::string& ind, std::string& url)
+{
+    return readonce(b.folder / "vemo.sys", sys) + readonce(b.folder / "vemo.ind", ind)
+        + readonce(b.folder / "企業url.txt", url);
+}
+
 void BM_ReadAheadFloor(benchmark::State& state)
 {
     Bench& b = bench();
     std::string sys, ind, url;
     std::size_t bytes = 0;
-    g_floor_seconds = benchdata::fastest(state, [&] {
-        bytes = readonce(b.folder / "vemo.sys", sys) + readonce(b.folder / "vemo.ind", ind)
-            + readonce(b.folder / "企業url.txt", url);
+    const benchdata::Runs runs = benchdata::timed(state, [&] {
+        bytes = readfloor(b, sys, ind, url);
         benchmark::DoNotOptimize(bytes);
     });
     state.counters["bytes"] = static_cast<double>(bytes);
-    state.counters["best_ms"] = g_floor_seconds * 1e3;
+    benchdata::reportruns(state, runs);
 }
 BENCHMARK(BM_ReadAheadFloor)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -93,20 +98,23 @@ void BM_StartupLoads(benchmark::State& state)
     NoPrompter prompter;
     platform::NoWindows windows;
     const store::OptionsSource options = [&b] { return b.options; };
-    store::Database db;
-    const double best = benchdata::fastest(
-        state, [&] { db = b.deleted; },
+    // Each load into a database of its own, as the start-up's: a reload over loaded tables reuses their strings.
+    std::unique_ptr<store::Database> db;
+    const benchdata::Runs runs = benchdata::timed(
+        state, [&] { db = std::make_unique<store::Database>(b.deleted); },
         [&] {
-            if (store::loadsysfile(db, options, prompter, windows) != store::LoadOutcome::Loaded
-                || store::loadindfile(db, 0, options, prompter, windows) != store::LoadOutcome::Loaded)
+            if (store::loadsysfile(*db, options, prompter, windows) != store::LoadOutcome::Loaded
+                || store::loadindfile(*db, 0, options, prompter, windows) != store::LoadOutcome::Loaded)
                 state.SkipWithError("the generated folder did not load");
-            store::loadurllist(db, b.folder);
+            store::loadurllist(*db, b.folder);
         });
-    state.counters["stocks"] = db.stock_count - 1;
-    state.counters["index_entries"] = db.index_count;
-    state.counters["urls"] = db.url_count;
-    state.counters["best_ms"] = best * 1e3;
-    benchdata::reportagainstfloor(state, best, g_floor_seconds);
+    std::string sys, ind, url;
+    const benchdata::Runs floor = benchdata::timedpasses(
+        static_cast<int>(runs.seconds.size()), [&] { benchmark::DoNotOptimize(readfloor(b, sys, ind, url)); });
+    state.counters["stocks"] = db->stock_count - 1;
+    state.counters["index_entries"] = db->index_count;
+    state.counters["urls"] = db->url_count;
+    benchdata::reportagainstfloor(state, runs, floor);
 }
 BENCHMARK(BM_StartupLoads)->Unit(benchmark::kMillisecond)->Iterations(20);
 

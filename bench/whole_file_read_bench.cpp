@@ -1,5 +1,6 @@
-// Reading a whole price-file-sized file (32 MB) with platform::read_file_bytes, beside its floor measured in the
-// same run: the same bytes read with one read of the file's size into a buffer made beforehand.
+// Reading a whole price-file-sized file (32 MB) with platform::read_file_bytes: the first read, the median and the
+// spread, beside its floor timed in the same run: the same bytes read with reads of the file's size into a buffer
+// made beforehand.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,21 +41,22 @@ Bench& bench()
     return b;
 }
 
-double g_floor_seconds = 0;
+// The floor's read: the file into a buffer of its size, made beforehand.
+void readraw(const Bench& b, std::string& buffer)
+{
+    const int fd = ::open(b.path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::size_t done = 0;
+    for (ssize_t n = 1; fd >= 0 && n > 0 && done < buffer.size(); done += static_cast<std::size_t>(n))
+        n = std::max<ssize_t>(0, ::read(fd, buffer.data() + done, buffer.size() - done));
+    ::close(fd);
+    benchmark::DoNotOptimize(buffer.data());
+}
 
 void BM_RawBlockReadFloor(benchmark::State& state)
 {
     Bench& b = bench();
     std::string buffer(kBytes, '\0');
-    g_floor_seconds = benchdata::fastest(state, [&] {
-        const int fd = ::open(b.path.c_str(), O_RDONLY | O_CLOEXEC);
-        std::size_t done = 0;
-        for (ssize_t n = 1; fd >= 0 && n > 0 && done < buffer.size(); done += static_cast<std::size_t>(n))
-            n = std::max<ssize_t>(0, ::read(fd, buffer.data() + done, buffer.size() - done));
-        ::close(fd);
-        benchmark::DoNotOptimize(buffer.data());
-    });
-    state.counters["best_ms"] = g_floor_seconds * 1e3;
+    benchdata::reportruns(state, benchdata::timed(state, [&] { readraw(b, buffer); }));
 }
 BENCHMARK(BM_RawBlockReadFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -62,14 +64,16 @@ void BM_ReadFileBytes(benchmark::State& state)
 {
     Bench& b = bench();
     std::size_t size = 0;
-    const double best = benchdata::fastest(state, [&] {
+    const benchdata::Runs runs = benchdata::timed(state, [&] {
         const std::optional<std::string> bytes = platform::read_file_bytes(b.path);
         size = bytes ? bytes->size() : 0;
         benchmark::DoNotOptimize(bytes);
     });
+    std::string buffer(kBytes, '\0');
+    const benchdata::Runs floor
+        = benchdata::timedpasses(static_cast<int>(runs.seconds.size()), [&] { readraw(b, buffer); });
     state.counters["bytes"] = static_cast<double>(size);
-    state.counters["best_ms"] = best * 1e3;
-    benchdata::reportagainstfloor(state, best, g_floor_seconds);
+    benchdata::reportagainstfloor(state, runs, floor);
 }
 BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond)->Iterations(10);
 

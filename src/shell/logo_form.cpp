@@ -10,6 +10,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <cstring>
+#include <future>
+#include <mutex>
 
 #include "app/app.h"
 #include "platform/qt/mdi_documents.h"
@@ -38,28 +41,87 @@ logo_Form::logo_Form(App& app, const shell::MainMenuRoutines& routines, QWidget*
     Form_Resize();
 }
 
+namespace {
+
+constexpr int kPictureWidth = 960;
+constexpr int kPictureHeight = 720;
+
+// The gradient runs down the picture, so every row is one colour: it is drawn one pixel wide on a pixmap, here on the
+// window thread that pixmaps belong to, which gives the screen's pixel format and colours; the drawing thread copies
+// each row's pixel across, the same pixels as a fill of the whole picture.
+QImage gradientcolumn()
+{
+    QPixmap column(1, kPictureHeight);
+    QPainter painter(&column);
+    QLinearGradient gradient(0, 0, 0, kPictureHeight);
+    gradient.setColorAt(0, QColor(0, 32, 96));
+    gradient.setColorAt(1, QColor(0, 0, 24));
+    painter.fillRect(column.rect(), gradient);
+    painter.end();
+    return column.toImage();
+}
+
+// The whole picture from its gradient column: on an image, so that it can be drawn away from the window thread.
+QImage drawpicture(QImage column)
+{
+    // Screens of less than a byte a pixel are not met; their column is widened to 32 bits rather than copied wrong.
+    if (column.depth() % 8 != 0)
+        column = column.convertToFormat(QImage::Format_RGB32);
+    QImage picture(kPictureWidth, kPictureHeight, column.format());
+    const std::size_t bytes = static_cast<std::size_t>(column.depth() / 8);
+    for (int y = 0; y < kPictureHeight; ++y) {
+        const uchar* pixel = column.constScanLine(y);
+        uchar* row = picture.scanLine(y);
+        for (int x = 0; x < kPictureWidth; ++x)
+            std::memcpy(row + static_cast<std::size_t>(x) * bytes, pixel, bytes);
+    }
+    QPainter painter(&picture);
+    painter.setPen(QColor(220, 230, 255));
+    QFont font = painter.font();
+    font.setPointSize(48);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("ポルカナ"));
+    painter.end();
+    return picture;
+}
+
+// The built-in picture of this run, drawn once; an image needs no application to be freed after it at the end.
+struct BuiltinPicture {
+    std::once_flag started;
+    std::shared_future<QImage> drawn;
+};
+
+BuiltinPicture& builtin()
+{
+    static BuiltinPicture picture;
+    return picture;
+}
+
+} // namespace
+
+void logo_Form::startbuiltinpicture()
+{
+    BuiltinPicture& b = builtin();
+    std::call_once(b.started, [&b] {
+        // A fresh picture of 2.7 MB to fill, and the name's large bold letters with a font face of their own to load
+        // and draw, took tens of milliseconds of every start: that is done on a thread of its own while the window
+        // thread builds the main window and reads the settings.
+        b.drawn = std::async(std::launch::async, drawpicture, gradientcolumn()).share();
+    });
+}
+
+void logo_Form::waitforbuiltinpicture()
+{
+    BuiltinPicture& b = builtin();
+    if (b.drawn.valid())
+        b.drawn.wait();
+}
+
 QPixmap logo_Form::builtinpicture()
 {
-    // The picture never changes during a run, and the main window and this one each ask for it: it is drawn once, on
-    // first use (after the application, and so its fonts, exist), and kept as an image, which needs no
-    // application to be freed after it at the end.
-    static const QImage drawn = [] {
-        QPixmap picture(960, 720);
-        QPainter painter(&picture);
-        QLinearGradient gradient(0, 0, 0, 720);
-        gradient.setColorAt(0, QColor(0, 32, 96));
-        gradient.setColorAt(1, QColor(0, 0, 24));
-        painter.fillRect(picture.rect(), gradient);
-        painter.setPen(QColor(220, 230, 255));
-        QFont font = painter.font();
-        font.setPointSize(48);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("ポルカナ"));
-        painter.end();
-        return picture.toImage();
-    }();
-    return QPixmap::fromImage(drawn);
+    startbuiltinpicture();
+    return QPixmap::fromImage(builtin().drawn.get());
 }
 
 void logo_Form::setpicture(const std::string& picture_file)

@@ -24,8 +24,12 @@ public:
 
     // The picture in a file, or the built-in picture when the file cannot be loaded (without a message).
     void setpicture(const std::string& picture_file);
-    // The built-in picture: 960 × 720 pixels, drawn once per run.
+    // The built-in picture: 960 × 720 pixels, drawn once per run (waiting for the drawing startbuiltinpicture began).
     static QPixmap builtinpicture();
+    // Begins drawing the built-in picture on a thread of its own, once per run; the application must exist.
+    static void startbuiltinpicture();
+    // Waits until a drawing that was begun has ended: before the application goes, whose fonts it uses.
+    static void waitforbuiltinpicture();
     // Called after the recovery gesture switched the menus on again, so that the windows apply the switches.
     std::function<void()> menuswitched;
 

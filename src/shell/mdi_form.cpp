@@ -68,8 +68,9 @@ MDIForm1::MDIForm1(App& app, shell::StartupRoutines routines, QWidget* parent)
     , app_(app)
     , routines_(std::move(routines))
     , mdi_area_(new QMdiArea(this))
-    , logo_(builtinlogo())
 {
+    // Drawn beside the building of this window and the first steps of the start-up; the logo window takes it.
+    logo_Form::startbuiltinpicture();
     setObjectName("MDIForm1");
     // An item that reaches a window no registry holds says that the window is still to come, or fails as a wiring
     // fault: it never does nothing without a word.
@@ -97,7 +98,10 @@ MDIForm1::~MDIForm1()
 {
     if (progress_)
         delete progress_.data();
+    logo_Form::waitforbuiltinpicture();
 }
+
+QPixmap MDIForm1::logopicture() const { return logo_.isNull() ? builtinlogo() : logo_; }
 
 void MDIForm1::loadwindow(App& app, const char* form)
 {

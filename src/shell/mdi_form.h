@@ -35,7 +35,7 @@ public:
     // The status bar's ten panels, Panel1 … Panel10 (index 0 … 9).
     QLabel* panel(int index) const { return panels_[index]; }
     // The logo picture that the logo window shows (the built-in logo until one is loaded).
-    const QPixmap& logopicture() const { return logo_; }
+    QPixmap logopicture() const;
     // Applies the menu switches of the shell state again (after a recovery of the running markers).
     void menuswitcheschanged() { applymenuswitches(); }
     // The routines of the program as built: the start-up's calls into the other subsystems. The public load

@@ -2,6 +2,7 @@
 #include "shell/startup.h"
 
 #include <algorithm>
+#include <future>
 #include <stdexcept>
 #include <system_error>
 
@@ -358,6 +359,11 @@ void readsystemfiles(const StartupParts& p, StartupHost& host, const StartupRout
     const auto system_dir = [&settings] { return fs::path(settings.bus.system_dir); };
     const store::OptionsSource options = [&p] { return config::storeoptions(p.settings, p.folders); };
     const fs::path& inidir = p.folders.Vemoinidir;
+    // The index and the URL list are read and decoded on threads of their own while the master and the files
+    // before them load, with nothing shared: their loaders take them when the folder is still the one they were
+    // read from, and read the file then otherwise. A step that ends the start-up waits for them as it leaves.
+    std::future<store::IndexAhead> index = std::async(std::launch::async, store::readindexahead, options().system_dir);
+    std::future<store::UrlList> urls = std::async(std::launch::async, store::readurllist, system_dir());
     step(p, 23);
     if (!system_dir().empty())
         keptwhatisheld(p, store::loaddelfile(db, system_dir()), system_dir() / "vemo.del");
@@ -366,7 +372,8 @@ void readsystemfiles(const StartupParts& p, StartupHost& host, const StartupRout
     if (store::loadsysfile(db, options, p.prompter, p.windows, settingsstep) == store::LoadOutcome::Quit)
         throw StartupEnded {};
     step(p, 25);
-    if (store::loadindfile(db, 0, options, p.prompter, p.windows, settingsstep) == store::LoadOutcome::Quit)
+    store::IndexAhead entries = index.get();
+    if (store::loadindfile(db, 0, options, p.prompter, p.windows, settingsstep, entries) == store::LoadOutcome::Quit)
         throw StartupEnded {};
     step(p, 26);
     keptwhatisheld(p, store::loadaddfile(db, system_dir()), system_dir() / "vemo.add");
@@ -383,7 +390,7 @@ void readsystemfiles(const StartupParts& p, StartupHost& host, const StartupRout
     step(p, 30);
     store::loadkeyfile(db, inidir, p.prompter);
     step(p, 31);
-    store::loadurllist(db, system_dir());
+    store::loadurllistahead(db, system_dir(), urls.get());
     step(p, 32);
     store::loadsplitlist(db, system_dir());
     step(p, 33);

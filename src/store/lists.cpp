@@ -94,7 +94,7 @@ void removedeleted(Database& db, const std::filesystem::path& system_dir, std::s
     db.deleted_table = std::move(work);
 }
 
-void loadurllist(Database& db, const std::filesystem::path& system_dir)
+UrlList readurllist(const std::filesystem::path& system_dir)
 {
     const std::filesystem::path path = system_dir / "企業url.txt";
     auto lines = platform::read_text_lines(path);
@@ -116,10 +116,23 @@ void loadurllist(Database& db, const std::filesystem::path& system_dir)
         entry.address.append(80 - chars, ' ');
         table.push_back(std::move(entry));
     }
-    db.url_count = static_cast<int>(table.size()) - 1;
+    const int count = static_cast<int>(table.size()) - 1;
     table.emplace_back();
-    db.url_table = std::move(table);
-    sorturltable(db);
+    sorturltable(table, count);
+    return { system_dir, std::move(table), count };
+}
+
+void loadurllist(Database& db, const std::filesystem::path& system_dir)
+{
+    loadurllistahead(db, system_dir, readurllist(system_dir));
+}
+
+void loadurllistahead(Database& db, const std::filesystem::path& system_dir, UrlList ahead)
+{
+    if (ahead.system_dir != system_dir)
+        ahead = readurllist(system_dir);
+    db.url_table = std::move(ahead.table);
+    db.url_count = ahead.count;
 }
 
 } // namespace store

@@ -28,4 +28,16 @@ void removedeleted(Database& db, const std::filesystem::path& system_dir, std::s
 // are kept; any other address reads as none.
 void loadurllist(Database& db, const std::filesystem::path& system_dir);
 
+// The company URL list of a folder as loadurllist sets url_table and url_count from it, read and sorted apart from
+// any database (so that it can be done on another thread while other files load).
+struct UrlList {
+    std::filesystem::path system_dir; // the folder it was read from
+    std::vector<UrlRec> table;
+    int count = 0;
+};
+UrlList readurllist(const std::filesystem::path& system_dir);
+// loadurllist from a list read ahead: the same tables as reading system_dir now when the list was read from it,
+// which is then read anew.
+void loadurllistahead(Database& db, const std::filesystem::path& system_dir, UrlList ahead);
+
 } // namespace store

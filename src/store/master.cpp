@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/file_error.h"
 #include "platform/files.h"
@@ -240,12 +241,24 @@ void setindex(Database& db, std::vector<IndexRec> table, int deleteshow_check)
 
 enum class IndexRead { Loaded, Missing };
 
-IndexRead readindex(Database& db, int mode, const StoreOptions& options)
+std::optional<std::vector<IndexRec>> readindexentries(const std::filesystem::path& system_dir)
 {
-    const std::optional<std::string> bytes = indfilebytes(options.system_dir);
+    const std::optional<std::string> bytes = indfilebytes(system_dir);
     if (!bytes)
-        return IndexRead::Missing;
-    std::optional<std::vector<IndexRec>> read = indexentries(*bytes);
+        return std::nullopt;
+    return indexentries(*bytes);
+}
+
+IndexRead readindex(Database& db, int mode, const StoreOptions& options, IndexAhead* ahead)
+{
+    std::optional<std::vector<IndexRec>> read;
+    // Taken once: a try after the question reads the file as it then is.
+    if (ahead && !ahead->system_dir.empty() && ahead->system_dir == options.system_dir) {
+        read = std::exchange(ahead->entries, std::nullopt);
+        ahead->system_dir.clear();
+    } else {
+        read = readindexentries(options.system_dir);
+    }
     if (!read)
         return IndexRead::Missing;
     std::vector<IndexRec> table = std::move(*read);
@@ -265,6 +278,18 @@ IndexRead readindex(Database& db, int mode, const StoreOptions& options)
     }
     setindex(db, std::move(table), options.deleteshow_check);
     return IndexRead::Loaded;
+}
+
+LoadOutcome loadindex(Database& db, int mode, const OptionsSource& options, platform::Prompter& prompter,
+    platform::WindowServices& windows, const SettingsStep& settings, IndexAhead* ahead)
+{
+    for (;;) {
+        if (readindex(db, mode, options(), ahead) == IndexRead::Loaded)
+            return LoadOutcome::Loaded;
+        if (!askforsettings(prompter, "vemo.ind"))
+            return LoadOutcome::Quit;
+        changesettings(windows, settings);
+    }
 }
 
 } // namespace
@@ -327,13 +352,18 @@ bool isdeletedcode(const Database& db, std::string& code)
 LoadOutcome loadindfile(Database& db, int mode, const OptionsSource& options, platform::Prompter& prompter,
     platform::WindowServices& windows, const SettingsStep& settings)
 {
-    for (;;) {
-        if (readindex(db, mode, options()) == IndexRead::Loaded)
-            return LoadOutcome::Loaded;
-        if (!askforsettings(prompter, "vemo.ind"))
-            return LoadOutcome::Quit;
-        changesettings(windows, settings);
-    }
+    return loadindex(db, mode, options, prompter, windows, settings, nullptr);
+}
+
+IndexAhead readindexahead(const std::filesystem::path& system_dir)
+{
+    return { system_dir, readindexentries(system_dir) };
+}
+
+LoadOutcome loadindfile(Database& db, int mode, const OptionsSource& options, platform::Prompter& prompter,
+    platform::WindowServices& windows, const SettingsStep& settings, IndexAhead& ahead)
+{
+    return loadindex(db, mode, options, prompter, windows, settings, &ahead);
 }
 
 bool loadsysbytes(Database& db, std::string_view bytes, int deleteshow_check)

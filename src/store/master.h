@@ -48,6 +48,18 @@ bool isdeletedcode(const Database& db, std::string& code);
 LoadOutcome loadindfile(Database& db, int mode, const OptionsSource& options, platform::Prompter& prompter,
     platform::WindowServices& windows, const SettingsStep& settings = {});
 
+// The entries of a folder's vemo.ind decoded ahead of loadindfile, apart from any database (so that it can be done
+// on another thread while the master loads); no entries where loadindfile would find the index missing.
+struct IndexAhead {
+    std::filesystem::path system_dir; // the folder it was read from
+    std::optional<std::vector<IndexRec>> entries;
+};
+IndexAhead readindexahead(const std::filesystem::path& system_dir);
+// loadindfile taking its first read from `ahead` when that was read from the folder the options then name: the same
+// tables and the same question as reading the file then. The entries are taken; a later try reads the file.
+LoadOutcome loadindfile(Database& db, int mode, const OptionsSource& options, platform::Prompter& prompter,
+    platform::WindowServices& windows, const SettingsStep& settings, IndexAhead& ahead);
+
 // The same loads from the bytes of a vemo.sys or vemo.ind already in memory, such as those just written: the tables
 // and counters as loadsysfile and loadindfile (mode 0) set them from a file of these bytes. False, with the tables
 // untouched, for bytes that hold no master (no valid header) or no index (empty, or too many entries).

@@ -256,13 +256,14 @@ void sortupdaterank(RankWork& work, const Database& db, int key, int direction)
     }
 }
 
-void sorturltable(Database& db)
+void sorturltable(Database& db) { sorturltable(db.url_table, db.url_count); }
+
+void sorturltable(std::vector<UrlRec>& rows, int count)
 {
     // The heap sort runs on the rows' positions, and the rows move into place once at the end: the same comparisons
     // give the same exchanges, so equal codes end in the order that sorting the rows themselves gives, without
     // exchanging rows of two texts each time.
-    std::vector<UrlRec>& rows = db.url_table;
-    const int n = std::clamp(db.url_count, 0, static_cast<int>(rows.size()) - 1);
+    const int n = std::clamp(count, 0, static_cast<int>(rows.size()) - 1);
     std::vector<int> order(static_cast<std::size_t>(n) + 1);
     std::iota(order.begin(), order.end(), 0);
     heapsort(order, n, [&rows](int a, int b) {

@@ -74,6 +74,7 @@ void sortranktable(Database& db, int key, int direction);
 // The same on the ranking analysis's work arrays, without the stock-count test.
 void sortupdaterank(RankWork& work, const Database& db, int key, int direction);
 void sorturltable(Database& db); // by code
+void sorturltable(std::vector<UrlRec>& rows, int count); // rows 1 to count, by code
 void sortsplittable(Database& db); // by code; sizes to split_count + 1 entries
 void sortsplitlist(Database& db); // newest last day with rights first; sizes to split_list_count + 1
 void sortsplitdates(Database& db, int entry); // the splits of one entry, newest first

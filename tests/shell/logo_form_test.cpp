@@ -5,7 +5,10 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 
 #include "config/key_table.h"
 #include "menu_fixture.h"
@@ -62,6 +65,40 @@ TEST(LogoForm, TheBuiltInPictureIsTheSameEachTimeItIsAskedFor)
     for (int x = 300; x < 660; ++x)
         light += first.pixelColor(x, 360).red() > 150 ? 1 : 0;
     EXPECT_GT(light, 0) << "no letters across the middle";
+}
+
+// The picture as a whole-picture fill of the gradient with the name drawn over it, on a pixmap of the screen's.
+QImage pictureinonepiece()
+{
+    QPixmap picture(960, 720);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 0, 720);
+    gradient.setColorAt(0, QColor(0, 32, 96));
+    gradient.setColorAt(1, QColor(0, 0, 24));
+    painter.fillRect(picture.rect(), gradient);
+    painter.setPen(QColor(220, 230, 255));
+    QFont font = painter.font();
+    font.setPointSize(48);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("ポルカナ"));
+    painter.end();
+    return picture.toImage();
+}
+
+TEST(LogoForm, TheBuiltInPictureIsPixelForPixelThePictureDrawnInOnePiece)
+{
+    const QImage expected = pictureinonepiece();
+    const QImage drawn = logo_Form::builtinpicture().toImage();
+    ASSERT_EQ(drawn.size(), expected.size());
+    ASSERT_EQ(drawn.format(), expected.format());
+    int differing = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if (drawn.pixel(x, y) != expected.pixel(x, y) && differing++ == 0)
+                first = QPoint(x, y);
+    EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
 }
 
 TEST(LogoForm, KeysAndTheRecoveryGestureReachTheirHandlers)

@@ -196,6 +196,8 @@ TEST(MainMenuForm, TheMainWindowKeepsKeysHistoryAndBackgroundThroughItsLife)
         EXPECT_TRUE(logo->isVisible());
         EXPECT_EQ(logo->parentWidget(), window.mdiArea()->viewport());
         EXPECT_EQ(logo->Image1->pixmap().size(), QSize(960, 720)) << "no picture file: the built-in picture";
+        // Drawn on a thread of its own while the window was built: the same pixels as the picture asked for now.
+        EXPECT_EQ(logo->Image1->pixmap().toImage(), logo_Form::builtinpicture().toImage());
 
         // A click on the background picture reaches the main window's paging.
         std::vector<std::string> moves;

@@ -1,7 +1,9 @@
 // The deleted and added lists and the company URL list: loading, damage, removal byte for byte.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
+#include <tuple>
 
 #include "platform/files.h"
 #include "store/file_support.h"
@@ -181,6 +183,31 @@ TEST(UrlList, KeepsTickerLinesAndOnlyWebAddresses)
     loadurllist(db, none.path());
     EXPECT_EQ(db.url_count, 0);
     EXPECT_FALSE(platform::isfile(none / "企業url.txt")) << "reading creates nothing";
+}
+
+// The list read ahead on another thread, as the start-up reads it while other files load: the tables of a load that
+// reads the file itself, whether it was read from the same folder or another.
+TEST(UrlList, AListReadAheadLoadsAsReadingTheFileThen)
+{
+    TempDir dir, other;
+    platform::write_text_lines(dir / "企業url.txt",
+        { "T:企業URL", "MSFT,MICRO,https://microsoft.example/", "IBM,INTL,https://www.ibm.com/", "AAPL,A,ftp://x",
+            "IBM,DUP,http://second.example/" });
+    platform::write_text_lines(other / "企業url.txt", { "T:企業URL", "ZZ,Z,https://z.example/" });
+    Database expected;
+    loadurllist(expected, dir.path());
+    ASSERT_EQ(expected.url_count, 4);
+    for (const std::filesystem::path& from : { dir.path(), other.path() }) {
+        UrlList ahead = std::async(std::launch::async, readurllist, from).get();
+        Database db;
+        loadurllistahead(db, dir.path(), std::move(ahead));
+        ASSERT_EQ(db.url_count, expected.url_count) << from;
+        ASSERT_EQ(db.url_table.size(), expected.url_table.size()) << from;
+        for (std::size_t i = 0; i < db.url_table.size(); ++i)
+            EXPECT_EQ(std::tie(db.url_table[i].code, db.url_table[i].address),
+                std::tie(expected.url_table[i].code, expected.url_table[i].address))
+                << from << ", row " << i;
+    }
 }
 
 TEST(UrlList, ALongListWithEveryLineEndReadsEveryLine)

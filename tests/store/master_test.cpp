@@ -1,7 +1,9 @@
 // The stock master and name index loaders on builder-made folders: counters, failures, the deleted tests.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <optional>
+#include <tuple>
 
 #include "platform/files.h"
 #include "platform/recordfile.h"
@@ -694,6 +696,87 @@ TEST_F(MasterTest, MissingIndexAsksAndIsNotDeleted)
         [&] { write_bytes(folder / "vemo.ind", LeBytes().text("ALPHA", 50).text("ALPHA", 50).text("AAA", 8).i16(2)); });
     EXPECT_EQ(loadindfile(db, 0, source(), yes, windows), LoadOutcome::Loaded);
     EXPECT_EQ(db.index_count, 1);
+}
+
+// The index read ahead on another thread, as the start-up reads it while the master loads: the tables of a load that
+// reads the file itself, whether the entries come from the same folder, another folder or a folder without an index.
+TEST_F(MasterTest, AnIndexReadAheadLoadsAsReadingTheFileThen)
+{
+    DbBuilder b;
+    b.stock("MSFT", "MICROSOFT CORP").market(2).reading("MICROSOFT");
+    b.stock("IBM", "INTL BUSINESS MACH").reading("ＩＢＭ");
+    b.stock("^DJI", "NYダウ").market(3);
+    b.index_entry({ "STALE", "STALE", "OLD", 40 });
+    b.write(folder);
+    loadall(0);
+    const Database expected = db;
+    ASSERT_EQ(expected.index_count, 4);
+
+    TempDir other;
+    DbBuilder o;
+    o.stock("ZZZ", "ZETA").reading("ZETA");
+    o.write(other.path());
+    TempDir empty;
+
+    struct Case {
+        const char* name;
+        std::filesystem::path ahead_from;
+        bool taken; // the entries read ahead are the ones loaded
+    };
+    const Case cases[] = {
+        { "the same folder", folder, true },
+        { "another folder's index", other.path(), false },
+        { "a folder without an index", empty.path(), false },
+        { "no folder", {}, false },
+    };
+    for (const Case& c : cases) {
+        IndexAhead ahead = std::async(std::launch::async, readindexahead, c.ahead_from).get();
+        EXPECT_EQ(ahead.entries.has_value(), c.ahead_from == folder || c.ahead_from == other.path()) << c.name;
+        db = Database {};
+        loaddelfile(db, folder);
+        ASSERT_EQ(loadsysfile(db, source(), prompter, windows), LoadOutcome::Loaded) << c.name;
+        ASSERT_EQ(loadindfile(db, 0, source(), prompter, windows, {}, ahead), LoadOutcome::Loaded) << c.name;
+        EXPECT_EQ(ahead.system_dir != c.ahead_from, c.taken) << c.name << ": the entries are taken once";
+        ASSERT_EQ(db.index_count, expected.index_count) << c.name;
+        for (int i = 1; i <= db.index_count; ++i) {
+            const IndexRec& got = db.index_table[static_cast<std::size_t>(i)];
+            const IndexRec& want = expected.index_table[static_cast<std::size_t>(i)];
+            EXPECT_EQ(std::tie(got.name, got.reading, got.code, got.stock_index, got.raw),
+                std::tie(want.name, want.reading, want.code, want.stock_index, want.raw))
+                << c.name << ", entry " << i;
+        }
+        EXPECT_EQ(db.name_initial_counts, expected.name_initial_counts) << c.name;
+    }
+    EXPECT_TRUE(prompter.texts().empty());
+}
+
+// An index that goes missing after it was read ahead is still loaded from what was read; one that was missing when
+// read ahead asks the question, and the try after a Yes reads the file as it then is.
+TEST_F(MasterTest, AnIndexReadAheadIsTakenOnceAndATryAfterTheQuestionReadsTheFile)
+{
+    DbBuilder b;
+    b.stock("AAA", "ALPHA");
+    b.no_index();
+    b.write(folder);
+    loaddelfile(db, folder);
+    ASSERT_EQ(loadsysfile(db, source(), prompter, windows), LoadOutcome::Loaded);
+    IndexAhead ahead = readindexahead(folder);
+    EXPECT_FALSE(ahead.entries.has_value());
+    ScriptedPrompter yes;
+    yes.answer(Answer::Yes);
+    windows.on_show("ini_Form",
+        [&] { write_bytes(folder / "vemo.ind", LeBytes().text("ALPHA", 50).text("ALPHA", 50).text("AAA", 8).i16(2)); });
+    EXPECT_EQ(loadindfile(db, 0, source(), yes, windows, {}, ahead), LoadOutcome::Loaded);
+    EXPECT_EQ(yes.texts(), std::vector<std::string> { kMissingIndex });
+    EXPECT_EQ(db.index_count, 1);
+
+    IndexAhead again = readindexahead(folder);
+    std::filesystem::remove(folder / "vemo.ind");
+    db.index_table.clear();
+    db.index_count = 0;
+    EXPECT_EQ(loadindfile(db, 0, source(), prompter, windows, {}, again), LoadOutcome::Loaded);
+    EXPECT_EQ(db.index_count, 1);
+    EXPECT_TRUE(prompter.texts().empty());
 }
 
 // The days the price files hold: whole files of 100 days before the newest, which holds its own count.
