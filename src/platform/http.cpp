@@ -3,12 +3,79 @@
 
 #include <chrono>
 #include <curl/curl.h>
+#include <dlfcn.h>
+#include <mutex>
 
 #include "platform/text.h"
 
 namespace platform {
 
 namespace {
+
+// libcurl is loaded at the first request, not with the program: it brings some twenty libraries of its own (TLS,
+// compression, name lookup) whose loading and relocation cost every start-up a noticeable share of its time, and
+// most sessions download nothing. The header still gives every type and constant; only the calls go through here.
+struct Curl {
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_global_cleanup) global_cleanup = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_poll) multi_poll = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+    bool ready = false;
+    std::string failure; // why it could not be loaded
+};
+
+template <typename F> bool bind(void* library, const char* name, F& to)
+{
+    to = reinterpret_cast<F>(::dlsym(library, name));
+    return to != nullptr;
+}
+
+Curl loadcurl()
+{
+    Curl c;
+    void* library = nullptr;
+    for (const char* name : { "libcurl.so.4", "libcurl.so" })
+        if ((library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL)) != nullptr)
+            break;
+    if (!library) {
+        const char* why = ::dlerror();
+        c.failure = std::string("libcurl cannot be loaded: ") + (why ? why : "not found");
+        return c;
+    }
+    // The library stays loaded for the program's life: libcurl keeps global state until its cleanup at exit.
+    const bool bound = bind(library, "curl_global_init", c.global_init)
+        && bind(library, "curl_global_cleanup", c.global_cleanup) && bind(library, "curl_easy_init", c.easy_init)
+        && bind(library, "curl_easy_setopt", c.easy_setopt) && bind(library, "curl_easy_getinfo", c.easy_getinfo)
+        && bind(library, "curl_easy_cleanup", c.easy_cleanup) && bind(library, "curl_easy_strerror", c.easy_strerror)
+        && bind(library, "curl_multi_init", c.multi_init) && bind(library, "curl_multi_add_handle", c.multi_add_handle)
+        && bind(library, "curl_multi_remove_handle", c.multi_remove_handle)
+        && bind(library, "curl_multi_perform", c.multi_perform) && bind(library, "curl_multi_poll", c.multi_poll)
+        && bind(library, "curl_multi_info_read", c.multi_info_read)
+        && bind(library, "curl_multi_cleanup", c.multi_cleanup);
+    if (!bound) {
+        c.failure = "libcurl lacks a function this program calls (too old a version)";
+        return c;
+    }
+    c.ready = true;
+    return c;
+}
+
+// libcurl, loaded once, whichever thread asks first.
+const Curl& curl()
+{
+    static const Curl loaded = loadcurl();
+    return loaded;
+}
 
 struct Sink {
     std::string* body;
@@ -74,25 +141,25 @@ constexpr int kWaitMilliseconds = 1000;
 
 // Runs the transfer of `curl` to its end, or until the yielder asks to stop. Returns the transfer's result
 // (CURLE_ABORTED_BY_CALLBACK after a stop).
-CURLcode perform(CURL* curl, Yielder& yielder, bool yielding)
+CURLcode perform(const Curl& lib, CURL* curl, Yielder& yielder, bool yielding)
 {
-    CURLM* multi = curl_multi_init();
+    CURLM* multi = lib.multi_init();
     if (!multi)
         return CURLE_OUT_OF_MEMORY;
     CURLcode code = CURLE_OK;
-    if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
-        curl_multi_cleanup(multi);
+    if (lib.multi_add_handle(multi, curl) != CURLM_OK) {
+        lib.multi_cleanup(multi);
         return CURLE_FAILED_INIT;
     }
     int running = 1;
     while (true) {
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        if (lib.multi_perform(multi, &running) != CURLM_OK) {
             code = CURLE_RECV_ERROR;
             break;
         }
         if (running == 0) {
             int queued = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &queued))
+            while (CURLMsg* msg = lib.multi_info_read(multi, &queued))
                 if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl)
                     code = msg->data.result;
             break;
@@ -101,14 +168,14 @@ CURLcode perform(CURL* curl, Yielder& yielder, bool yielding)
             code = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
-        if (curl_multi_poll(multi, nullptr, 0, yielding ? kWaitSliceMilliseconds : kWaitMilliseconds, nullptr)
+        if (lib.multi_poll(multi, nullptr, 0, yielding ? kWaitSliceMilliseconds : kWaitMilliseconds, nullptr)
             != CURLM_OK) {
             code = CURLE_RECV_ERROR;
             break;
         }
     }
-    curl_multi_remove_handle(multi, curl);
-    curl_multi_cleanup(multi);
+    lib.multi_remove_handle(multi, curl);
+    lib.multi_cleanup(multi);
     return code;
 }
 
@@ -142,9 +209,14 @@ HttpFailure httpfailurekind(int curl_code)
     }
 }
 
-CurlHttp::CurlHttp() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+CurlHttp::CurlHttp() = default;
 
-CurlHttp::~CurlHttp() { curl_global_cleanup(); }
+CurlHttp::~CurlHttp()
+{
+    // libcurl counts its global starts: each client gives back only the one its first request took.
+    if (initialised_)
+        curl().global_cleanup();
+}
 
 bool ishttpurl(std::string_view url)
 {
@@ -209,7 +281,14 @@ HttpResult CurlHttp::get(std::string_view url, const HttpOptions& options)
         result.failure = HttpFailure::Refused;
         return result;
     }
-    CURL* curl = curl_easy_init();
+    const Curl& lib = curl();
+    std::call_once(started_, [&] { initialised_ = lib.ready && lib.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    if (!initialised_) {
+        result.error = lib.ready ? "libcurl could not be initialised" : lib.failure;
+        result.failure = HttpFailure::Refused;
+        return result;
+    }
+    CURL* curl = lib.easy_init();
     if (!curl) {
         result.error = "curl_easy_init failed";
         result.failure = HttpFailure::Refused;
@@ -222,35 +301,35 @@ HttpResult CurlHttp::get(std::string_view url, const HttpOptions& options)
     // Every option is checked: one that an older libcurl does not know (the protocol limits among them)
     // would otherwise vanish and leave the request without it.
     const CURLcode settings[] = {
-        curl_easy_setopt(curl, CURLOPT_URL, address.c_str()),
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L),
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L),
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"),
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, redirectprotocols(url)),
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.timeout_seconds),
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.timeout_seconds),
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, options.low_speed_bytes_per_second),
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.low_speed_seconds),
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L),
-        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, ""),
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data),
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink),
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, "porukana/1.0"),
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, yielding ? 0L : 1L),
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress),
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &yielder),
+        lib.easy_setopt(curl, CURLOPT_URL, address.c_str()),
+        lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L),
+        lib.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L),
+        lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"),
+        lib.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, redirectprotocols(url)),
+        lib.easy_setopt(curl, CURLOPT_TIMEOUT, options.timeout_seconds),
+        lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.timeout_seconds),
+        lib.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, options.low_speed_bytes_per_second),
+        lib.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.low_speed_seconds),
+        lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L),
+        lib.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, ""),
+        lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data),
+        lib.easy_setopt(curl, CURLOPT_WRITEDATA, &sink),
+        lib.easy_setopt(curl, CURLOPT_USERAGENT, "porukana/1.0"),
+        lib.easy_setopt(curl, CURLOPT_NOPROGRESS, yielding ? 0L : 1L),
+        lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress),
+        lib.easy_setopt(curl, CURLOPT_XFERINFODATA, &yielder),
     };
     for (CURLcode set : settings)
         if (set != CURLE_OK) {
-            curl_easy_cleanup(curl);
-            result.error = std::string("a request option was refused: ") + curl_easy_strerror(set);
+            lib.easy_cleanup(curl);
+            result.error = std::string("a request option was refused: ") + lib.easy_strerror(set);
             result.failure = HttpFailure::Refused;
             return result;
         }
-    const CURLcode code = perform(curl, yielder, yielding);
-    if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status) != CURLE_OK)
+    const CURLcode code = perform(lib, curl, yielder, yielding);
+    if (lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status) != CURLE_OK)
         result.status = 0;
-    curl_easy_cleanup(curl);
+    lib.easy_cleanup(curl);
     if (yielder.asked()) {
         result.error = "stopped by the user";
         result.failure = HttpFailure::Stopped;
@@ -258,7 +337,7 @@ HttpResult CurlHttp::get(std::string_view url, const HttpOptions& options)
         result.error = "response larger than " + std::to_string(options.max_bytes) + " bytes";
         result.failure = HttpFailure::TooLarge;
     } else if (code != CURLE_OK) {
-        result.error = curl_easy_strerror(code);
+        result.error = lib.easy_strerror(code);
         result.failure = httpfailurekind(code);
     } else if (result.status < 200 || result.status >= 300) {
         result.error = "HTTP status " + std::to_string(result.status);

@@ -4,8 +4,10 @@
 #include <curl/curl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/http.h"
@@ -285,7 +287,7 @@ TEST(Http, MapsEachLibcurlCodeToItsKindOfFailure)
         { CURLE_ABORTED_BY_CALLBACK, HttpFailure::Stopped },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(httpfailurekind(c.code), c.failure) << curl_easy_strerror(c.code);
+        EXPECT_EQ(httpfailurekind(c.code), c.failure) << "CURLcode " << c.code;
     EXPECT_EQ(httpfailuretext(HttpFailure::Certificate), "証明書を確認できませんでした");
     EXPECT_EQ(httpfailuretext(HttpFailure::BadAnswer), "正しい応答がありませんでした");
 }
@@ -337,6 +339,49 @@ TEST(Http, ARedirectFromHttpIsFollowedOnlyToHttpOrHttps)
     EXPECT_FALSE(refused.ok);
     EXPECT_TRUE(refused.body.empty());
     EXPECT_EQ(server.requests(), (std::vector<std::string> { "/moved", "/ok", "/to-file" }));
+}
+
+// libcurl and the libraries it brings are loaded by the first request, not with the program or the client: a
+// start-up pays nothing for them. Checked in a process of its own, where nothing asked before.
+TEST(Http, LibcurlIsLoadedByTheFirstRequestAlone)
+{
+    const auto loaded = [] {
+        bool found = false;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, std::size_t, void* data) {
+                if (info->dlpi_name && std::string_view(info->dlpi_name).find("libcurl") != std::string_view::npos)
+                    *static_cast<bool*>(data) = true;
+                return 0;
+            },
+            &found);
+        return found;
+    };
+    // The threadsafe style runs the check in a freshly started copy of this program, not a fork of one whose
+    // earlier tests made requests.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool at_start = loaded();
+            int failed = 0;
+            {
+                CurlHttp http;
+                const bool with_client = loaded();
+                HttpOptions options;
+                options.timeout_seconds = 5;
+                // A port nobody listens on: the request fails, but only after libcurl was loaded to make it.
+                const HttpResult r = http.get("http://127.0.0.1:1/", options);
+                failed = (at_start ? 1 : 0) | (with_client ? 2 : 0) | (loaded() ? 0 : 4) | (r.ok ? 8 : 0)
+                    | (r.failure == HttpFailure::Refused ? 0 : 16);
+            }
+            // A second client after the first is gone still gets answers from the library loaded once.
+            CurlHttp again;
+            const HttpResult r = again.get("http://127.0.0.1:1/");
+            failed |= r.failure == HttpFailure::Refused ? 0 : 32;
+            std::_Exit(failed);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace http_test
