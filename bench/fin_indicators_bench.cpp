@@ -78,19 +78,6 @@ FinBench& finbench()
     return b;
 }
 
-// `passes` timed runs of `body`, each after `before` run untimed: a floor timed beside its benchmark.
-template <typename Before, typename Body> benchdata::Runs floorpasses(int passes, Before before, Body body)
-{
-    benchdata::Runs runs;
-    for (int i = 0; i < passes; ++i) {
-        before();
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        runs.add(benchdata::secondssince(start));
-    }
-    return runs;
-}
-
 // The run beside its floor: every page copied and put through the EUC-JP conversion once.
 void BM_FinIndicatorRun(benchmark::State& state)
 {
@@ -115,7 +102,7 @@ void BM_FinFileMake(benchmark::State& state)
 {
     FinBench& b = finbench();
     const std::string bytes(static_cast<std::size_t>(b.db.stock_count) * store::kFinRecordLength, 'f');
-    const benchdata::Runs floor = floorpasses(
+    const benchdata::Runs floor = benchdata::timedpasses(
         benchdata::kRuns, [&] { b.reset(); },
         [&] { platform::write_file_atomically(b.root / "system" / store::kFinFileName, bytes); });
     std::vector<std::string> work;

@@ -109,23 +109,10 @@ Bench& bench()
     return b;
 }
 
-// `passes` timed runs of `body`, each after `before` run untimed: a floor timed beside its benchmark.
-template <typename Before, typename Body> benchdata::Runs floorpasses(int passes, Before before, Body body)
-{
-    benchdata::Runs runs;
-    for (int i = 0; i < passes; ++i) {
-        before();
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        runs.add(benchdata::secondssince(start));
-    }
-    return runs;
-}
-
 // The floor: each stock's intraday record and price record read and written once, each file opened for the stock.
 benchdata::Runs readwriterecordsfloor(Bench& b)
 {
-    return floorpasses(
+    return benchdata::timedpasses(
         benchdata::kRuns, [&] { b.reset(); },
         [&] {
             platform::Record record;

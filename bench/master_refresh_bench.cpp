@@ -86,24 +86,11 @@ RefreshBench& refreshbench()
 // calls, without the durable write's waits.
 constexpr const char* kMemoryFolder = "/dev/shm";
 
-// `passes` timed runs of `body`, each after `before` run untimed: a floor timed beside its benchmark.
-template <typename Before, typename Body> benchdata::Runs floorpasses(int passes, Before before, Body body)
-{
-    benchdata::Runs runs;
-    for (int i = 0; i < passes; ++i) {
-        before();
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        runs.add(benchdata::secondssince(start));
-    }
-    return runs;
-}
-
 // The floor: vemo.sys and vemo.ind read whole and written whole once, in the disk folder.
 benchdata::Runs masterfilesfloor()
 {
     RefreshBench& b = refreshbench();
-    return floorpasses(
+    return benchdata::timedpasses(
         benchdata::kRuns, [&] { b.reset(); },
         [&] {
             for (const char* name : { "vemo.sys", "vemo.ind" }) {

@@ -1,13 +1,11 @@
 // The timing every benchmark shares: each timed run kept in the order it ran, reported as the first run (a fresh
 // process, cold caches: what the user meets), the median and the spread, beside a floor timed the same way in the
-// same run; and the floor of one read and one write of the newest price file that an appended or downloaded day is
-// measured against.
+// same run; and the floor of one day's records written in place that an appended day is measured against.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -93,17 +91,17 @@ template <typename Body> Runs timedpasses(int passes, Body body)
     return runs;
 }
 
-// The fastest iteration alone: kept only until every benchmark reports its runs.
-template <typename Body> double fastest(benchmark::State& state, Body body) { return timed(state, body).best(); }
-template <typename Before, typename Body> double fastest(benchmark::State& state, Before before, Body body)
+// The same, each pass after `before` run untimed.
+template <typename Before, typename Body> Runs timedpasses(int passes, Before before, Body body)
 {
-    return timed(state, before, body).best();
-}
-inline void reportagainstfloor(benchmark::State& state, double run, double floor)
-{
-    state.counters["seconds"] = run;
-    state.counters["floor_seconds"] = floor;
-    state.counters["ratio_to_floor"] = run / floor;
+    Runs runs;
+    for (int i = 0; i < passes; ++i) {
+        before();
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        runs.add(secondssince(start));
+    }
+    return runs;
 }
 
 // A benchmark's runs on their own: first, median and spread (percent of the median), over how many runs.
@@ -133,23 +131,6 @@ inline void reportagainstfloor(benchmark::State& state, const Runs& run, double 
     state.counters["floor_s"] = floor;
     state.counters["first_to_floor"] = floor > 0 ? run.first() / floor : 0;
     state.counters["median_to_floor"] = floor > 0 ? run.median() / floor : 0;
-}
-
-// The floor of one applied day: the newest price file of the benchmark's own folder read whole and written whole
-// once, its folder put back (`bench.reset()`) before each pass. Stores the fastest pass in `floor_seconds`.
-template <typename Bench>
-void readwritenewestpricefilefloor(benchmark::State& state, Bench& bench, double& floor_seconds)
-{
-    const std::filesystem::path path = bench.folder / store::pricefilename(bench.db.sys_header.last_price_file);
-    std::string bytes;
-    const double best = fastest(
-        state, [&] { bench.reset(); },
-        [&] {
-            bytes = *platform::read_file_bytes(path);
-            platform::write_file_atomically(path, bytes);
-        });
-    floor_seconds = best;
-    state.counters["best_ms"] = best * 1e3;
 }
 
 // The floor of one day written in place: records 2..`records` of `file` (each `record_length` bytes, read before

@@ -1,5 +1,6 @@
 // The kernels that run several bars side by side, and the switch between their wide and narrow forms.
 #include "indicators/lanes.h"
+#include "indicators/window_lanes.h"
 
 #include <atomic>
 #include <cstring>
@@ -438,24 +439,7 @@ template <class D, class L>
 {
     constexpr std::size_t kWidth = sizeof(D) / sizeof(double);
     constexpr double kInfinity = __builtin_inf();
-    const std::size_t windows = count + static_cast<std::size_t>(n) - 1;
-    for (std::size_t j = windows; j < windows + kWidth; ++j) {
-        high[j] = -kInfinity;
-        low[j] = kInfinity;
-    }
-    std::size_t span = 1;
-    for (; 2 * span <= static_cast<std::size_t>(n); span *= 2)
-        for (std::size_t j = 0; j + span < windows; j += kWidth) {
-            D h, h2, l, l2;
-            std::memcpy(&h, high + j, sizeof h);
-            std::memcpy(&h2, high + j + span, sizeof h2);
-            std::memcpy(&l, low + j, sizeof l);
-            std::memcpy(&l2, low + j + span, sizeof l2);
-            const D hs = h2 > h ? h2 : h, ls = l2 < l ? l2 : l;
-            std::memcpy(high + j, &hs, sizeof hs);
-            std::memcpy(low + j, &ls, sizeof ls);
-        }
-    const std::size_t back = static_cast<std::size_t>(n) - span;
+    const std::size_t back = windowextremes<D>(high, low, n, count);
     const D zero = {};
     const D magic = zero + 6755399441055744.0;
     const L magic_bits = (L)magic;
