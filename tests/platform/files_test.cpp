@@ -56,8 +56,9 @@ TEST(RecordFile, TextFieldsAreTheirFieldFormCutAtTheRecordEnd)
         = { "", "IBM", "BRK.B", "ABCDEFGH", "ABCDEFGHIJ", "^DJI ", "A\xe3\x81\x82", "ABCDEFG\xe3\x81\x82",
               "\xef\xbd\xb1\xef\xbd\xb2", "\xe6\xa0\xaa\xe5\xbc\x8f\xe4\xbc\x9a\xe7\xa4\xbe\xe3\x83\x86",
               // Half-width kana with ASCII past the cut, next to a character that is none (a full-width grave
-              // accent, U+FF40), before a kanji, broken at the end, and more than a stack buffer holds.
-              "AB\xef\xbd\xb1\xef\xbe\x9f" "CDEFGH", "\xef\xbd\xb1\xef\xbd\x80", "\xef\xbd\xb1\xe6\xa0\xaa",
+              // accent, U+FF40), before a kanji, broken at the end, and more than a stack buffer holds. A byte before a
+              // letter is written in octal: a hex escape would run on into the letters A to F.
+              "AB\xef\xbd\xb1\xef\xbe\237CDEFGH", "\xef\xbd\xb1\xef\xbd\x80", "\xef\xbd\xb1\xe6\xa0\xaa",
               "\xef\xbd\xb1\xef\xbd", long_kana.c_str() };
     for (const char* text : texts) {
         for (const std::size_t width : { std::size_t { 0 }, std::size_t { 1 }, std::size_t { 8 } }) {

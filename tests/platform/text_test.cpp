@@ -78,11 +78,12 @@ TEST(Text, HalfWidthKatakanaConvertsAsTheSystemConverterDoes)
 
 // The conversion into a held string and the comparison without one agree with the conversion itself: on kana and
 // ASCII (their own path), on text the converter takes, on bad bytes, and into strings longer and shorter than the
-// result; a comparison fails on a text that differs anywhere (a byte, a cut kana, one byte more or less).
+// result; a comparison fails on a text that differs anywhere (a byte, a cut kana, one byte more or less). A byte
+// before a letter is written in octal: a hex escape would run on into the letters A to F.
 TEST(Text, ConversionIntoAHeldStringAndComparisonAgreeWithTheConversion)
 {
     const std::vector<std::string> texts { "", "IBM     ", "\xB1\xB2\xDF  ", "A\xA1Z", "\xB1\x82\xA0", "\x82\xA0",
-        "\xB1\xA0", "A\x81", "\xB1" "ABCDEFGHIJ\xB2 ", "\x93\xFA\x96\x7B ", std::string("\xB1\0\xB2", 3),
+        "\xB1\xA0", "A\x81", "\261ABCDEFGHIJ\xB2 ", "\x93\xFA\x96\x7B ", std::string("\xB1\0\xB2", 3),
         std::string(50, ' '), std::string(256, '\xB1'), std::string(257, '\xB1'), std::string(300, 'A') + "\xB1",
         std::string(299, 'A') + "\x81" };
     for (const std::string& bytes : texts) {
