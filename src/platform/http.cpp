@@ -4,7 +4,6 @@
 #include <chrono>
 #include <curl/curl.h>
 #include <dlfcn.h>
-#include <mutex>
 
 #include "platform/text.h"
 
@@ -17,7 +16,6 @@ namespace {
 // most sessions download nothing. The header still gives every type and constant; only the calls go through here.
 struct Curl {
     decltype(&::curl_global_init) global_init = nullptr;
-    decltype(&::curl_global_cleanup) global_cleanup = nullptr;
     decltype(&::curl_easy_init) easy_init = nullptr;
     decltype(&::curl_easy_setopt) easy_setopt = nullptr;
     decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
@@ -52,9 +50,8 @@ Curl loadcurl()
         c.failure = std::string("libcurl cannot be loaded: ") + (why ? why : "not found");
         return c;
     }
-    // The library stays loaded for the program's life: libcurl keeps global state until its cleanup at exit.
-    const bool bound = bind(library, "curl_global_init", c.global_init)
-        && bind(library, "curl_global_cleanup", c.global_cleanup) && bind(library, "curl_easy_init", c.easy_init)
+    // The library stays loaded for the program's life: nothing is unloaded while a request may still run.
+    const bool bound = bind(library, "curl_global_init", c.global_init) && bind(library, "curl_easy_init", c.easy_init)
         && bind(library, "curl_easy_setopt", c.easy_setopt) && bind(library, "curl_easy_getinfo", c.easy_getinfo)
         && bind(library, "curl_easy_cleanup", c.easy_cleanup) && bind(library, "curl_easy_strerror", c.easy_strerror)
         && bind(library, "curl_multi_init", c.multi_init) && bind(library, "curl_multi_add_handle", c.multi_add_handle)
@@ -66,11 +63,17 @@ Curl loadcurl()
         c.failure = "libcurl lacks a function this program calls (too old a version)";
         return c;
     }
+    // Its global state is taken once and kept for the program's life: given back with each client, the next
+    // client's first request would pay for setting it up again (the TLS library's among it).
+    if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        c.failure = "libcurl could not be initialised";
+        return c;
+    }
     c.ready = true;
     return c;
 }
 
-// libcurl, loaded once, whichever thread asks first.
+// libcurl, loaded and initialised once, whichever thread asks first.
 const Curl& curl()
 {
     static const Curl loaded = loadcurl();
@@ -211,12 +214,7 @@ HttpFailure httpfailurekind(int curl_code)
 
 CurlHttp::CurlHttp() = default;
 
-CurlHttp::~CurlHttp()
-{
-    // libcurl counts its global starts: each client gives back only the one its first request took.
-    if (initialised_)
-        curl().global_cleanup();
-}
+CurlHttp::~CurlHttp() = default;
 
 bool ishttpurl(std::string_view url)
 {
@@ -282,9 +280,8 @@ HttpResult CurlHttp::get(std::string_view url, const HttpOptions& options)
         return result;
     }
     const Curl& lib = curl();
-    std::call_once(started_, [&] { initialised_ = lib.ready && lib.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    if (!initialised_) {
-        result.error = lib.ready ? "libcurl could not be initialised" : lib.failure;
+    if (!lib.ready) {
+        result.error = lib.failure;
         result.failure = HttpFailure::Refused;
         return result;
     }

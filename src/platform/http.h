@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -64,14 +63,7 @@ class CurlHttp final : public Http {
 public:
     CurlHttp();
     ~CurlHttp() override;
-    CurlHttp(const CurlHttp&) = delete;
-    CurlHttp& operator=(const CurlHttp&) = delete;
     HttpResult get(std::string_view url, const HttpOptions& options = {}) override;
-
-private:
-    // libcurl is loaded and its global state taken at this client's first request, and given back with the client.
-    std::once_flag started_;
-    bool initialised_ = false;
 };
 
 // True for addresses that start with "http://" or "https://" (any case).
