@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "analysis/definition_file.h"
+#include "config/index_codes.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "store/layouts.h"
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 std::optional<std::vector<double>> indexdailydates(
     const store::Database& db, const store::StoreOptions& options, double end_date, int first_file)
 {
-    const int position = store::findstockrecord(db, kDateIndexCode);
+    const int position = store::findstockrecord(db, config::kDowCode);
     if (position < 2 || position >= static_cast<int>(db.stock_table.size()))
         return std::nullopt;
     store::StockLoad stock;

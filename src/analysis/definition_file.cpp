@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "config/index_codes.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "store/lookups.h"
@@ -340,7 +341,7 @@ ReadResult analysisfileread(AnalysisFileExchange& x, AnalysisFileFields& fields,
             const std::optional<double> typed = platform::parsedate(value);
             if (!typed)
                 return refuse(number);
-            const double last = store::lastdailydate(db, options, kDateIndexCode, *typed);
+            const double last = store::lastdailydate(db, options, config::kDowCode, *typed);
             // Without the index in the master no date can be checked.
             if (last == 0)
                 return refuse(number);

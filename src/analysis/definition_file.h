@@ -28,8 +28,6 @@ inline constexpr std::string_view kSingleStockFileCaption = "個別分析銘柄�
 inline constexpr std::array<std::string_view, 8> kLineKeys = { "タイトル", "分析結果格納場所", "分析日付",
     "分析上場市場", "分析項目", "第二銘柄コード", "個別分析銘柄コード", "分析結果最新日情報" };
 inline constexpr std::string_view kSingleStockFileKey = "個別分析銘柄ファイル";
-// Line 3's stock: the analysis date is checked against its trading days.
-inline constexpr std::string_view kDateIndexCode = "^DJI";
 // The laid-out condition holds at most this many pieces of one split, as the editor's arrays do.
 inline constexpr std::size_t kMaxConditionPieces = 1000;
 inline constexpr std::string_view kLineBreak = "\r\n";

@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_dates.h"
 #include "analysis/definition_file.h"
+#include "config/index_codes.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "store/lookups.h"
@@ -64,7 +65,7 @@ public:
 private:
     bool loadindex()
     {
-        const int position = store::findstockrecord(job_.db, kDateIndexCode);
+        const int position = store::findstockrecord(job_.db, config::kDowCode);
         if (position < 2 || position >= static_cast<int>(job_.db.stock_table.size())) {
             result_.failures.push_back(std::string(kNoIndexMessage));
             return false;

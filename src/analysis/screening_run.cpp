@@ -10,6 +10,7 @@
 #include "analysis/definition_file.h"
 #include "analysis/stock_workers.h"
 #include "chart/slots.h"
+#include "config/index_codes.h"
 #include "formula/condition.h"
 #include "formula/context.h"
 #include "formula/long_run.h"
@@ -279,9 +280,9 @@ private:
         const std::optional<double> requested = platform::parsedate(store::removeblanks(text));
         if (!requested)
             throw ScreeningFailed("分析日付：" + text + "は日付ではありません。");
-        std::string code(kDateIndexCode);
+        std::string code(config::kDowCode);
         if (chart::findworkmeigara(run_, code) == store::kNoValue)
-            throw ScreeningFailed("銘柄コード：" + std::string(kDateIndexCode) + "が見つかりません。");
+            throw ScreeningFailed("銘柄コード：" + std::string(config::kDowCode) + "が見つかりません。");
         run_.cur_slot = run_.work_slot;
         store::loaddailybars(run_, job_.options, run_.cur_slot.record, *requested, &reader_);
         if (run_.chart.daily_count < 1)
@@ -362,7 +363,7 @@ private:
 
     store::StockSlot choosesecond()
     {
-        std::string code = def_.secondcode.empty() ? std::string(kDateIndexCode) : def_.secondcode;
+        std::string code = def_.secondcode.empty() ? std::string(config::kDowCode) : def_.secondcode;
         const std::string asked = code;
         if (chart::findworkmeigara(run_, code) == store::kNoValue)
             throw ScreeningFailed("第二銘柄コード：" + asked + "が見つかりません。");

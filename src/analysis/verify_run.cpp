@@ -22,6 +22,7 @@
 #include "analysis/report_columns.h"
 #include "analysis/stock_workers.h"
 #include "chart/slots.h"
+#include "config/index_codes.h"
 #include "indicators/extremes.h"
 #include "ledger/rounding.h"
 #include "platform/date.h"
@@ -43,7 +44,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kIndexCode = "^DJI"; // its bar dates are the trading days
 constexpr double kNewestDay = 1e9; // loads end at the newest stored day
 constexpr std::size_t kUnitSharesValue = 8; // the ninth company value of a stock slot
 constexpr std::size_t kStopLines = 2; // an empty line and the stop line
@@ -802,9 +802,9 @@ private:
     void tradingday(double date)
     {
         if (index_dates_.empty()) {
-            const int p = store::findstockrecord(run_, kIndexCode);
+            const int p = store::findstockrecord(run_, config::kDowCode);
             if (p == store::kNoValue)
-                throw VerifyFailed("銘柄コード：" + std::string(kIndexCode) + "が見つかりません。");
+                throw VerifyFailed("銘柄コード：" + std::string(config::kDowCode) + "が見つかりません。");
             const store::StockRec& index = run_.stock_table[static_cast<std::size_t>(p)];
             if (index.data_record < 2 || chart::findworkmeigararaw(run_, index.code) == store::kNoValue)
                 throw VerifyFailed("株価データがないため、検証日付を決められません。");

@@ -12,6 +12,7 @@
 #include "chart/slots.h"
 #include "chart/store_options.h"
 #include "chart/surface.h"
+#include "config/index_codes.h"
 #include "store/display_position.h"
 #include "store/lookups.h"
 #include "store/series.h"
@@ -107,7 +108,7 @@ void mnu_chart_Click(const Context& c, ChartSurface& surface, int index, const S
     if (periodkind(index))
         return;
     if (index == kind_dowkairi) {
-        referencekind(c, surface, Chart2::drawdowkairi, kDowCode);
+        referencekind(c, surface, Chart2::drawdowkairi, config::kDowCode);
     } else if (index == kind_correlation) {
         referencekind(c, surface, Chart2::drawcorrelation, c.settings.chartdisplay.correlation_meigaracode);
     } else if (index == kind_intraday) {

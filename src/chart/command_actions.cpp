@@ -6,6 +6,7 @@
 #include "chart/slots.h"
 #include "chart/store_options.h"
 #include "chart/toolbar.h"
+#include "config/index_codes.h"
 #include "store/lookups.h"
 #include "store/series.h"
 #include "store/text_helpers.h"
@@ -104,7 +105,7 @@ void choosesecondforview(const Context& c)
     std::string code = secondviewcandidate(c.settings);
     int r = selectsecondmeigara(c, code);
     if (r == store::kNoValue) {
-        code = std::string(kDowCode);
+        code = std::string(config::kDowCode);
         r = selectsecondmeigara(c, code);
     }
     if (r == store::kNoValue)

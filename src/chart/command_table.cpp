@@ -6,6 +6,7 @@
 
 #include "chart/kinds.h"
 #include "chart/reference.h"
+#include "config/index_codes.h"
 #include "config/key_table.h"
 #include "config/settings.h"
 #include "config/stock_menu_index.h"
@@ -277,7 +278,7 @@ std::string secondkeycode(const config::Settings& settings)
 std::string secondviewcandidate(const config::Settings& settings)
 {
     std::string code = secondkeycode(settings);
-    return code.empty() ? std::string(kDowCode) : code;
+    return code.empty() ? std::string(config::kDowCode) : code;
 }
 
 std::string homepagemissingtext(std::string_view name, std::string_view code)

@@ -18,9 +18,6 @@ namespace chart {
 struct Context;
 struct WindowState;
 
-// The index that the Dow-deviation kind compares with.
-inline constexpr std::string_view kDowCode = "^DJI";
-
 // A stock's daily, weekly and monthly bars on the chart stock's days (1-based, element 0 unused).
 struct ReferenceSeries {
     bool found = false; // the master holds the code

@@ -12,6 +12,7 @@
 #include "chart/slots.h"
 #include "chart/store_options.h"
 #include "config/history.h"
+#include "config/index_codes.h"
 #include "store/date_lookups.h"
 #include "store/display_position.h"
 #include "store/intraday_files.h"
@@ -116,7 +117,7 @@ void chart2bykind(const Context& c, ChartSurface& surface, const Display& d)
         periodpane(c, surface, d, kMonthlyPane);
         return;
     case kind_dowkairi:
-        if (!referenceseries(c, kDowCode)) {
+        if (!referenceseries(c, config::kDowCode)) {
             clearchart2(surface);
             return;
         }
@@ -165,7 +166,7 @@ void positionatdate(const Context& c, double date)
         return;
     int p = store::kNoValue;
     if (kind == kind_dowkairi) {
-        const ReferenceSeries* dow = referenceseries(c, kDowCode);
+        const ReferenceSeries* dow = referenceseries(c, config::kDowCode);
         if (!dow)
             return;
         ReferenceAsSecond lent(db, *dow);

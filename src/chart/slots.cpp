@@ -2,6 +2,7 @@
 #include "chart/slots.h"
 
 #include "chart/context.h"
+#include "config/index_codes.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 
@@ -143,10 +144,10 @@ void checkindexcodes(store::Database& db, config::Settings& settings, std::strin
 {
     std::string& key_second = settings.chartaction.key_second_Text;
     if (findworkmeigara(db, key_second) == store::kNoValue)
-        key_second = "^DJI";
+        key_second = config::kDowCode;
     std::string& correlation = settings.chartdisplay.correlation_meigaracode;
     if (findworkmeigara(db, correlation) == store::kNoValue)
-        correlation = "^DJI";
+        correlation = config::kDowCode;
     if (!commandline_code.empty() && findworkmeigara(db, commandline_code) == store::kNoValue)
         commandline_code.clear();
 }

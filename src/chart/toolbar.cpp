@@ -6,6 +6,7 @@
 
 #include "chart/pointer/chart_pointer.h"
 #include "chart/window_state.h"
+#include "config/index_codes.h"
 #include "config/stock_menu_index.h"
 #include "platform/http.h"
 #include "platform/prompter.h"
@@ -207,7 +208,7 @@ void askblindmode(WindowState& w, platform::Prompter& prompter)
 
 std::string fundamentalsurl(std::string_view host, std::string_view code)
 {
-    if (code == "^IXIC" || code == "^DJI" || code == "^GSPC")
+    if (config::isindexcode(code))
         return std::string(host) + "/";
     return std::string(host) + "/usma/company/fundamental.jsp?&ticker=" + platform::urlencode(code);
 }

@@ -7,6 +7,7 @@
 
 #include "config/chart_kinds.h"
 #include "config/folders.h"
+#include "config/index_codes.h"
 #include "platform/currency.h"
 
 namespace platform {
@@ -61,7 +62,7 @@ struct RegistryValues {
     int TranslateYasuneid = -1;
     int TranslateOwarineid = -1;
     int TranslateDekidakaid = -1;
-    std::string TranslateNikkeiCode = "^DJI";
+    std::string TranslateNikkeiCode { kDowCode };
     int TranslateDekidakaUnit = 1;
     // Groups 9 and 18: the daily reserved download time, "hh:mm:ss".
     std::string KabugetReserveTime = "11:00:00";
@@ -69,7 +70,7 @@ struct RegistryValues {
     int Chart2Default = kind_volume;
     int Chart2SubchartDefault = 1;
     int Chart2DataDefault = 1;
-    std::string SearchMeigaraCode2Default = "^DJI";
+    std::string SearchMeigaraCode2Default { kDowCode };
     // Group 11.
     std::string AnalysisGroupFile;
     // Group 12: the stock file of the intraday download window.

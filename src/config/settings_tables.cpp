@@ -4,6 +4,7 @@
 #include <array>
 
 #include "config/download_keys.h"
+#include "config/index_codes.h"
 
 namespace config {
 
@@ -142,7 +143,7 @@ constexpr std::array rows {
     R::integer("daymovetimer", &S::daymovetimer, "0"),
     R::integer("daymargin", &S::daymargin, "0"),
     R::check("key_second_check", &S::key_second_check, "0"),
-    R::text("key_second_Text", &S::key_second_Text, "^DJI"),
+    R::text("key_second_Text", &S::key_second_Text, kDowCode),
     R::check("key_adm_make_check", &S::key_adm_make_check, "0"),
     R::byte("chartgappercent", &S::chartgappercent, "0"),
     // A 16-bit member that the file holds as a byte.
@@ -274,7 +275,7 @@ constexpr R rows[] {
     R::integer("correlationplot_number", &S::correlationplot_number, "100").range(1, 32767),
     R::byte("correlationplot_datatype", &S::correlationplot_datatype, "2").choice(1, 3),
     R::integer("correlationplot_idouheikin", &S::correlationplot_idouheikin, "6").range(1, 32767),
-    R::text("correlation_meigaracode", &S::correlation_meigaracode, "^DJI"),
+    R::text("correlation_meigaracode", &S::correlation_meigaracode, kDowCode),
     R::check("original1_check", &S::original1_check, "1").kept(),
     R::check("original2_check", &S::original2_check, "0").kept(),
     R::check("original3_check", &S::original3_check, "1").kept(),
@@ -543,10 +544,10 @@ constexpr std::array rows {
     R::text("sim_sale_analysis3", &S::sim_sale_analysis3, ""),
     R::date("sim_start_date", &S::sim_start_date, "1900/01/01"),
     R::date("sim_end_date", &S::sim_end_date, "2100/01/01"),
-    R::code8("sim_meigaracode2", &S::sim_meigaracode2, "^DJI"),
+    R::code8("sim_meigaracode2", &S::sim_meigaracode2, kDowCode),
     R::integer("sim_analysis_option", &S::sim_analysis_option, "1").choice(0, 1),
     R::integer("sim_jyoujyou", &S::sim_jyoujyou, "0").choice(0, 7),
-    R::code("sim_meigaracode", &S::sim_meigaracode, "^DJI"),
+    R::code("sim_meigaracode", &S::sim_meigaracode, kDowCode),
 };
 } // namespace simulation
 

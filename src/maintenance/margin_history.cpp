@@ -5,6 +5,7 @@
 #include <set>
 #include <system_error>
 
+#include "config/index_codes.h"
 #include "maintenance/margin_update.h"
 #include "platform/date.h"
 #include "platform/files.h"
@@ -162,7 +163,7 @@ MarginHistoryReport marginhistoryrun(const MarginHistoryJob& job, update::RunDis
     try {
         // The week dates from the index's pages.
         fs::create_directories(work);
-        const std::string index = "^DJI";
+        const std::string index(config::kDowCode);
         const std::function<void()> indexyield = [&display, &index] { display.line(index, 0); };
         for (int k = 0; k <= last_page; ++k) {
             indexyield();

@@ -16,6 +16,7 @@
 
 #include "analysis/stock_workers.h"
 #include "chart/slots.h"
+#include "config/index_codes.h"
 #include "formula/evaluator.h"
 #include "formula/series_evaluator.h"
 #include "maintenance/day_correction.h"
@@ -47,7 +48,6 @@ constexpr std::string_view kPublishCodes = "*fnmakeallcode";
 constexpr std::string_view kSampleCodes = "*fnsamplecode";
 constexpr std::string_view kBrandFileKeyword = "brandfile";
 constexpr std::string_view kBrandFileName = "brandfile.txt";
-constexpr std::string_view kIndexCode = "^DJI";
 constexpr std::string_view kUpdateDatesFile = "株価更新用日付ファイル.txt";
 constexpr std::string_view kMarginDatesFile = "信用データ作成用日付ファイル.txt";
 constexpr int kChangeDecimals = 2; // the change and the formula values: two decimals, halves away from zero
@@ -74,7 +74,7 @@ std::string fullheaderstart(CsvPeriod period)
 bool issample(std::string_view code)
 {
     // The exports list the sample stocks without the index.
-    return code != kIndexCode
+    return code != config::kDowCode
         && std::find(sample_stock_codes.begin(), sample_stock_codes.end(), code) != sample_stock_codes.end();
 }
 
@@ -910,7 +910,7 @@ bool exportpricecsv(const PriceCsvJob& job, update::RunDisplay& display, std::st
     std::string last;
     try {
         if (publish) {
-            const int index = store::findstockrecord(job.db, kIndexCode);
+            const int index = store::findstockrecord(job.db, config::kDowCode);
             if (index == store::kNoValue) {
                 tellcsv(job.prompter, "公開用データの作成には^DJIの株価データが必要です。");
                 return false;

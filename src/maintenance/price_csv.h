@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/index_codes.h"
 #include "config/settings.h"
 #include "formula/long_run.h"
 #include "platform/prompter.h"
@@ -28,8 +29,8 @@ inline constexpr int kMinDaysForPublishing = 100;
 
 // The sample stocks of the master list texts and the CSV exports, compared with a code without its blanks.
 inline constexpr std::array<std::string_view, 30> sample_stock_codes { "1001", "1332", "1601", "1661", "1803", "1812",
-    "1924", "1928", "2810", "2871", "3101", "3105", "3861", "3865", "4501", "4502", "5405", "5406", "^DJI", "6702",
-    "7012", "7013", "7201", "7267", "8001", "8002", "9062", "9064", "9694", "9719" };
+    "1924", "1928", "2810", "2871", "3101", "3105", "3861", "3865", "4501", "4502", "5405", "5406", config::kDowCode,
+    "6702", "7012", "7013", "7201", "7267", "8001", "8002", "9062", "9064", "9694", "9719" };
 
 enum class CsvPeriod { Daily, Weekly, Monthly };
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "config/index_codes.h"
 #include "lists/picker.h"
 #include "platform/date.h"
 #include "store/split_list.h"
@@ -87,7 +88,7 @@ SplitButtonOutcome splitbuttonrun(const SplitButtonJob& job, const SplitChoice& 
     update::HistoryCheck check;
     try {
         check = update::historyaccesscheck(
-            job.db, job.options, job.clock, job.http, sources, [&display] { display.line(update::kCheckCode, 0); });
+            job.db, job.options, job.clock, job.http, sources, [&display] { display.line(config::kDowCode, 0); });
     } catch (const update::RunStopped&) {
         return outcome; // stopped before any split was fetched: the list is as it was
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "config/index_codes.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
@@ -22,7 +23,6 @@ namespace maintenance {
 namespace {
 
 constexpr std::string_view kTitle = "ポルカナ";
-constexpr std::string_view kIndexCode = "^DJI";
 constexpr int kLeftButton = 1;
 constexpr int kFlagItems[] = { kFlagTrue, kFlagFalse };
 constexpr int kDeleteItem = 2;
@@ -149,7 +149,8 @@ EditResult choosecurrentrecord(EditContext& c, int days)
     writeheader(c.options.system_dir, disk);
     c.db.sys_header.last_file_days = days;
     // ^DJI is read into a series of its own: the chart and second stocks stay.
-    const double last = store::lastdailydate(c.db, c.options, kIndexCode, platform::dateonly(c.clock.now_local()));
+    const double last
+        = store::lastdailydate(c.db, c.options, config::kDowCode, platform::dateonly(c.clock.now_local()));
     if (last > 0)
         c.last_data_date = last;
     return EditResult::HeaderWritten;

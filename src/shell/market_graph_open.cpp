@@ -1,12 +1,14 @@
 // Opening a market graph after checking the statistics' date against the index's newest day.
 #include "shell/market_graph_open.h"
 
+#include "config/index_codes.h"
+
 namespace shell {
 
 void openmarketgraph(const MenuContext& m, const MainMenuRoutines& r, int graph_code)
 {
     double& last = m.menus.market_graph_last_date;
-    const double date = r.lastbardate("^DJI");
+    const double date = r.lastbardate(std::string(config::kDowCode));
     last = date > 0 ? date : 0;
     // With no index date there is nothing the statistics could be checked against: refuse as for an old date.
     if (last != 0 && m.db.ana_state.ana_date == last) {

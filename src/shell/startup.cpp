@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "chart/kinds.h"
+#include "config/index_codes.h"
 #include "config/settings.h"
 #include "platform/date.h"
 #include "platform/failure_text.h"
@@ -45,7 +46,6 @@ using platform::Icon;
 constexpr std::string_view kProductTitle = "ポルカナ";
 constexpr std::string_view kSecondCopyTitle = "ポルカナ（複数起動、異常状態チェック）";
 constexpr std::string_view kErrorTitle = "ポルカナ（初期化中のエラー）";
-constexpr const char* kIndexCode = "^DJI";
 constexpr std::size_t kLineRecordLength = 320; // ten trend lines of a stock
 constexpr std::string_view kNoIntradayFolderText
     = "リアルタイム株価データのフォルダがありません。リアルタイム株価データを使わずに続けます。\r\n"
@@ -431,13 +431,13 @@ void loadchartstocks(const StartupParts& p, const StartupRoutines& r)
     store::Database& db = p.db;
     const bool prices = !p.settings.bus.random_dir.empty();
     step(p, 44);
-    std::string index = kIndexCode;
+    std::string index(config::kDowCode);
     const int index_record = r.selectchartmeigara(p.app, index);
     if (index_record != store::kNoValue && prices)
         r.loadpriceseries(p.app, index_record, today(p));
     step(p, 45);
     if (index_record != store::kNoValue) {
-        index = kIndexCode;
+        index = config::kDowCode;
         const int second = r.selectsecondmeigara(p.app, index);
         if (second != store::kNoValue && prices)
             r.loadsecondseries(p.app, second, today(p));
@@ -527,7 +527,7 @@ void preparedatafiles(const StartupParts& p)
         if (writable && intraday && !random_dir.empty())
             store::makerealtimefiles(db, DaytimeFilecount, random_dir, daily_random_dir, db.stock_count);
         step(p, 56);
-        if (int at = store::findstockrecord(db, kIndexCode); at != store::kNoValue && intraday)
+        if (int at = store::findstockrecord(db, config::kDowCode); at != store::kNoValue && intraday)
             store::loadintradaybars(db, db.stock_table[static_cast<std::size_t>(at)].data_record, DaytimeFilecount,
                 daily_random_dir, p.settings.chartaction.daily_hige_check == 1);
     });

@@ -5,6 +5,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "config/index_codes.h"
 #include "platform/currency.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
@@ -140,7 +141,7 @@ void DayPriceFile::store(int record, int slot, const DayLine& line)
     day.low = converted(line.low, "安値", line.code);
     day.close = converted(line.close, "終値", line.code);
     const bool traded = !isnotrade(line.volume);
-    const bool index = isindexcode(line.code);
+    const bool index = config::isindexcode(line.code);
     const bool zero
         = day.open == Currency(0) && day.high == Currency(0) && day.low == Currency(0) && day.close == Currency(0);
     if (!traded && (!index || zero)) {

@@ -29,7 +29,7 @@ DayLine dayline(const std::vector<std::string>& parts, int count);
 void checkdaynumbers(const DayLine& line);
 
 // Writes the line's day into slot `slot` (1–100) of record `record` of price file `file` (random_dir):
-// - a traded line stores its four prices and its volume; an index line (kIndexCodes) whose volume is "-" or "0"
+// - a traded line stores its four prices and its volume; an index line (config::isindexcode) whose volume is "-" or "0"
 //   but whose prices are not all 0 stores its prices with volume 0;
 // - any other line without trading repeats the previous day's four prices with volume 0: slot − 1 of the same
 //   record, or for slot 1 slot 100 of the record in price file file − 1. On the database's first day

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "config/index_codes.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -83,8 +84,8 @@ void kabugetcheck(DownloadState& state, const fs::path& system_dir, double newes
     status(kCheckingText);
     double date = 0;
     platform::Currency value;
-    for (std::size_t slot = 0; slot < kDownloadIndexes.size(); ++slot) {
-        kabugetindexcsv(system_dir, kDownloadIndexes[slot], newest, date, value);
+    for (std::size_t slot = 0; slot < config::kIndexCodes.size(); ++slot) {
+        kabugetindexcsv(system_dir, config::kIndexCodes[slot], newest, date, value);
         state.indexlastdates[slot] = date;
         state.indexvolume[slot] = value;
     }
@@ -92,7 +93,7 @@ void kabugetcheck(DownloadState& state, const fs::path& system_dir, double newes
     for (double d : state.indexlastdates)
         if (state.indexnewestdate < d)
             state.indexnewestdate = d;
-    for (std::size_t slot = 0; slot < kDownloadIndexes.size(); ++slot)
+    for (std::size_t slot = 0; slot < config::kIndexCodes.size(); ++slot)
         if (state.indexlastdates[slot] != state.indexnewestdate)
             state.indexvolume[slot] = platform::Currency(0);
 }

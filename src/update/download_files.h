@@ -31,9 +31,6 @@ inline constexpr std::string_view kNewListingIndustry = "0";
 // A name of the download list is cut to this many characters.
 inline constexpr int kDownloadNameChars = 16;
 
-// The index files in the order their slots are filled: 1 ^DJI, 2 ^IXIC, 3 ^GSPC.
-inline constexpr std::array<std::string_view, 3> kDownloadIndexes { "^DJI", "^IXIC", "^GSPC" };
-
 inline constexpr std::string_view kCheckingText = "取得する株価があるかどうかを調査中";
 inline constexpr std::string_view kReadingListingsText = "新規上場銘柄ファイルの情報を読み込み中です。";
 

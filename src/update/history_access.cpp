@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "config/index_codes.h"
 #include "config/settings.h"
 #include "platform/date.h"
 #include "platform/files.h"
@@ -82,12 +83,12 @@ HistoryCheck historyaccesscheck(const store::Database& db, const store::StoreOpt
         platform::dateonly(clock.now_local()), yield };
     HistoryCheck check;
     std::string failure;
-    if (historyget(query, sources.first, kCheckCode, failure)) {
+    if (historyget(query, sources.first, config::kDowCode, failure)) {
         check.access = HistoryAccess::First;
         return check;
     }
     const std::string first_failure = failure;
-    if (historyget(query, sources.second, kCheckCode, failure)) {
+    if (historyget(query, sources.second, config::kDowCode, failure)) {
         check.access = HistoryAccess::Second;
         return check;
     }

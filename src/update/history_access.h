@@ -27,8 +27,6 @@ inline constexpr std::string_view kDefaultHistoryTableSite = config::kDefaultHis
 inline constexpr std::string_view kHistoryAnswerFile = "usaday1.htm";
 // An answer of more lines than this is a price list.
 inline constexpr int kPriceListLines = 10;
-// The code whose history the check asks for.
-inline constexpr std::string_view kCheckCode = "^DJI";
 
 // The site of a key in the [Download] section of the settings file (config::downloadsite): its http or https value
 // without a trailing "/", else its row's default ("" for none).

@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "config/index_codes.h"
 #include "config/settings.h"
 #include "platform/date.h"
 #include "platform/file_error.h"
@@ -37,12 +38,6 @@ const platform::MessageStyle kInformation { platform::Buttons::Ok, platform::Ico
 const platform::MessageStyle kWarning { platform::Buttons::Ok, platform::Icon::Exclamation, 1 };
 const platform::MessageStyle kCritical { platform::Buttons::Ok, platform::Icon::Critical, 1 };
 
-bool isindexcode(std::string_view code)
-{
-    return std::any_of(
-        kIndexHistories.begin(), kIndexHistories.end(), [&](const IndexHistory& h) { return h.code == code; });
-}
-
 std::string quotedname(std::string_view name)
 {
     // Appended: GCC 12 warns falsely (-Wrestrict) on a literal + std::string when optimising.
@@ -56,7 +51,7 @@ std::vector<double> missingdays(
     const std::function<fs::path(std::string_view code)>& folder, double newest, double today)
 {
     std::vector<double> days;
-    for (std::string_view code : { "^DJI", "^IXIC", "^GSPC" })
+    for (std::string_view code : config::kIndexCodes)
         for (double d : historycsvlastdate(folder(code), code, newest, today))
             days.push_back(d);
     std::sort(days.begin(), days.end());
@@ -507,7 +502,7 @@ HistoryFetch historydownload(platform::Http& http, const QuoteSource& source, st
         }
         if (answer.body.find(kRowMarker) != std::string::npos) {
             result.ok = true;
-            result.rows = historyrows(answer.body, first_date, isindexcode(code));
+            result.rows = historyrows(answer.body, first_date, config::isindexcode(code));
             return result;
         }
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/download_keys.h"
+#include "config/index_codes.h"
 #include "platform/http.h"
 #include "update/history_pages.h"
 #include "update/page_fetch.h"
@@ -66,9 +67,9 @@ struct IndexHistory {
     std::string_view name;
 };
 inline constexpr std::array<IndexHistory, 3> kIndexHistories { {
-    { "^DJI", "DOW_JONES_INDUST" },
-    { "^GSPC", "S&P_500_INDEX" },
-    { "^IXIC", "NASDAQ_COMPOSITE" },
+    { config::kDowCode, "DOW_JONES_INDUST" },
+    { config::kSp500Code, "S&P_500_INDEX" },
+    { config::kNasdaqCode, "NASDAQ_COMPOSITE" },
 } };
 
 // Where the pages come from and how long and large one may be.

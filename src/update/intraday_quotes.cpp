@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ios>
 
+#include "config/index_codes.h"
 #include "platform/date.h"
 #include "platform/file_error.h"
 #include "platform/files.h"
@@ -19,8 +20,6 @@ using platform::Currency;
 
 namespace {
 
-// The three indexes, whose quotes carry no volume of their own.
-constexpr std::string_view kIndexCodes[] = { "^DJI", "^IXIC", "^GSPC" };
 constexpr int kCsvSlotBase = -5;
 constexpr int kPageSlotBase = 1;
 // What a quote page asks for in place of the Nikkei average's code.
@@ -112,11 +111,6 @@ void QuoteWorkFiles::write(
 }
 
 namespace {
-
-bool isindexcode(std::string_view code)
-{
-    return std::find(std::begin(kIndexCodes), std::end(kIndexCodes), code) != std::end(kIndexCodes);
-}
 
 // A whole number from its text, or nothing when the text is not a number.
 std::optional<int> wholenumber(std::string_view text)
@@ -224,7 +218,7 @@ std::optional<std::pair<int, ParsedValues>> csvquote(const IntradayState& state,
     if ((half == "PM" || half == "pm") && *hour < 12)
         *hour += 12;
     const int slot = quoteslot(*hour, cutminute(hm[1]), kCsvSlotBase);
-    if (isindexcode(code))
+    if (config::isindexcode(code))
         t.volume = "0";
     std::optional<ParsedValues> v = parsevalues(t);
     if (!v)

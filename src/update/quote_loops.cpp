@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "config/index_codes.h"
 #include "formula/function_terms.h"
 #include "platform/date.h"
 #include "platform/file_error.h"
@@ -267,14 +268,15 @@ void kabugetquotedates(QuoteJob& job, DownloadState& state)
     const std::optional<std::string> bytes = platform::read_file_bytes(loopfile(job.program_dir, kQuotesFile));
     for (const std::string& line : platform::split_lines(bytes.value_or(std::string()))) {
         const std::vector<std::string> f = store::splitfields(line, ",");
-        const auto slot = std::find(kDownloadIndexes.begin(), kDownloadIndexes.end(), store::removechar(f[0], "\""));
+        const auto slot
+            = std::find(config::kIndexCodes.begin(), config::kIndexCodes.end(), store::removechar(f[0], "\""));
         // A date field of fewer than two characters has no quotes to take off: no date.
-        if (slot == kDownloadIndexes.end() || f.size() < 7 || f[6].size() < 2)
+        if (slot == config::kIndexCodes.end() || f.size() < 7 || f[6].size() < 2)
             continue;
         Currency volume;
         const std::optional<double> date = quotedate(f[6].substr(1, f[6].size() - 2));
         if (Currency::parse(f[5], volume) && date && *date > last_day && volume > Currency(0))
-            state.indexlastdates[static_cast<std::size_t>(slot - kDownloadIndexes.begin())] = *date;
+            state.indexlastdates[static_cast<std::size_t>(slot - config::kIndexCodes.begin())] = *date;
     }
 }
 

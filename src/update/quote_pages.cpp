@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "config/index_codes.h"
 #include "platform/date.h"
 #include "platform/file_error.h"
 #include "platform/files.h"
@@ -117,7 +118,7 @@ std::string quoteline(std::string_view code, std::string_view market, std::strin
 // numbering's 9002 and 9003. Other codes, numeric or not, have none.
 std::optional<std::size_t> hongkongvolumeslot(std::string_view code)
 {
-    if (code == kDownloadIndexes[0])
+    if (code == config::kIndexCodes[0])
         return 0;
     const std::optional<Currency> value = numericvalue(code);
     if (value && *value == Currency(9002))
@@ -348,10 +349,10 @@ UsQuoteLines usquotelines(DownloadState& state, const store::Database& db, const
         const std::optional<double> date = quotedate(store::removechar(field(6), "\""));
         if (date.value_or(kNoDownloadDate) != state.indexnewestdate)
             v = QuoteFigures { Currency(0), Currency(0), Currency(0), Currency(0), Currency(0) };
-        const auto index_slot = std::find(kDownloadIndexes.begin(), kDownloadIndexes.end(), code);
-        const bool index = index_slot != kDownloadIndexes.end();
+        const auto index_slot = std::find(config::kIndexCodes.begin(), config::kIndexCodes.end(), code);
+        const bool index = index_slot != config::kIndexCodes.end();
         if (index)
-            v.volume = state.indexvolume[static_cast<std::size_t>(index_slot - kDownloadIndexes.begin())];
+            v.volume = state.indexvolume[static_cast<std::size_t>(index_slot - config::kIndexCodes.begin())];
         zeroandrepair(v, index);
         if (allpriceszero(v))
             ++result.zeros;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/index_codes.h"
 #include "indicators/sar.h"
 #include "platform/file_transaction.h"
 #include "platform/prompter.h"
@@ -31,7 +32,7 @@ inline constexpr std::string_view kRankingTitle = "ポルカナ（株価ラン�
 struct RankingSetup {
     std::array<std::string, store::kRankItems + 1> rankanalysis; // elements 1..7: the formulas; empty: not used
     std::array<std::string, store::kRankItems + 1> rankkoumoku; // elements 1..7: the item captions
-    std::string correlation_meigaracode = "^DJI"; // the axis stock that dates the run
+    std::string correlation_meigaracode { config::kDowCode }; // the axis stock that dates the run
     long RankErrDefault = 0; // the value of a stock whose formula gives no value
     int AnalysisSystemFirstFile = 1; // the first price file the run loads (held to the stored files)
     int rankmaxfilecount = 10; // history copies kept

@@ -31,11 +31,6 @@ int number(std::string_view text)
 
 } // namespace
 
-bool isindexcode(std::string_view code)
-{
-    return std::find(kIndexCodes.begin(), kIndexCodes.end(), code) != kIndexCodes.end();
-}
-
 bool isnotrade(std::string_view volume) { return volume == "-" || volume == "0"; }
 
 std::optional<double> datelinedate(std::string_view line)

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "config/index_codes.h"
+
 namespace update {
 
 // The one input format (the caption of the update window's format list).
@@ -17,10 +19,9 @@ inline constexpr std::size_t kDateLineLength = 8;
 // An update file is saved as a K file from this many lines on: a date line and 1000 stocks.
 inline constexpr int kKFileMinimumLines = 1001;
 // The index lines, in the order the index prices are refreshed; their prices count without a volume.
-inline constexpr std::array<std::string_view, 3> kIndexCodes { "^DJI", "^GSPC", "^IXIC" };
+inline constexpr std::array<std::string_view, 3> kIndexRefreshOrder { config::kDowCode, config::kSp500Code,
+    config::kNasdaqCode };
 
-// True for a code written exactly as one of the index codes.
-bool isindexcode(std::string_view code);
 // True for a volume field that marks a day without trading: exactly "-" or "0".
 bool isnotrade(std::string_view volume);
 

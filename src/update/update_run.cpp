@@ -218,7 +218,7 @@ FileReport UpdateRun::updatefromfile(const fs::path& path)
         if (context_.choices.csv || context_.choices.database)
             daysteps(r);
         step_ = ErrorStep::IndexPrices;
-        for (std::string_view code : kIndexCodes)
+        for (std::string_view code : kIndexRefreshOrder)
             steps_.indexcsvupdate(*this, code);
         step_ = ErrorStep::SaveFiles;
         if (context_.choices.save_file) {

@@ -143,7 +143,7 @@ class UpdateRun;
 
 // A step of the driver. It throws on failure; the driver logs the failure with the step's number.
 using Step = std::function<void(UpdateRun&)>;
-// The index-price step, once per code of kIndexCodes.
+// The index-price step, once per code of kIndexRefreshOrder.
 using IndexStep = std::function<void(UpdateRun&, std::string_view code)>;
 
 // Every step starts as one that fails its file with "not wired: NAME" (platform/routine_slot.h): the driver

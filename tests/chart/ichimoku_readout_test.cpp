@@ -21,6 +21,7 @@
 #include "chart/reference.h"
 #include "chart/test_app.h"
 #include "config/folders.h"
+#include "config/index_codes.h"
 #include "config/settings.h"
 #include "platform/date.h"
 #include "support/bar_table.h"
@@ -72,7 +73,7 @@ struct Pointer : testing_support::TestApp {
         std::vector<store::Bar> dow = db.chart.daily_bars;
         for (std::size_t i = 1; i < dow.size(); ++i)
             dow[i].close = Currency(300 + static_cast<int>(i % 5) * 11);
-        chart::ReferenceSeries& r = app.chart_window.references[std::string(chart::kDowCode)];
+        chart::ReferenceSeries& r = app.chart_window.references[std::string(config::kDowCode)];
         r.found = true;
         r.daily_bars = dow;
         // Every built-in kind's settings as a fresh settings folder has them.

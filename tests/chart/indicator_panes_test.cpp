@@ -17,6 +17,7 @@
 #include "chart/reference.h"
 #include "chart/test_app.h"
 #include "config/folders.h"
+#include "config/index_codes.h"
 #include "config/settings.h"
 #include "platform/date.h"
 #include "support/bar_table.h"
@@ -95,7 +96,7 @@ struct Pane {
     // The Dow index's bars, as the reference series of the chart stock now loaded.
     void dow(const std::vector<store::Bar>& daily)
     {
-        chart::ReferenceSeries& r = t.app.chart_window.references[std::string(chart::kDowCode)];
+        chart::ReferenceSeries& r = t.app.chart_window.references[std::string(config::kDowCode)];
         r.found = true;
         r.daily_bars = daily;
     }

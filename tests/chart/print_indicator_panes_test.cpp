@@ -18,6 +18,7 @@
 #include "chart/print_chart.h"
 #include "chart/printed_page.h"
 #include "chart/reference.h"
+#include "config/index_codes.h"
 #include "platform/date.h"
 #include "support/currency_values.h"
 
@@ -110,7 +111,7 @@ struct Page : PrintedPage {
     // The Dow index's bars, as the reference series of the chart stock now loaded.
     void dow(const std::vector<store::Bar>& daily)
     {
-        chart::ReferenceSeries& r = t.app.chart_window.references[std::string(chart::kDowCode)];
+        chart::ReferenceSeries& r = t.app.chart_window.references[std::string(config::kDowCode)];
         r.found = true;
         r.daily_bars = daily;
     }

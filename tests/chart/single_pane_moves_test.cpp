@@ -19,6 +19,7 @@
 #include "chart/pointer/chart2_readouts.h"
 #include "chart/reference.h"
 #include "chart/test_app.h"
+#include "config/index_codes.h"
 #include "indicators/sar.h"
 #include "indicators/state.h"
 #include "support/bar_table.h"
@@ -68,7 +69,7 @@ struct Moves : testing_support::TestApp {
         std::vector<store::Bar> dow = db.chart.daily_bars;
         for (std::size_t i = 1; i < dow.size(); ++i)
             dow[i].close = Currency(300 + static_cast<int>(i % 5) * 11);
-        chart::ReferenceSeries& r = app.chart_window.references[std::string(chart::kDowCode)];
+        chart::ReferenceSeries& r = app.chart_window.references[std::string(config::kDowCode)];
         r.found = true;
         r.daily_bars = dow;
         app.settings.chartaction.veawday = 120;
@@ -325,7 +326,7 @@ TEST(SinglePaneMove, DowDeviationNeedsItsPeriodsBars)
 {
     // 60 slots show bars 41 … 100: slot s shows bar s + 40.
     Moves t(120, Closes::turning, 100, 100);
-    for (store::Bar& b : t.app.chart_window.references[std::string(chart::kDowCode)].daily_bars)
+    for (store::Bar& b : t.app.chart_window.references[std::string(config::kDowCode)].daily_bars)
         b.close = Currency(100);
     store::StockSeries& second = t.app.db.second;
     testing_support::put_bars(

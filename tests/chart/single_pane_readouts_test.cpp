@@ -19,6 +19,7 @@
 #include "chart/pointer/chart2_readouts.h"
 #include "chart/reference.h"
 #include "chart/test_app.h"
+#include "config/index_codes.h"
 #include "indicators/sar.h"
 #include "indicators/state.h"
 #include "support/bar_table.h"
@@ -91,7 +92,7 @@ struct Readout : testing_support::TestApp {
     void dow() { dow(app.db.chart.daily_bars); }
     void dow(const std::vector<store::Bar>& bars)
     {
-        chart::ReferenceSeries& r = app.chart_window.references[std::string(chart::kDowCode)];
+        chart::ReferenceSeries& r = app.chart_window.references[std::string(config::kDowCode)];
         r.found = true;
         r.daily_bars = bars;
     }
@@ -299,7 +300,7 @@ TEST(SinglePaneReadout, DowDeviationReadsTheIndexApart)
     {
         Readout t;
         t.master({ { "IBM", "IBM CORP" } });
-        t.app.chart_window.references[std::string(chart::kDowCode)].found = false;
+        t.app.chart_window.references[std::string(config::kDowCode)].found = false;
         t.press(120, 40);
         EXPECT_EQ(t.panel(8), field("ダウ乖離25 ", "-999"));
         EXPECT_EQ(t.panel(9), field("ダウ乖離75 ", "-999"));

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include "config/index_codes.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "support/killed_write.h"
@@ -90,11 +91,11 @@ TEST(StockdatFormat, SavedUpdateFilesAreKnownByBothDateForms)
 
 TEST(StockdatFormat, IndexCodesAndNoTradeMarksAreExact)
 {
-    EXPECT_TRUE(isindexcode("^DJI"));
-    EXPECT_TRUE(isindexcode("^GSPC"));
-    EXPECT_TRUE(isindexcode("^IXIC"));
-    EXPECT_FALSE(isindexcode("^dji"));
-    EXPECT_FALSE(isindexcode("^DJI "));
+    EXPECT_TRUE(config::isindexcode("^DJI"));
+    EXPECT_TRUE(config::isindexcode("^GSPC"));
+    EXPECT_TRUE(config::isindexcode("^IXIC"));
+    EXPECT_FALSE(config::isindexcode("^dji"));
+    EXPECT_FALSE(config::isindexcode("^DJI "));
     EXPECT_TRUE(isnotrade("-"));
     EXPECT_TRUE(isnotrade("0"));
     EXPECT_FALSE(isnotrade("0.0"));

@@ -13,6 +13,7 @@
 #include "chart/kinds/kit/pane_frame.h"
 #include "chart/kinds/kit/pane_steps.h"
 #include "chart/reference.h"
+#include "config/index_codes.h"
 
 namespace chart {
 
@@ -30,7 +31,7 @@ void draw(const Context& c, ChartSurface& surface, int position, int shown, Agai
     const std::string_view title = dow ? "【ダウ指数乖離チャート】" : "【移動平均乖離チャート】";
     const ReferenceSeries* index = nullptr;
     if (dow) {
-        index = referenceseries(c, kDowCode);
+        index = referenceseries(c, config::kDowCode);
         if (!index) {
             // The empty pane still names its kind, not the one shown before it.
             clearchart2(surface);

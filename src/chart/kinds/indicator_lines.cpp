@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "chart/reference.h"
+#include "config/index_codes.h"
 #include "indicators/averages.h"
 #include "indicators/deviation.h"
 #include "indicators/deviation_series.h"
@@ -179,7 +180,7 @@ bool dowownchart(const store::Database& db)
     const std::string code = index >= 1 && index < static_cast<int>(db.stock_table.size())
         ? store::removeblanks(db.stock_table[static_cast<std::size_t>(index)].code)
         : store::removeblanks(db.cur_slot.code);
-    return code == kDowCode;
+    return code == config::kDowCode;
 }
 
 } // namespace chart

@@ -19,6 +19,7 @@
 #include "chart/kinds/kit/print_window.h"
 #include "chart/kinds/kit/segment.h"
 #include "chart/reference.h"
+#include "config/index_codes.h"
 
 namespace chart {
 
@@ -217,7 +218,7 @@ void printdeviation(const Context& c, const PrintJob& job, int position, int sho
     const bool dow = against == Against::dow;
     const ReferenceSeries* index = nullptr;
     if (dow) {
-        index = referenceseries(c, kDowCode);
+        index = referenceseries(c, config::kDowCode);
         if (!index)
             return;
     }

@@ -15,6 +15,7 @@
 #include "chart/pointer/press_record.h"
 #include "chart/reference.h"
 #include "chart/surface.h"
+#include "config/index_codes.h"
 #include "indicators/sar.h"
 #include "indicators/series.h"
 #include "indicators/state.h"
@@ -78,7 +79,7 @@ LinePanels twolines(const store::Database& db, const config::Settings::ChartDisp
 // readout alone; without the index every line has no value, as the pane draws none.
 LinePanels dowlines(const Context& c, const ReadoutRow& row, int b)
 {
-    const ReferenceSeries* index = referenceseries(c, kDowCode);
+    const ReferenceSeries* index = referenceseries(c, config::kDowCode);
     std::unique_ptr<ReferenceAsSecond> lent;
     if (index)
         lent = std::make_unique<ReferenceAsSecond>(c.db, *index);
