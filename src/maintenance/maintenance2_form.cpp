@@ -52,6 +52,7 @@
 #include "platform/qt/window_registry.h"
 #include "store/file_support.h"
 #include "store/intraday_files.h"
+#include "store/layouts.h"
 #include "store/lookups.h"
 #include "store/series.h"
 #include "store/usdate.h"
@@ -564,7 +565,7 @@ void maintenance2_Form::buildcontrols()
 void maintenance2_Form::Form_Load()
 {
     const std::filesystem::path program = app_.folders.program_dir;
-    showtext->setText(qtext((program / "vemo.sys").string()));
+    showtext->setText(qtext((program / store::kSysFileName).string()));
     transtxt->setText(qtext((program / "option" / "").string()));
     transopt[kTransOptionAtStart]->setChecked(true);
     sysfiletext->setText(qtext((program / "sysdata" / "").string()));

@@ -46,6 +46,7 @@
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
 #include "store/file_support.h"
+#include "store/layouts.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 
@@ -495,7 +496,7 @@ void maintenance_Form::Form_Load()
     Command10->setEnabled(false);
     Label22->setVisible(false);
     Label23->setVisible(false);
-    showtext->setText(qtext((options.system_dir / "vemo.sys").string()));
+    showtext->setText(qtext((options.system_dir / store::kSysFileName).string()));
     // The margin files and reports live in the system folder's credit/ folder, as the converters write them.
     sinyoumeigaraupdatefile->setText(qtext((options.system_dir / "credit" / "data" / "").string()));
     transtxt->setText(qtext((options.system_dir / "credit" / "data" / "credit.txt").string()));

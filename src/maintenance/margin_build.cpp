@@ -198,8 +198,8 @@ MarginBuildReport marginfilemake(BuildContext& c, const fs::path& date_file)
     store::SysHeader header = store::diskheader(c.options.system_dir);
     header.first_margin_file = 1;
     header.last_margin_file = weeks.files();
-    store::rewriterecords(
-        c.options.system_dir / "vemo.sys", store::kSysRecordLength, { store::encodesysheader(header) }, &transaction);
+    store::rewriterecords(c.options.system_dir / store::kSysFileName, store::kSysRecordLength,
+        { store::encodesysheader(header) }, &transaction);
     transaction.commit();
     db.sys_header.first_margin_file = 1;
     db.sys_header.last_margin_file = weeks.files();

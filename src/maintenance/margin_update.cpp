@@ -139,7 +139,7 @@ MarginUpdateOutcome applymarginupdate(store::Database& db, const store::StoreOpt
                 tx.keep(next);
             else
                 tx.keeplength(next);
-            tx.keeprange(options.system_dir / "vemo.sys", 0, store::kSysRecordLength);
+            tx.keeprange(options.system_dir / store::kSysFileName, 0, store::kSysRecordLength);
             slot = store::makemarginslot(db, options, *week, store::kNoValue);
         }
         if (slot == store::kNoValue) {

@@ -216,7 +216,7 @@ MasterSource systemfilemake(BuildContext& c, const fs::path& source, const fs::p
     for (const store::StockRec& s : m.stocks)
         bytes += store::encodestockrec(s).bytes();
     platform::FileTransaction transaction(c.options.system_dir);
-    transaction.write(c.options.system_dir / "vemo.sys", bytes);
+    transaction.write(c.options.system_dir / store::kSysFileName, bytes);
     for (const std::vector<fs::path>* files : { &losses.added, &losses.prices, &losses.margins, &losses.intraday })
         for (const fs::path& file : *files)
             transaction.remove(file);

@@ -62,7 +62,7 @@ std::vector<store::StockRec> rankedtable(const RankContext& c, update::RunDispla
 // vemo.sys rewritten whole from the table, record 1 as the file holds it, then the master reloaded from it.
 void writemaster(const RankContext& c, const std::vector<store::StockRec>& table)
 {
-    const std::filesystem::path path = c.options.system_dir / "vemo.sys";
+    const std::filesystem::path path = c.options.system_dir / store::kSysFileName;
     std::vector<platform::Record> records { store::diskheader(c.options.system_dir).raw };
     for (int i = 2; i <= c.db.stock_count && i < static_cast<int>(table.size()); ++i)
         records.push_back(store::stockrecord(table[static_cast<std::size_t>(i)]));

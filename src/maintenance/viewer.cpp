@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "store/layouts.h"
 #include "store/text_helpers.h"
 
 namespace maintenance {
@@ -139,7 +140,7 @@ std::string pathfilename(std::string_view path)
 ViewKind viewkind(std::string_view showtext)
 {
     const std::string name = pathfilename(showtext);
-    if (name == "vemo.sys")
+    if (name == store::kSysFileName)
         return ViewKind::Sys;
     if (name == "vemo.ind")
         return ViewKind::Ind;

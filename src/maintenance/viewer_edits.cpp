@@ -85,7 +85,8 @@ std::string deletequestion(const store::Database& db, const std::string& code)
 
 void writeheader(const std::filesystem::path& system_dir, const store::SysHeader& header)
 {
-    store::rewriterecords(system_dir / "vemo.sys", store::kSysRecordLength, { store::encodesysheader(header) });
+    store::rewriterecords(
+        system_dir / store::kSysFileName, store::kSysRecordLength, { store::encodesysheader(header) });
 }
 
 // The current record: every slot up to `days` of the newest price file must hold a date, or the next update

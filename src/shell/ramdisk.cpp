@@ -10,6 +10,7 @@
 #include "config/folders.h"
 #include "platform/failure_text.h"
 #include "platform/files.h"
+#include "store/layouts.h"
 
 namespace shell {
 
@@ -19,8 +20,8 @@ namespace fs = std::filesystem;
 
 // The single files that travel, all in the system folder, in the order every routine takes them.
 constexpr const char* kSingleFiles[]
-    = { "vemo.add", "vemo.del", "vemo.ind", "vemo.sys", "vemo.acc", "vemo.fin", "vemo.lin", "vemo.fee", "vemo.mem",
-          "vemoana.day", "株式分割.txt", "企業url.txt", "銘柄情報.txt", "rsspri.txt", "vemo.rsl" };
+    = { "vemo.add", "vemo.del", "vemo.ind", store::kSysFileName, "vemo.acc", "vemo.fin", "vemo.lin", "vemo.fee",
+          "vemo.mem", "vemoana.day", "株式分割.txt", "企業url.txt", "銘柄情報.txt", "rsspri.txt", "vemo.rsl" };
 
 std::string numbered(const char* prefix, int n, const char* extension)
 {
@@ -136,7 +137,7 @@ std::vector<RamdiskFile> ramdiskfiles(const RamdiskRanges& ranges)
 std::vector<RamdiskFile> copybackorder(std::vector<RamdiskFile> files)
 {
     auto rank = [](const RamdiskFile& f) {
-        return f.name == "vemo.sys" ? 3 : f.folder == 1 ? 0 : f.folder == 2 ? 1 : 2;
+        return f.name == store::kSysFileName ? 3 : f.folder == 1 ? 0 : f.folder == 2 ? 1 : 2;
     };
     std::stable_sort(
         files.begin(), files.end(), [&](const RamdiskFile& a, const RamdiskFile& b) { return rank(a) < rank(b); });

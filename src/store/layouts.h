@@ -13,6 +13,7 @@
 
 namespace store {
 
+inline constexpr const char* kSysFileName = "vemo.sys"; // the stock master
 inline constexpr std::size_t kSysRecordLength = 52; // vemo.sys
 inline constexpr std::size_t kIndexRecordLength = 110; // vemo.ind
 inline constexpr std::size_t kDelAddRecordLength = 28; // vemo.del, vemo.add

@@ -183,7 +183,7 @@ int makemarginslot(Database& db, const StoreOptions& options, double date, int f
     // fields in memory (a day added in this run) stay as they are. The master is opened before the new file
     // is made and written after it, so it never names a file that is not there, and a master that cannot be
     // opened leaves no new file behind.
-    const std::filesystem::path master_path = options.system_dir / "vemo.sys";
+    const std::filesystem::path master_path = options.system_dir / kSysFileName;
     if (!platform::isfile(master_path))
         throw std::runtime_error("ファイルに書き込めません：" + master_path.string() + "（ファイルがありません）");
     RecordFile master(master_path, kSysRecordLength, RecordFile::Mode::ReadWrite);

@@ -169,7 +169,7 @@ bool setmaster(Database& db, std::string_view bytes, int deleteshow_check)
 bool readmaster(Database& db, const StoreOptions& options)
 {
     // No folder set is no master: nothing is read from the current folder.
-    const std::filesystem::path path = options.system_dir / "vemo.sys";
+    const std::filesystem::path path = options.system_dir / kSysFileName;
     if (options.system_dir.empty() || !platform::isfile(path))
         return false;
     std::string bytes;
@@ -315,7 +315,7 @@ LoadOutcome loadsysfile(Database& db, const OptionsSource& options, platform::Pr
             return LoadOutcome::Loaded;
         // An empty file (as opening a missing one for reading leaves behind) is removed; content stays,
         // and a master that is there but cannot be read is named as damaged in the question.
-        const std::filesystem::path path = now.system_dir / "vemo.sys";
+        const std::filesystem::path path = now.system_dir / kSysFileName;
         std::filesystem::path damaged;
         std::error_code ec;
         if (!now.system_dir.empty() && platform::isfile(path)) {
@@ -324,7 +324,7 @@ LoadOutcome loadsysfile(Database& db, const OptionsSource& options, platform::Pr
             else
                 damaged = path;
         }
-        if (!askforsettings(prompter, "vemo.sys", damaged))
+        if (!askforsettings(prompter, kSysFileName, damaged))
             return LoadOutcome::Quit;
         changesettings(windows, settings);
     }
@@ -444,7 +444,7 @@ std::optional<std::string> indfilebytes(const std::filesystem::path& system_dir)
 
 SysHeader diskheader(const std::filesystem::path& system_dir)
 {
-    const std::filesystem::path path = system_dir / "vemo.sys";
+    const std::filesystem::path path = system_dir / kSysFileName;
     if (!platform::isfile(path))
         throw std::runtime_error("銘柄マスターファイルがありません：" + path.string());
     platform::RecordFile file(path, kSysRecordLength, platform::RecordFile::Mode::Read);

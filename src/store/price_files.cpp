@@ -37,7 +37,7 @@ double dayheaderdate(const std::filesystem::path& price_file, int slot)
 
 double neweststoreddate(const StoreOptions& options)
 {
-    const std::filesystem::path master = options.system_dir / "vemo.sys";
+    const std::filesystem::path master = options.system_dir / kSysFileName;
     if (!platform::isfile(master))
         return 0;
     RecordFile sys(master, kSysRecordLength, RecordFile::Mode::Read);

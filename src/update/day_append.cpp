@@ -54,7 +54,7 @@ void reloadmaster(UpdateContext& c, int index_mode)
     const store::OptionsSource options = [&c] { return c.options; };
     if (store::loadsysfile(c.db, options, prompter, windows) != store::LoadOutcome::Loaded)
         throw std::runtime_error(
-            "銘柄マスターファイルを読み込めません：" + (c.options.system_dir / "vemo.sys").string());
+            "銘柄マスターファイルを読み込めません：" + (c.options.system_dir / store::kSysFileName).string());
     if (store::loadindfile(c.db, index_mode, options, prompter, windows) != store::LoadOutcome::Loaded)
         throw std::runtime_error("銘柄名索引ファイルを読み込めません：" + (c.options.system_dir / "vemo.ind").string());
 }
@@ -227,7 +227,7 @@ void StockLines::knownstock(int idx, const std::vector<std::string>& f, const st
 
 void StockLines::writestock(int idx)
 {
-    const fs::path path = c_.options.system_dir / "vemo.sys";
+    const fs::path path = c_.options.system_dir / store::kSysFileName;
     tx_.keeprange(path, static_cast<std::uint64_t>(idx - 1) * store::kSysRecordLength, store::kSysRecordLength);
     RecordFile file(path, store::kSysRecordLength, RecordFile::Mode::ReadWrite);
     file.write(static_cast<std::uint64_t>(idx), store::stockrecord(c_.db.stock_table[static_cast<std::size_t>(idx)]));
@@ -362,7 +362,7 @@ void StockLines::appendedmastermerge()
         return;
     std::sort(
         list.begin(), list.end(), [](const store::StockRec& a, const store::StockRec& b) { return a.code < b.code; });
-    const fs::path path = c_.options.system_dir / "vemo.sys";
+    const fs::path path = c_.options.system_dir / store::kSysFileName;
     std::string bytes;
     {
         RecordFile file(path, store::kSysRecordLength, RecordFile::Mode::Read);
@@ -434,7 +434,7 @@ std::vector<std::pair<fs::path, fs::path>> DayAppend::backupset(const store::Sys
     const fs::path& random = c_.options.random_dir;
     const fs::path& save = c_.paths.systemsave_dir;
     std::vector<std::pair<fs::path, fs::path>> set;
-    for (const char* name : { "vemo.sys", "vemo.ind", "vemo.del", "vemo.add" })
+    for (const char* name : { store::kSysFileName, "vemo.ind", "vemo.del", "vemo.add" })
         set.emplace_back(sys / name, save / name);
     set.emplace_back(random / store::pricefilename(h.last_price_file), save / store::pricefilename(h.last_price_file));
     set.emplace_back(
@@ -512,7 +512,7 @@ void DayAppend::writedayheader(const fs::path& path, int slot)
 
 void DayAppend::writedaycount(int file, int slot)
 {
-    const fs::path path = c_.options.system_dir / "vemo.sys";
+    const fs::path path = c_.options.system_dir / store::kSysFileName;
     tx_.keeprange(path, 0, store::kSysRecordLength);
     store::SysHeader h = store::diskheader(c_.options.system_dir);
     h.last_price_file = file;
@@ -546,7 +546,7 @@ void DayAppend::marginweek(int file, int slot)
         tx_.keep(next);
     else
         tx_.keeplength(next);
-    tx_.keeprange(c_.options.system_dir / "vemo.sys", 0, store::kSysRecordLength);
+    tx_.keeprange(c_.options.system_dir / store::kSysFileName, 0, store::kSysRecordLength);
     creditdateset(c_.db, c_.options, c_.prompter, date);
 }
 

@@ -103,7 +103,7 @@ std::map<double, DaySlot> storeddays(const fs::path& random_dir, const store::Sy
 
 std::map<double, DaySlot> storeddays(const store::StoreOptions& options)
 {
-    if (!platform::isfile(options.system_dir / "vemo.sys"))
+    if (!platform::isfile(options.system_dir / store::kSysFileName))
         return {};
     return storeddays(options.random_dir, store::diskheader(options.system_dir));
 }

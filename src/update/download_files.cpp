@@ -102,7 +102,7 @@ void kabugetbackup(const DownloadFolders& folders) { backup(folders, { "vemo.fin
 
 void kabugetbackup2(const DownloadFolders& folders)
 {
-    backup(folders, { "銘柄情報.txt", "vemo.ind", "vemo.sys", "株式分割.txt", "vemo.acc" });
+    backup(folders, { "銘柄情報.txt", "vemo.ind", store::kSysFileName, "株式分割.txt", "vemo.acc" });
 }
 
 store::Database indexbycode(const store::Database& db)

@@ -100,7 +100,7 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
         replaced.push_back(dir / "vemo.add");
     }
     if (passes & kMasterPass)
-        replaced.push_back(dir / "vemo.sys");
+        replaced.push_back(dir / store::kSysFileName);
     std::future<void> kept
         = std::async(std::launch::async, [&transaction, &replaced] { transaction.keepforwrite(replaced); });
     // The index and the added list need nothing of the file: read on a thread of their own while it is.
@@ -149,7 +149,7 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
                 files.emplace_back(dir / "vemo.add", *index->add_bytes);
         }
         if (master)
-            files.emplace_back(dir / "vemo.sys", *master);
+            files.emplace_back(dir / store::kSysFileName, *master);
         kept.get();
         transaction.write(files);
         transaction.commit();
@@ -161,7 +161,7 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
         c.db.added_header = std::move(index->added_header);
         c.db.added_table = std::move(index->added_table);
         if (!store::loadmasterbytes(c.db, *master, index->index_bytes, c.options.deleteshow_check))
-            throw std::runtime_error("銘柄マスターファイルを読み込めません：" + (dir / "vemo.sys").string());
+            throw std::runtime_error("銘柄マスターファイルを読み込めません：" + (dir / store::kSysFileName).string());
     } else if (index) {
         setmergedindex(c.db, c.options, *index);
     } else if (master) {

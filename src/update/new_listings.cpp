@@ -280,7 +280,8 @@ void reloadsys(store::Database& db, const store::StoreOptions& options)
     NoQuestions prompter;
     platform::NoWindows windows;
     if (store::loadsysfile(db, optionsof(options), prompter, windows) != store::LoadOutcome::Loaded)
-        throw std::runtime_error("銘柄マスターファイルを読み込めません：" + (options.system_dir / "vemo.sys").string());
+        throw std::runtime_error(
+            "銘柄マスターファイルを読み込めません：" + (options.system_dir / store::kSysFileName).string());
 }
 
 void reloadind(store::Database& db, const store::StoreOptions& options)
@@ -294,7 +295,8 @@ void reloadind(store::Database& db, const store::StoreOptions& options)
 void reloadsys(store::Database& db, const store::StoreOptions& options, std::string_view written)
 {
     if (!store::loadsysbytes(db, written, options.deleteshow_check))
-        throw std::runtime_error("銘柄マスターファイルを読み込めません：" + (options.system_dir / "vemo.sys").string());
+        throw std::runtime_error(
+            "銘柄マスターファイルを読み込めません：" + (options.system_dir / store::kSysFileName).string());
 }
 
 void reloadind(store::Database& db, const store::StoreOptions& options, std::string_view written)
@@ -799,7 +801,7 @@ std::string sysfilebytes(const store::Database& db, const store::StoreOptions& o
                   integerfield(f[7], line) };
         changes[static_cast<std::size_t>(idx)] = Change { numbers, n };
     }
-    const fs::path path = options.system_dir / "vemo.sys";
+    const fs::path path = options.system_dir / store::kSysFileName;
     std::string bytes;
     {
         platform::RecordFile sys(path, store::kSysRecordLength, platform::RecordFile::Mode::Read);
@@ -830,7 +832,7 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
     const std::vector<SourceLine>& lines, const fs::path& file, RunDisplay* display)
 {
     const std::string bytes = sysfilebytes(db, options, lines, file, display);
-    transaction.write(options.system_dir / "vemo.sys", bytes);
+    transaction.write(options.system_dir / store::kSysFileName, bytes);
     reloadsys(db, options, bytes);
 }
 
