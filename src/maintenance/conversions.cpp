@@ -20,6 +20,7 @@
 #include "store/stock_series.h"
 #include "store/store_options.h"
 #include "store/text_helpers.h"
+#include "update/market_lists.h"
 
 namespace maintenance {
 
@@ -254,9 +255,9 @@ std::vector<std::string> kabukatutrans(
         std::string_view market;
     };
     static constexpr KabukatuMarket kMarkets[] {
-        { "ＮＹ市場銘柄.txt", "W", "ＮＹ市場" },
-        { "ＮＡ市場銘柄.txt", "W", "ＮＡ市場" },
-        { "他市場銘柄.txt", "N", "他市場" },
+        { update::kNyListFile, "W", "ＮＹ市場" },
+        { update::kNaListFile, "W", "ＮＡ市場" },
+        { update::kOtherMarketListFile, "N", "他市場" },
     };
     const std::string name = list.filename().string();
     const auto market = std::find_if(

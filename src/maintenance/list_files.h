@@ -9,6 +9,7 @@
 
 #include "config/folders.h"
 #include "store/database.h"
+#include "update/market_lists.h"
 #include "update/update_run.h"
 
 namespace maintenance {
@@ -24,14 +25,14 @@ struct ListFile {
 // In this order: the three markets (listing codes 1–3), every stock, the four kinds (1–4), the ten industries (10
 // to 100) and the stocks without industry.
 inline constexpr std::array<ListFile, 19> kListFiles { {
-    { "ＮＹ市場銘柄.txt", "ＮＹ市場銘柄" },
-    { "ＮＡ市場銘柄.txt", "ＮＡ市場銘柄" },
-    { "他市場銘柄.txt", "他市場銘柄" },
-    { "全銘柄.txt", "全銘柄" },
-    { "ニューヨーク銘柄.txt", "ニューヨーク銘柄" },
-    { "ナスダックナショナルマーケット銘柄.txt", "ナスダックナショナルマーケット銘柄" },
-    { "ナスダックスモールマーケット銘柄.txt", "ナスダックスモールマーケット銘柄" },
-    { "その他証券取引所銘柄.txt", "その他証券取引所銘柄" },
+    { update::kNyListFile, "ＮＹ市場銘柄" },
+    { update::kNaListFile, "ＮＡ市場銘柄" },
+    { update::kOtherMarketListFile, "他市場銘柄" },
+    { update::kAllStocksListFile, "全銘柄" },
+    { update::kNewYorkListFile, "ニューヨーク銘柄" },
+    { update::kNasdaqNationalListFile, "ナスダックナショナルマーケット銘柄" },
+    { update::kNasdaqSmallListFile, "ナスダックスモールマーケット銘柄" },
+    { update::kOtherExchangeListFile, "その他証券取引所銘柄" },
     { "原材料.txt", "原材料銘柄" },
     { "複合企業.txt", "複合企業銘柄" },
     { "消費財.txt", "消費財銘柄" },

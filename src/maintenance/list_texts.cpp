@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "store/master.h"
 #include "store/text_helpers.h"
+#include "update/market_lists.h"
 #include "update/new_listings.h"
 
 namespace maintenance {
@@ -121,8 +122,8 @@ void writecodelisttext(const store::Database& db, const fs::path& system_dir, do
         if (const store::StockRec* s = listtextrecord(db, *e))
             lines.push_back(listtextline(*e, *s, nasdaq ? kListTextNasdaqKind : kListTextNewYorkKind));
     }
-    platform::write_file_atomically(
-        system_dir / (nasdaq ? kNasdaqListText : kNewYorkListText), update::textfilebytes(lines));
+    platform::write_file_atomically(system_dir / (nasdaq ? update::kNasdaqNationalListFile : update::kNewYorkListFile),
+        update::textfilebytes(lines));
 }
 
 } // namespace maintenance

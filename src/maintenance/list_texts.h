@@ -9,6 +9,7 @@
 
 #include "maintenance/price_csv.h"
 #include "store/database.h"
+#include "update/market_lists.h"
 #include "update/update_run.h"
 
 namespace maintenance {
@@ -27,11 +28,9 @@ inline constexpr std::string_view kListTextTitle = "ポルカナ";
 bool issamplestock(std::string_view code);
 
 // The nine list texts of the all-stocks mode, in the order the files are named.
-inline constexpr std::array<std::string_view, 9> kListTextFiles { "全銘柄.txt", "全銘柄ＩＤ.txt", "ＮＹ市場銘柄.txt",
-    "ＮＡ市場銘柄.txt", "他市場銘柄.txt", "ニューヨーク銘柄.txt", "ナスダックナショナルマーケット銘柄.txt",
-    "サンプル銘柄.txt", "サンプル銘柄以外.txt" };
-inline constexpr std::string_view kNewYorkListText = "ニューヨーク銘柄.txt";
-inline constexpr std::string_view kNasdaqListText = "ナスダックナショナルマーケット銘柄.txt";
+inline constexpr std::array<std::string_view, 9> kListTextFiles { update::kAllStocksListFile, "全銘柄ＩＤ.txt",
+    update::kNyListFile, update::kNaListFile, update::kOtherMarketListFile, update::kNewYorkListFile,
+    update::kNasdaqNationalListFile, "サンプル銘柄.txt", "サンプル銘柄以外.txt" };
 
 // Writes the nine texts into system_dir, each the date line (yyyymmdd) then its stocks' lines, from the index
 // entries in reading order or, with `code_order`, in code order (a sorted copy; index_table is left as it is). An

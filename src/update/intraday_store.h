@@ -15,14 +15,10 @@
 #include "store/bar.h"
 #include "store/database.h"
 #include "update/intraday_quotes.h"
+#include "update/market_lists.h"
 
 namespace update {
 
-// The market lists in system_dir, in the order of the polling window's stock kinds: by listing code (1 NY, 2 NA,
-// 3 other), every stock, then by kind (1 to 4).
-inline constexpr std::array<std::string_view, 8> kMarketListNames { "ＮＹ市場銘柄.txt", "ＮＡ市場銘柄.txt",
-    "他市場銘柄.txt", "全銘柄.txt", "ニューヨーク銘柄.txt", "ナスダックナショナルマーケット銘柄.txt",
-    "ナスダックスモールマーケット銘柄.txt", "その他証券取引所銘柄.txt" };
 inline constexpr std::string_view kIntradayFilesMissing = "日中足データ取得ファイルが見つかりません。";
 inline constexpr int kMostCodeFields = 100; // a code-file line with more fields is a failure
 

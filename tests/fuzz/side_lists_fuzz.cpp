@@ -11,6 +11,7 @@
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "update/market_lists.h"
 #include "update/update_window.h"
 
 namespace {
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::create_directories(out);
     maintenance::writecodelisttext(db, out, platform::makedate(2015, 6, 10), dir / "in" / "codes.txt", nasdaq, display);
     const std::vector<std::string> text
-        = linesof(out / (nasdaq ? maintenance::kNasdaqListText : maintenance::kNewYorkListText));
+        = linesof(out / (nasdaq ? update::kNasdaqNationalListFile : update::kNewYorkListFile));
     fuzzing::require(!text.empty() && text.front() == "20150610", "the list text does not begin with its date line");
     fuzzing::require(
         text.size() <= platform::split_lines(files[4]).size() + 1, "the list text holds more stocks than codes");
