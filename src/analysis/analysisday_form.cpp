@@ -18,12 +18,12 @@
 #include "config/settings.h"
 #include "lists/picker.h"
 #include "platform/date.h"
+#include "platform/prompter.h"
 #include "platform/qt/window_registry.h"
 
 namespace {
 
 constexpr std::string_view kTitle = "ポルカナ（分析日設定）";
-constexpr std::string_view kProgramTitle = "ポルカナ";
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -74,8 +74,8 @@ void analysisday_Form::showEvent(QShowEvent* event)
     // Without the index's days no list can be made: say so, and close without a work file.
     refused_shown_ = true;
     QTimer::singleShot(0, this, [this] {
-        app_.prompter.message(
-            analysis::kNoIndexMessage, kProgramTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        app_.prompter.message(analysis::kNoIndexMessage, platform::kProductTitle,
+            { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         reject();
     });
 }
@@ -114,8 +114,8 @@ void analysisday_Form::Command2_Click()
     try {
         analysis::analysisdaywrite(app_.folders.program_dir, lines);
     } catch (const std::runtime_error& e) {
-        app_.prompter.message("分析日付ファイルを作成できませんでした。\r\n" + std::string(e.what()), kProgramTitle,
-            { platform::Buttons::Ok, platform::Icon::Critical, 1 });
+        app_.prompter.message("分析日付ファイルを作成できませんでした。\r\n" + std::string(e.what()),
+            platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Critical, 1 });
         return;
     }
     date_list_written = true;

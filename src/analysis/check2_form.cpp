@@ -30,6 +30,7 @@
 #include "config/registry_groups.h"
 #include "config/settings.h"
 #include "platform/date.h"
+#include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
@@ -38,7 +39,6 @@ namespace {
 
 constexpr std::string_view kCaption = "ポルカナ（株価分析）";
 constexpr std::string_view kEndTitle = "ポルカナ（株価分析終了）";
-constexpr std::string_view kProgramTitle = "ポルカナ";
 constexpr std::string_view kStartCaption = "株価チェック";
 constexpr std::string_view kStopCaption = "中止";
 constexpr std::string_view kAddCaption = "追加...";
@@ -213,7 +213,8 @@ void check2_Form::Form_QueryUnload()
     try {
         config::saveregistry(app_.registryaccess(), config::kAnalysisFileGroup);
     } catch (const std::runtime_error& e) {
-        app_.prompter.message(std::string("設定を保存できませんでした。\r\n") + e.what(), kProgramTitle, kExclamation);
+        app_.prompter.message(
+            std::string("設定を保存できませんでした。\r\n") + e.what(), platform::kProductTitle, kExclamation);
     }
 }
 
@@ -269,7 +270,8 @@ void check2_Form::Command1_Click()
     job.analysis_first_file = app_.registry_values.AnalysisSystemFirstFile;
     job.today = platform::dateonly(app_.clock.now_local());
     job.progress = [this](const analysis::ScreeningProgress& p) { return progress(p); };
-    job.notice = [this](std::string_view notice) { app_.prompter.message(notice, kProgramTitle, kInformation); };
+    job.notice
+        = [this](std::string_view notice) { app_.prompter.message(notice, platform::kProductTitle, kInformation); };
     job.Vemoinidir = app_.folders.Vemoinidir;
     const config::Settings::ChartDisplay& display = app_.settings.chartdisplay;
     job.sar = { display.sarafinitial, display.sarafupcount, display.sarafmax };
@@ -300,7 +302,7 @@ void check2_Form::firstfileCombo_Click(int index)
     const int chosen = index + 1;
     int& first = app_.registry_values.AnalysisSystemFirstFile;
     if (analysis::firstfilerefused(chosen, app_.db.sys_header.last_price_file)) {
-        app_.prompter.message(analysis::kTooFewPriceFilesMessage, kProgramTitle, kInformation);
+        app_.prompter.message(analysis::kTooFewPriceFilesMessage, platform::kProductTitle, kInformation);
         firstfileCombo->setCurrentIndex(first - 1);
         return;
     }
@@ -311,11 +313,11 @@ void check2_Form::firstfileCombo_Click(int index)
     const std::optional<std::vector<double>> dates = analysis::indexdailydates(
         app_.db, config::storeoptions(app_.settings, app_.folders), platform::dateonly(app_.clock.now_local()), chosen);
     if (!dates || dates->empty()) {
-        app_.prompter.message(analysis::kNoIndexMessage, kProgramTitle, kExclamation);
+        app_.prompter.message(analysis::kNoIndexMessage, platform::kProductTitle, kExclamation);
         return;
     }
     app_.prompter.message(
-        analysis::firstfilemessage(chosen, dates->front(), dates->back()), kProgramTitle, kInformation);
+        analysis::firstfilemessage(chosen, dates->front(), dates->back()), platform::kProductTitle, kInformation);
 }
 
 void check2_Form::Kabucheckchange_Click(int slot)
@@ -403,11 +405,11 @@ void check2_Form::Label2_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers m
         std::string message = "株価分析日付ファイルを作成できませんでした。";
         for (const std::string& failure : spread.failures)
             message += "\r\n" + failure;
-        app_.prompter.message(message, kProgramTitle, kExclamation);
+        app_.prompter.message(message, platform::kProductTitle, kExclamation);
     }
     if (spread.copied == 0)
         return;
-    app_.prompter.message(analysis::kDateListsMadeMessage, kProgramTitle, kInformation);
+    app_.prompter.message(analysis::kDateListsMadeMessage, platform::kProductTitle, kInformation);
     Check1->show();
     Label3->show();
     Label3->clear();

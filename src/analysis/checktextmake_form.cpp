@@ -28,6 +28,7 @@
 #include "config/key_table.h"
 #include "config/settings.h"
 #include "lists/picker.h"
+#include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
@@ -397,7 +398,7 @@ void checktextmake_Form::Command2_Click()
         refused = analysis::unreadablefield(fields);
     if (refused) {
         app_.prompter.message(
-            *refused, analysis::kMessageTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+            *refused, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
         return;
     }
     if (!faultkept())
@@ -413,7 +414,7 @@ bool checktextmake_Form::faultkept()
     const std::optional<std::string> fault = analysis::conditionfault(form_, app_.editing.edit_mode);
     return !fault
         || app_.prompter.message(
-               *fault, analysis::kMessageTitle, { platform::Buttons::YesNo, platform::Icon::Exclamation, 2 })
+               *fault, platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Exclamation, 2 })
         == platform::Answer::Yes;
 }
 
@@ -437,7 +438,7 @@ bool checktextmake_Form::saveasked(const analysis::AnalysisFileFields& fields)
         std::error_code error;
         if (std::filesystem::exists(path, error)
             && app_.prompter.message(path.filename().string() + " は既にあります。\n置き換えますか？",
-                   analysis::kMessageTitle, { platform::Buttons::YesNo, platform::Icon::Exclamation, 2 })
+                   platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Exclamation, 2 })
                 != platform::Answer::Yes)
             continue;
         try {
@@ -445,7 +446,7 @@ bool checktextmake_Form::saveasked(const analysis::AnalysisFileFields& fields)
             return true;
         } catch (const std::runtime_error&) {
             // std::filesystem::filesystem_error is a std::runtime_error too.
-            app_.prompter.message("株価分析ファイルを書き込めませんでした：" + path.string(), analysis::kMessageTitle,
+            app_.prompter.message("株価分析ファイルを書き込めませんでした：" + path.string(), platform::kProductTitle,
                 { platform::Buttons::Ok, platform::Icon::Exclamation });
         }
     }

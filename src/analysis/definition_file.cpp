@@ -10,6 +10,7 @@
 #include "config/index_codes.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 
@@ -303,7 +304,7 @@ ReadResult analysisfileread(AnalysisFileExchange& x, AnalysisFileFields& fields,
 {
     const platform::MessageStyle exclamation { platform::Buttons::Ok, platform::Icon::Exclamation };
     const auto refuse = [&](int line) {
-        prompter.message(formatmessage(line), kMessageTitle, exclamation);
+        prompter.message(formatmessage(line), platform::kProductTitle, exclamation);
         return ReadResult::refused;
     };
     if (x.edit_analysis_file.empty())

@@ -31,7 +31,6 @@ inline constexpr std::string_view kSingleStockFileKey = "個別分析銘柄フ�
 // The laid-out condition holds at most this many pieces of one split, as the editor's arrays do.
 inline constexpr std::size_t kMaxConditionPieces = 1000;
 inline constexpr std::string_view kLineBreak = "\r\n";
-inline constexpr std::string_view kMessageTitle = "ポルカナ";
 inline constexpr std::string_view kGenericFormatMessage = "フォーマットが違います";
 
 // The editor's fields that the file holds. They start from the window's design and change only as a load or the

@@ -3,6 +3,7 @@
 
 #include "analysis/definition_file.h"
 #include "platform/date.h"
+#include "platform/prompter.h"
 #include "platform/text.h"
 #include "store/bar.h"
 #include "store/lookups.h"
@@ -30,7 +31,7 @@ bool askextraoutput(platform::Prompter& prompter)
     return prompter.message("Kyyyymmdd.txtに加えて指定のファイルへ分析結果を出力しますか？\r\n"
                             "はい　：Kyyyymmdd.txt＋指定のファイルへ出力\r\n"
                             "いいえ：Kyyyymmdd.txtへ出力",
-               kMessageTitle, kQuestion)
+               platform::kProductTitle, kQuestion)
         == platform::Answer::Yes;
 }
 
@@ -39,7 +40,7 @@ std::string_view askpersonalkind(platform::Prompter& prompter)
     const platform::Answer answer = prompter.message("個別分析銘柄ファイルを入力しますか？\r\n"
                                                      "はい　：個別分析銘柄ファイルを入力\r\n"
                                                      "いいえ：個別分析銘柄コードを入力",
-        kMessageTitle, kQuestion);
+        platform::kProductTitle, kQuestion);
     return answer == platform::Answer::Yes ? kSingleStockFileCaption : kSingleStockCodeCaption;
 }
 

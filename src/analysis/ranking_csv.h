@@ -21,7 +21,6 @@ inline constexpr int kRankKindLast = 5;
 
 // The question of the export button and its title.
 extern const char* const kRankCsvPrompt;
-inline constexpr std::string_view kRankCsvTitle = "ポルカナ";
 inline constexpr std::string_view kRankCsvDefault = "0";
 
 // The stock kind an answer names: nothing for an empty answer (Cancel gives one); a number rounded half to

@@ -24,6 +24,7 @@
 #include "app/app.h"
 #include "lists/list_grid_form.h"
 #include "platform/date.h"
+#include "platform/prompter.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "store/rank_file.h"
@@ -321,7 +322,7 @@ void rankselect_Form::Command3_Click() { platform::showhelp(app_.prompter, app_.
 void rankselect_Form::csv_command_Click()
 {
     std::optional<int> kind = analysis::rankcsvkind(
-        app_.prompter.input(analysis::kRankCsvPrompt, analysis::kRankCsvTitle, analysis::kRankCsvDefault));
+        app_.prompter.input(analysis::kRankCsvPrompt, platform::kProductTitle, analysis::kRankCsvDefault));
     if (kind)
         setrankcsvfile(*kind);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/date.h"
+#include "platform/prompter.h"
 #include "platform/text.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
@@ -13,13 +14,12 @@ namespace analysis {
 
 namespace {
 
-constexpr std::string_view kTitle = "ポルカナ";
 constexpr std::size_t kCaptionHeadChars = 5; // "買い条件：" and "売り条件："
 constexpr std::size_t kCodeWidth = 8;
 
 void warn(platform::Prompter& prompter, std::string_view text)
 {
-    prompter.message(text, kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+    prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
 }
 
 } // namespace
@@ -118,7 +118,7 @@ std::string simcodecheck(bool second_stock, std::string_view text, const store::
             if (db.stock_table[i].code.starts_with(code))
                 return typed;
     }
-    prompter.message("銘柄コード：" + code + "が見つかりません。", kTitle,
+    prompter.message("銘柄コード：" + code + "が見つかりません。", platform::kProductTitle,
         { platform::Buttons::Ok, platform::Icon::Information, 1 });
     return saved;
 }

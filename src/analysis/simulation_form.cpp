@@ -23,6 +23,7 @@
 #include "app/app.h"
 #include "lists/picker.h"
 #include "platform/date.h"
+#include "platform/prompter.h"
 #include "platform/qt/elided_label.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
@@ -36,7 +37,6 @@ std::string stdtext(const QLineEdit* field) { return field->text().toStdString()
 
 constexpr std::string_view kStartCaption = "売買検証";
 constexpr std::string_view kStopCaption = "中止";
-constexpr std::string_view kTitle = "ポルカナ";
 
 QLabel* label(QWidget* parent, const QString& name, std::string_view text)
 {
@@ -257,7 +257,8 @@ void simulation_Form::Command3_Click()
     setrunning(false);
 
     if (!result.notice.empty())
-        app_.prompter.message(result.notice, kTitle, { platform::Buttons::Ok, platform::Icon::Information, 1 });
+        app_.prompter.message(
+            result.notice, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Information, 1 });
     using Outcome = analysis::SimulationResult::Outcome;
     switch (result.outcome) {
     case Outcome::Done:
@@ -269,7 +270,8 @@ void simulation_Form::Command3_Click()
         break;
     case Outcome::Failed:
         showstatus(QStringLiteral("シミュレーションを完了できませんでした。"));
-        app_.prompter.message(result.reason, kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        app_.prompter.message(
+            result.reason, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         break;
     case Outcome::Refused:
         break;
@@ -352,8 +354,8 @@ void simulation_Form::Frame1_MouseDown(int button, int shift)
     if (button != kRightButton || (shift != kShift && shift != kCtrl))
         return;
     const platform::Answer answer
-        = app_.prompter.message(shift == kShift ? analysis::kSameDayOpenQuestion : analysis::kCloseExitQuestion, kTitle,
-            { platform::Buttons::YesNo, platform::Icon::Information, 1 });
+        = app_.prompter.message(shift == kShift ? analysis::kSameDayOpenQuestion : analysis::kCloseExitQuestion,
+            platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Information, 1 });
     (shift == kShift ? sim_sameday_open : sim_close_exit) = answer == platform::Answer::Yes;
 }
 

@@ -13,6 +13,7 @@
 
 #include "analysis/stock_workers.h"
 #include "app/app.h"
+#include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
@@ -138,7 +139,7 @@ void verify_Form::Command1_Click()
     const std::optional<platform::Currency> target = analysis::verifyrate(stdtext(verifytxt[0]));
     const std::optional<platform::Currency> losscut = analysis::verifyrate(stdtext(verifytxt[1]));
     if (!target || !losscut) {
-        app_.prompter.message(analysis::kVerifyRateRefused, analysis::kVerifyTitle,
+        app_.prompter.message(analysis::kVerifyRateRefused, platform::kProductTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return;
     }
@@ -177,18 +178,18 @@ void verify_Form::showresult(const analysis::VerifyRunResult& result)
     switch (result.outcome) {
     case Outcome::Done:
         if (!result.failed_dates.empty()) {
-            app_.prompter.message(analysis::verifyfailedmessage(result.failed_dates), analysis::kVerifyTitle, warning);
+            app_.prompter.message(analysis::verifyfailedmessage(result.failed_dates), platform::kProductTitle, warning);
             break;
         }
         QApplication::beep();
-        app_.prompter.message(analysis::kVerifyDone, analysis::kVerifyTitle, information);
+        app_.prompter.message(analysis::kVerifyDone, platform::kProductTitle, information);
         break;
     case Outcome::Stopped:
         app_.prompter.message("株価検証を中止しました（" + std::to_string(result.stocks) + "銘柄まで）。",
-            analysis::kVerifyTitle, information);
+            platform::kProductTitle, information);
         break;
     case Outcome::Failed:
-        app_.prompter.message(result.reason, analysis::kVerifyTitle, warning);
+        app_.prompter.message(result.reason, platform::kProductTitle, warning);
         break;
     case Outcome::Refused:
         break;
@@ -220,7 +221,7 @@ void verify_Form::verifytxt_LostFocus(int index)
     QLineEdit* rate = verifytxt[static_cast<std::size_t>(index)];
     if (analysis::verifyratecheck(stdtext(rate)))
         return;
-    app_.prompter.message(analysis::kVerifyRateRefused, analysis::kVerifyTitle,
+    app_.prompter.message(analysis::kVerifyRateRefused, platform::kProductTitle,
         { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
     rate->clear();
 }

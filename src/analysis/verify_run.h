@@ -19,7 +19,6 @@ namespace analysis {
 
 using platform::Currency;
 
-inline constexpr std::string_view kVerifyTitle = "ポルカナ";
 inline constexpr std::string_view kVerifyFileMissing = "株価検証用ファイルが見つかりません。";
 inline constexpr std::string_view kVerifyDateAfterLastDay = "株価検証用の日付が正しくありません。";
 inline constexpr std::string_view kVerifyDateIsLastDay = "検証日付が当日のため株価検証ができません。";

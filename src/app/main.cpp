@@ -19,6 +19,7 @@
 #include "maintenance/maintenance2_form.h"
 #include "maintenance/maintenance_form.h"
 #include "platform/link_socket.h"
+#include "platform/prompter.h"
 #include "platform/qt/guarded_application.h"
 #include "platform/qt/japanese_dialogs.h"
 #include "platform/qt/program_icon.h"
@@ -79,7 +80,7 @@ int main(int argc, char** argv)
     company::registernoteform(app, windows);
     prompter.set_parent(&main_window);
     application.set_reporter([&prompter](const std::string& text) {
-        prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Critical });
+        prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Critical });
     });
     // Ended by the system or the session, from the start-up on (a box of the start-up may be waiting): the same
     // shut-down as closing the main window, with nobody left to answer a box.

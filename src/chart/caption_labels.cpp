@@ -22,7 +22,6 @@ namespace chart {
 
 namespace {
 
-constexpr const char* kTitle = "ポルカナ";
 constexpr int kShiftCtrl = kShiftKey | kCtrlKey;
 // The pane that Label2's overlay belongs to.
 constexpr int kOverlayPicture = 3;
@@ -143,15 +142,16 @@ std::optional<int> dayunitanswer(std::string_view answer)
 
 bool askdayunit(platform::Prompter& prompter, int& view_day_unit)
 {
-    const std::optional<std::string> answer = prompter.input(
-        "一時的に表示する画面表示日数の最小値を数字で指定してください。", kTitle, std::to_string(view_day_unit));
+    const std::optional<std::string> answer
+        = prompter.input("一時的に表示する画面表示日数の最小値を数字で指定してください。", platform::kProductTitle,
+            std::to_string(view_day_unit));
     if (!answer || store::numericor(*answer, "").empty())
         return false;
     const std::optional<int> unit = dayunitanswer(*answer);
     if (!unit) {
         prompter.message(
-            "画面表示日数の最小値は1から" + std::to_string(kMaxViewDayUnit) + "までの数字で指定してください。", kTitle,
-            { platform::Buttons::Ok, platform::Icon::Exclamation });
+            "画面表示日数の最小値は1から" + std::to_string(kMaxViewDayUnit) + "までの数字で指定してください。",
+            platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
         return false;
     }
     view_day_unit = *unit;
@@ -195,7 +195,7 @@ void asklinkage(platform::Prompter& prompter, WindowState& w)
     const platform::Answer a = prompter.message("チャート１移動時、チャート２を連動して移動しないようにしますか？\r\n"
                                                 "はい　：チャート１移動時、チャート２を移動しない。\r\n"
                                                 "いいえ：チャート１移動時、チャート２を移動する。",
-        kTitle, { platform::Buttons::YesNo, platform::Icon::Information, 2 });
+        platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Information, 2 });
     w.second_unlinked = a == platform::Answer::Yes;
 }
 

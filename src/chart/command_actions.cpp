@@ -7,6 +7,7 @@
 #include "chart/store_options.h"
 #include "chart/toolbar.h"
 #include "config/index_codes.h"
+#include "platform/prompter.h"
 #include "store/lookups.h"
 #include "store/series.h"
 #include "store/text_helpers.h"
@@ -14,8 +15,6 @@
 namespace chart {
 
 namespace {
-
-constexpr std::string_view kTitle = "ポルカナ";
 
 // A page of the chart stock on a site the settings name: the page's path is joined to the site with one "/",
 // however the user ended the site's address; without a usable site the user is told which setting to fill.
@@ -26,7 +25,8 @@ void opensitepage(const Context& c, const WebOpener& open, std::string_view site
         site.remove_suffix(1);
     const std::string address = page(site, c.db.cur_slot.code);
     if (!iswebaddress(site) || !iswebaddress(address)) {
-        c.prompter.message(std::string(missing_text), kTitle, { platform::Buttons::Ok, platform::Icon::Information });
+        c.prompter.message(
+            std::string(missing_text), platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Information });
         return;
     }
     openinbrowser(c, open, address);
@@ -74,7 +74,7 @@ void openhomepage(const Context& c, const WebOpener& open)
     std::string code = c.db.cur_slot.code;
     const std::string address = store::findcompanyurl(c.db, code);
     if (address.empty() || !iswebaddress(address)) {
-        c.prompter.message(homepagemissingtext(c.db.cur_slot.name, c.db.cur_slot.code), kTitle,
+        c.prompter.message(homepagemissingtext(c.db.cur_slot.name, c.db.cur_slot.code), platform::kProductTitle,
             { platform::Buttons::Ok, platform::Icon::Information });
         return;
     }
@@ -94,8 +94,8 @@ void openfundamentalspage(const Context& c, const WebOpener& open)
 void openinbrowser(const Context& c, const WebOpener& open, const std::string& address)
 {
     if (open && !open(address))
-        c.prompter.message(
-            std::string(kBrowserFailedText) + address, kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+        c.prompter.message(std::string(kBrowserFailedText) + address, platform::kProductTitle,
+            { platform::Buttons::Ok, platform::Icon::Exclamation });
 }
 
 void choosesecondforview(const Context& c)

@@ -47,7 +47,8 @@ bool fixscaleok(FixScaleEntries& e, config::RegistryValues& r, platform::Prompte
     usableprice(e.takane_text, takane);
     usableprice(e.yasune_text, yasune);
     if (!(takane > yasune)) {
-        prompter.message(kFixScaleOrderMessage, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+        prompter.message(
+            kFixScaleOrderMessage, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
         return false;
     }
     r.FixKabukaTakane = takane;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/prompter.h"
+
 namespace config {
 struct RegistryValues;
 }
@@ -36,8 +38,8 @@ std::string repairedpricetext(std::string_view text);
 
 // ＯＫ: both price texts repaired first, as leaving their boxes does. The variable scale only switches the
 // fixed scale off and keeps the stored prices and flags. The fixed scale stores the prices and the four flags
-// when the maximum is above the minimum; otherwise the message says so (title "ポルカナ", exclamation), nothing
-// is stored and false comes back, so that the dialog stays open.
+// when the maximum is above the minimum; otherwise the message says so (title platform::kProductTitle, exclamation),
+// nothing is stored and false comes back, so that the dialog stays open.
 bool fixscaleok(FixScaleEntries& entries, config::RegistryValues& values, platform::Prompter& prompter);
 
 } // namespace chart

@@ -16,6 +16,7 @@
 #include "app/app.h"
 #include "chart/fixed_scale.h"
 #include "chart/navigation.h"
+#include "platform/prompter.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 
@@ -118,7 +119,8 @@ void fixscale_Form::ok_Command_Click()
     try {
         config::saveregistry(app_.registryaccess(), config::kFixedScaleGroup);
     } catch (const std::runtime_error& error) {
-        app_.prompter.message(error.what(), "ポルカナ", { platform::Buttons::Ok, platform::Icon::Critical });
+        app_.prompter.message(
+            error.what(), platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Critical });
     }
     if (!app_.db.cur_slot.code.empty() && app_.db.daily_pos != 0)
         chart::chartredraw(app_.chartcontext());

@@ -14,6 +14,7 @@
 #include "chart/slots.h"
 #include "chart/store_options.h"
 #include "platform/date.h"
+#include "platform/prompter.h"
 #include "platform/text.h"
 #include "store/date_lookups.h"
 #include "store/display_position.h"
@@ -26,7 +27,6 @@ namespace chart {
 
 namespace {
 
-constexpr const char* kTitle = "ポルカナ";
 constexpr int kPersonalOn = -1; // personal_mode while the selected stocks are stepped
 constexpr int kNameCharacters = 8; // a name without a blank shows this many characters
 constexpr int kListColumns = 3;
@@ -72,7 +72,7 @@ void stopautodisplay(const Context& c) { c.chart_window.auto_display_running = f
 
 void notfound(const Context& c, const std::string& code)
 {
-    c.prompter.message("銘柄コード：" + code + "が見つかりません。", kTitle, kReport);
+    c.prompter.message("銘柄コード：" + code + "が見つかりません。", platform::kProductTitle, kReport);
 }
 
 // Asks whether to end the display after `problem`; true when the user chose a list file and the step should
@@ -81,7 +81,7 @@ bool tryagain(const Context& c, const ListServices& services, const FileList& li
 {
     stopautodisplay(c);
     const std::string question = problem + "\r\n" + list.name + "を終了しますか？";
-    if (c.prompter.message(question, kTitle, kEndQuestion) == platform::Answer::Yes)
+    if (c.prompter.message(question, platform::kProductTitle, kEndQuestion) == platform::Answer::Yes)
         return false;
     return services.chooselistfile && services.chooselistfile();
 }
@@ -108,10 +108,10 @@ void moveposition(const Context& c, int& p, int n, int direction)
 {
     if (direction > 0 && p >= n) {
         p = 0;
-        c.prompter.message("銘柄コードを最後までサーチしました。", kTitle, kReport);
+        c.prompter.message("銘柄コードを最後までサーチしました。", platform::kProductTitle, kReport);
     } else if (direction <= 0 && p <= 1) {
         p = n + 1;
-        c.prompter.message("銘柄コードを先頭までサーチしました。", kTitle, kReport);
+        c.prompter.message("銘柄コードを先頭までサーチしました。", platform::kProductTitle, kReport);
     }
     p = std::clamp(p + direction, 1, n);
 }
@@ -136,13 +136,13 @@ Start startfile(const Context& c, const ListServices& services, const FileList& 
         if (e.known)
             accepted.push_back({ e.code, e.date.value_or(0), e.code2, e.date2.value_or(0) });
     if (accepted.empty()) {
-        c.prompter.message(list.nothing_found, kTitle, kReport);
+        c.prompter.message(list.nothing_found, platform::kProductTitle, kReport);
         return Start::Empty;
     }
     if (!date.empty() && !listdate(date))
         c.prompter.message(std::string(list.name) + "ファイルの日付「" + date + "」は日付として読めません。\r\n"
                 + "日付の無い銘柄は今日の日付で表示します。",
-            kTitle, kReport);
+            platform::kProductTitle, kReport);
     entries = std::move(accepted);
     return Start::Started;
 }
@@ -210,7 +210,7 @@ bool selectedcommand(const Context& c)
 {
     if (personalcount(c.db) > 0)
         return true;
-    c.prompter.message("選択銘柄が指定されていません。", kTitle, kWarn);
+    c.prompter.message("選択銘柄が指定されていません。", platform::kProductTitle, kWarn);
     stopautodisplay(c);
     return false;
 }
@@ -247,7 +247,7 @@ bool filechosen(const Context& c, const ListServices& services, const FileList& 
         stopautodisplay(c);
         const std::string question = unsetfile(list) + "\r\n" + list.name + "を終了しますか？";
         bool chosen = false;
-        if (c.prompter.message(question, kTitle, kEndQuestion) == platform::Answer::No) {
+        if (c.prompter.message(question, platform::kProductTitle, kEndQuestion) == platform::Answer::No) {
             ls.comp_mode = comp_mode_on_no;
             chosen = services.chooselistfile && services.chooselistfile();
         }

@@ -15,6 +15,7 @@
 #include "chart/navigation.h"
 #include "indicators/rules.h"
 #include "indicators/series_lines.h"
+#include "platform/prompter.h"
 #include "store/signals.h"
 #include "store/text_helpers.h"
 
@@ -29,7 +30,6 @@ namespace {
 
 // The running low starts here, above any price, so that a bar without a low above 0 never sets it.
 const Currency kLowStart = Currency(99999999);
-constexpr const char* kTitle = "ポルカナ";
 constexpr const char* kDailyTitle = "【日足チャート】";
 // Price labels are right-aligned in eight characters.
 constexpr int kPriceLabelWidth = 8;
@@ -256,7 +256,8 @@ void mnu_print_select_Click(const Context& c, PrintHost& host, Currency chart_ga
     case PrintHost::Opened::Cancelled:
         return;
     case PrintHost::Opened::Failed:
-        c.prompter.message(kPrintFailed, kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+        c.prompter.message(
+            kPrintFailed, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
         return;
     case PrintHost::Opened::Ready:
         break;
@@ -264,8 +265,8 @@ void mnu_print_select_Click(const Context& c, PrintHost& host, Currency chart_ga
     Canvas& printer = host.printer();
     const double whole_size = wholefontsize(printer.state().font_size);
     const bool colour = host.colour();
-    const platform::Answer answer = c.prompter.message(colour ? kPrintColourQuestion : kPrintGradationQuestion, kTitle,
-        { platform::Buttons::YesNo, platform::Icon::Information });
+    const platform::Answer answer = c.prompter.message(colour ? kPrintColourQuestion : kPrintGradationQuestion,
+        platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Information });
     c.chart_window.print_color = answer == platform::Answer::Yes;
     host.repaint();
 
@@ -291,7 +292,8 @@ void mnu_print_select_Click(const Context& c, PrintHost& host, Currency chart_ga
     printer.state().font_size = whole_size;
     if (!printed) {
         host.abandon();
-        c.prompter.message(kPrintFailed, kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+        c.prompter.message(
+            kPrintFailed, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
     }
 }
 

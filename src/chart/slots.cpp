@@ -3,6 +3,7 @@
 
 #include "chart/context.h"
 #include "config/index_codes.h"
+#include "platform/prompter.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 
@@ -91,7 +92,7 @@ template <typename Refresh> void eachheldslot(store::Database& db, Refresh refre
 
 void reportcodenotfound(platform::Prompter& prompter, std::string_view code)
 {
-    prompter.message("銘柄コード：" + store::removeblanks(code) + "が見つかりません。", "ポルカナ",
+    prompter.message("銘柄コード：" + store::removeblanks(code) + "が見つかりません。", platform::kProductTitle,
         { platform::Buttons::Ok, platform::Icon::Information, 1 });
 }
 

@@ -201,8 +201,8 @@ std::int32_t chartmoveinterval(int daymovetimer)
 
 void askblindmode(WindowState& w, platform::Prompter& prompter)
 {
-    const platform::Answer a
-        = prompter.message(kBlindModeQuestion, "ポルカナ", { platform::Buttons::YesNo, platform::Icon::Information });
+    const platform::Answer a = prompter.message(
+        kBlindModeQuestion, platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Information });
     w.blind_mode = a == platform::Answer::Yes;
 }
 

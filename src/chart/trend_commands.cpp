@@ -9,6 +9,7 @@
 #include "chart/context.h"
 #include "chart/navigation.h"
 #include "chart/store_options.h"
+#include "platform/prompter.h"
 #include "store/layouts.h"
 #include "store/trend_lines.h"
 
@@ -42,7 +43,7 @@ bool save(const Context& c, TrendStock stock, const std::vector<store::TrendLine
         else
             store::savesecondtrendline(db, dir, datarecord(c, stock), lines);
     } catch (const std::runtime_error& e) {
-        c.prompter.message(std::string("トレンドラインを保存できませんでした。\n") + e.what(), "ポルカナ",
+        c.prompter.message(std::string("トレンドラインを保存できませんでした。\n") + e.what(), platform::kProductTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return false;
     }
@@ -76,7 +77,7 @@ bool addto(const Context& c, TrendStock stock, const store::TrendLine& line)
     if (drops && !c.chart_window.trend_drop_told) {
         c.chart_window.trend_drop_told = true;
         c.prompter.message("トレンドラインは１銘柄につき10本まで保存されます。\n一番古いトレンドラインを削除しました。",
-            "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information, 1 });
+            platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Information, 1 });
     }
     c.registry_values.ShowTrendline = true;
     return true;

@@ -12,6 +12,7 @@
 #include "chart/navigation.h"
 #include "chart/show_chart.h"
 #include "chart/surface.h"
+#include "platform/prompter.h"
 #include "store/date_lookups.h"
 #include "store/text_helpers.h"
 
@@ -202,7 +203,8 @@ void view_revision_Click(const Context& c, const ViewSettings& v, int index)
     Currency factor(1);
     switch (index) {
     case 20:
-        factor = splitanswer(c.prompter.input("分割倍率（１～１０００までの値）を入力してください。", "ポルカナ", "2"));
+        factor = splitanswer(
+            c.prompter.input("分割倍率（１～１０００までの値）を入力してください。", platform::kProductTitle, "2"));
         break;
     case 30:
         action.bunkatsu_auto_check = 1;
@@ -220,7 +222,7 @@ void view_revision_Click(const Context& c, const ViewSettings& v, int index)
         platform::Answer a = c.prompter.message("株価を分割後の株価にあわせますか？\r\n"
                                                 "はい　：分割後の株価にあわせる。\r\n"
                                                 "いいえ：分割前の株価にあわせる。",
-            "ポルカナ", { platform::Buttons::YesNo, platform::Icon::Information, 2 });
+            platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Information, 2 });
         db.split_adjust_mode = a == platform::Answer::Yes ? 1 : 2;
     }
     OneLoadFactor once(db, factor);

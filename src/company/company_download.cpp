@@ -6,6 +6,7 @@
 #include "chart/slots.h"
 #include "company/statements.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 #include "update/internet_update.h"
@@ -15,7 +16,6 @@ namespace company {
 
 namespace {
 
-constexpr std::string_view kDownloadProgramTitle = "ポルカナ";
 constexpr platform::MessageStyle kDownloadWarning { platform::Buttons::Ok, platform::Icon::Exclamation };
 
 bool readsasnumber(std::string_view text) { return !store::numericor(text, {}).empty(); }
@@ -76,7 +76,7 @@ CompanyDownloadReport download(const store::Database& db, std::string_view field
             = std::filesystem::is_regular_file(list) ? platform::read_text_lines(list) : std::nullopt;
         if (!lines) {
             job.prompter.message(
-                "銘柄コードの一覧がありません：" + list.string(), kDownloadProgramTitle, kDownloadWarning);
+                "銘柄コードの一覧がありません：" + list.string(), platform::kProductTitle, kDownloadWarning);
             report.refused = true;
             return report;
         }
@@ -101,12 +101,12 @@ CompanyDownloadReport download(const store::Database& db, std::string_view field
         }
     } else {
         if (field.empty()) {
-            job.prompter.message("必要なデータが設定されていません", kDownloadProgramTitle, kDownloadWarning);
+            job.prompter.message("必要なデータが設定されていません", platform::kProductTitle, kDownloadWarning);
             report.refused = true;
             return report;
         }
         if (!readsasnumber(field)) {
-            job.prompter.message("銘柄コードが設定されていません", kDownloadProgramTitle, kDownloadWarning);
+            job.prompter.message("銘柄コードが設定されていません", platform::kProductTitle, kDownloadWarning);
             report.refused = true;
             return report;
         }
@@ -114,7 +114,7 @@ CompanyDownloadReport download(const store::Database& db, std::string_view field
     }
     if (!report.failed.empty())
         job.prompter.message(downloadreporttext(report, update::sitehost(companypageurl(job.page.sites, kind, ""))),
-            kDownloadProgramTitle, kDownloadWarning);
+            platform::kProductTitle, kDownloadWarning);
     return report;
 }
 

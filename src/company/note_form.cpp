@@ -15,6 +15,7 @@
 #include "config/settings.h"
 #include "lists/chart_link_form.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "platform/text.h"
@@ -25,8 +26,6 @@
 namespace {
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-constexpr std::string_view kProgramTitle = "ポルカナ";
 
 } // namespace
 
@@ -97,7 +96,7 @@ bool note_Form::save()
     const std::string text = RichTextBox1->toPlainText().toStdString();
     // The note file is CP932: a character it cannot hold would be written as "?" unseen.
     if (const std::optional<std::string> character = platform::first_not_cp932(text)) {
-        app_.prompter.message(platform::not_cp932_text(*character), kProgramTitle,
+        app_.prompter.message(platform::not_cp932_text(*character), platform::kProductTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation });
         return false;
     }
@@ -112,7 +111,7 @@ void note_Form::company_cmd_Click(int index)
         return;
     // Leaving a changed text asks first, so that typing is not lost by a view button.
     if (changed
-        && app_.prompter.message(company::noteswitchquestion(view), kProgramTitle,
+        && app_.prompter.message(company::noteswitchquestion(view), platform::kProductTitle,
                { platform::Buttons::YesNo, platform::Icon::Information })
             == platform::Answer::Yes
         && !save())
@@ -166,7 +165,7 @@ void note_Form::noteinfostart(std::initializer_list<int> kinds)
         }
     }
     if (!failure.empty())
-        app_.prompter.message(failure, kProgramTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+        app_.prompter.message(failure, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
 }
 
 void note_Form::Command4_Click() { close(); }
@@ -177,7 +176,7 @@ void note_Form::done(int result)
 {
     // A text that cannot be saved keeps the window open with the text in it; the next close may answer No.
     if (changed
-        && app_.prompter.message(company::noteclosequestion(view), kProgramTitle,
+        && app_.prompter.message(company::noteclosequestion(view), platform::kProductTitle,
                { platform::Buttons::YesNo, platform::Icon::Information })
             == platform::Answer::Yes
         && !save())

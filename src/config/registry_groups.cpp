@@ -230,7 +230,8 @@ public:
             return;
         std::string text = "レジストリの次の値は正しくないため、標準の値に置き換えました。\r\n"
             + access_.store.path().string() + "\r\n" + lines;
-        access_.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        access_.prompter.message(
+            text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
     }
 
 private:

@@ -21,7 +21,6 @@ namespace config {
 
 namespace {
 
-constexpr std::string_view kTitle = "ポルカナ";
 constexpr std::size_t kMaxValueBytes = 9999; // the reader's buffer of 10,000 bytes less its terminating zero
 constexpr std::size_t kMaxListedKeys = 20; // keys named in one message; the rest are counted
 
@@ -400,7 +399,7 @@ void tellreplaced(
         text += "\r\n[" + replaced[i].section + "] " + replaced[i].key;
     if (replaced.size() > kMaxListedKeys)
         text += "\r\nほか " + std::to_string(replaced.size() - kMaxListedKeys) + " 項目";
-    prompter.message(text, kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+    prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
 }
 
 bool commit(const platform::ProfileFile& file, platform::Prompter& prompter)
@@ -409,7 +408,7 @@ bool commit(const platform::ProfileFile& file, platform::Prompter& prompter)
         file.save();
         return true;
     } catch (const platform::FileError&) {
-        prompter.message("設定ファイルに書き込めませんでした。\r\n" + file.path().string(), kTitle,
+        prompter.message("設定ファイルに書き込めませんでした。\r\n" + file.path().string(), platform::kProductTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return false;
     }

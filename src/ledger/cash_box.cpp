@@ -6,6 +6,7 @@
 #include "ledger/rounding.h"
 #include "ledger/trade_table.h"
 #include "platform/currency.h"
+#include "platform/prompter.h"
 
 namespace ledger {
 
@@ -40,8 +41,8 @@ std::string leavecashbox(CashBox& box, std::string_view text, store::TradeHeader
     const auto amount = cashamount(text);
     if (!amount)
         return before;
-    const platform::Answer answer = prompter.message("現金の金額が変更されています。\r\n変更しますか？", "ポルカナ",
-        { platform::Buttons::YesNo, platform::Icon::Information, 2 });
+    const platform::Answer answer = prompter.message("現金の金額が変更されています。\r\n変更しますか？",
+        platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Information, 2 });
     if (answer == platform::Answer::Yes && setcash(header, *amount, prompter))
         return std::string(text);
     return before;

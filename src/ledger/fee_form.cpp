@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "platform/prompter.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "platform/text.h"
@@ -223,8 +224,8 @@ bool fee_Form::namerefused()
     const std::optional<std::string> character = platform::first_not_cp932(Combo1->currentText().toStdString());
     if (!character)
         return false;
-    app_.prompter.message(
-        platform::not_cp932_text(*character), "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+    app_.prompter.message(platform::not_cp932_text(*character), platform::kProductTitle,
+        { platform::Buttons::Ok, platform::Icon::Exclamation });
     Combo1->setFocus(Qt::OtherFocusReason);
     return true;
 }

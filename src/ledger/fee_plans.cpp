@@ -5,6 +5,7 @@
 
 #include "platform/file_error.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "store/fee_file.h"
 #include "store/text_helpers.h"
 
@@ -55,7 +56,7 @@ bool writefeefile(
     db.fee_header = header;
     db.fee_table = table;
     prompter.message(std::string(kFeeFileUnwritableText) + "\r\n" + (system_dir / store::kFeeFileName).string(),
-        "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+        platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
     return false;
 }
 

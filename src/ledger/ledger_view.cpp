@@ -6,6 +6,7 @@
 #include "ledger/trade_table.h"
 #include "platform/date.h"
 #include "platform/file_error.h"
+#include "platform/prompter.h"
 #include "platform/text.h"
 #include "store/text_helpers.h"
 #include "store/trade_file.h"
@@ -167,14 +168,15 @@ bool saveledger(const store::Database& db, const std::filesystem::path& meisai_f
     } catch (const platform::FileError&) {
         prompter.message("取引明細ファイルに書き込めませんでした。取引明細は次に書き込むまで保持されます。\r\n"
                 + meisai_file.string(),
-            "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+            platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
         return false;
     }
 }
 
 void torihikiprint(platform::Prompter& prompter)
 {
-    prompter.message("印刷機能は、中止しました。", "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+    prompter.message(
+        "印刷機能は、中止しました。", platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
 }
 
 } // namespace ledger

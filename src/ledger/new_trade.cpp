@@ -10,6 +10,7 @@
 #include "platform/date.h"
 #include "platform/failure_text.h"
 #include "platform/file_error.h"
+#include "platform/prompter.h"
 #include "store/bar.h"
 #include "store/file_support.h"
 #include "store/lookups.h"
@@ -115,8 +116,8 @@ bool saveandreload(store::Database& db, const LedgerFiles& files, const LedgerBe
         db.trade_header = before.header;
         db.trade_table = before.table;
         db.fee_header.fee_default_plan = before.fee_default_plan;
-        files.prompter.message(std::string(kUnwritableTradeFileText) + "\r\n" + files.meisai_file.string(), "ポルカナ",
-            { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        files.prompter.message(std::string(kUnwritableTradeFileText) + "\r\n" + files.meisai_file.string(),
+            platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return false;
     }
     store::loadtradefile(db, files.options, files.meisai_file, files.today, files.prompter);
@@ -138,7 +139,7 @@ bool loadledger(store::Database& db, const LedgerFiles& files)
     }
     db.trade_header = store::TradeHeader {};
     files.prompter.message(std::string(kUnusableTradeFileText) + "\r\n" + files.meisai_file.string() + "\r\n" + failure,
-        "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
     return false;
 }
 
@@ -168,7 +169,7 @@ std::optional<Redisplay> torihikiadd(
     const int count = tradecount(db);
     if (db.trade_header.count + 2 > kMaxEntries || db.trade_header.last_trade_number + 2 > kMaxEntries) {
         files.prompter.message(
-            kTooManyEntriesText, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+            kTooManyEntriesText, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return std::nullopt;
     }
     const LedgerBefore before = ledgerbefore(db);
@@ -202,7 +203,7 @@ std::optional<Redisplay> torihikiadd(
     } catch (const std::overflow_error&) {
         undo();
         files.prompter.message(
-            kAmountOverflowText, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+            kAmountOverflowText, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return std::nullopt;
     }
     // Written whole: the new entries carry their name and latest close from the first write on.

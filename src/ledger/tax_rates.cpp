@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include "platform/prompter.h"
+
 namespace ledger {
 
 namespace {
@@ -24,7 +26,8 @@ std::string leavetaxrate(config::Settings::Tax& tax, int k, std::string_view tex
     if (!platform::Currency::parse(text, rate))
         return {};
     if (rate < platform::Currency {}) {
-        prompter.message(kNegativeTaxRateText, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+        prompter.message(
+            kNegativeTaxRateText, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
         return {};
     }
     tax.*ratebox(k) = rate;

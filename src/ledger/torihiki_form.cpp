@@ -27,6 +27,7 @@
 #include "ledger/trade_table.h"
 #include "lists/picker.h"
 #include "platform/date.h"
+#include "platform/prompter.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "shell/windows_to_come.h"
@@ -337,8 +338,8 @@ void torihiki_Form::display(const std::function<std::optional<ledger::Redisplay>
     try {
         shown = compute();
     } catch (const std::overflow_error&) {
-        app_.prompter.message(
-            ledger::kAmountOverflowText, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+        app_.prompter.message(ledger::kAmountOverflowText, platform::kProductTitle,
+            { platform::Buttons::Ok, platform::Icon::Exclamation });
         return;
     }
     if (!shown)
@@ -608,7 +609,7 @@ void torihiki_Form::torihikicmd_Click(int index)
     for (std::size_t i = 0; i < torihikitxt.size(); ++i)
         complete = complete && checks[i].passed;
     if (!complete) {
-        app_.prompter.message("取引データが入力されていません。", "ポルカナ", kWarning);
+        app_.prompter.message("取引データが入力されていません。", platform::kProductTitle, kWarning);
         for (std::size_t i = 0; i < torihikitxt.size(); ++i)
             if (!checks[i].passed)
                 paintbox(*torihikitxt[i], kMissingColour);
@@ -618,7 +619,7 @@ void torihiki_Form::torihikicmd_Click(int index)
     }
     const std::string code = torihikitxt[1]->text().toStdString();
     const std::string question = "取引明細書（" + code + "：" + checks[1].name + " ）を追加しますか？";
-    if (app_.prompter.message(question, "ポルカナ", kQuestion) != platform::Answer::Yes) {
+    if (app_.prompter.message(question, platform::kProductTitle, kQuestion) != platform::Answer::Yes) {
         clearnewtrade();
         return;
     }
@@ -689,7 +690,7 @@ void torihiki_Form::confirm(bool buy_frame)
     const ledger::BoxCheck shares = ledger::checkbox(
         app_.db, ledger::BoxRule::Shares, box(4)->text().toStdString(), box(3)->text().toStdString());
     if (!date.passed || !price.passed || !shares.passed) {
-        app_.prompter.message("データが入力されていません。", "ポルカナ", kWarning);
+        app_.prompter.message("データが入力されていません。", platform::kProductTitle, kWarning);
         const std::pair<std::size_t, bool> checked[]
             = { { 0, date.passed }, { 3, price.passed }, { 4, shares.passed } };
         for (const auto& [i, passed] : checked)
@@ -706,11 +707,11 @@ void torihiki_Form::confirm(bool buy_frame)
     if (!found)
         chart::reportcodenotfound(app_.prompter, code);
     const std::string question = "取引明細書（" + store::removeblanks(code) + "：" + name + " ）を確定しますか？";
-    if (app_.prompter.message(question, "ポルカナ", kQuestion) != platform::Answer::Yes)
+    if (app_.prompter.message(question, platform::kProductTitle, kQuestion) != platform::Answer::Yes)
         return;
     const platform::Answer withheld = app_.prompter.message(
-        "キャピタルゲイン課税は、源泉分離課税を選択しますか？\nはい　：源泉分離課税\nいいえ：申告分離課税", "ポルカナ",
-        kQuestion);
+        "キャピタルゲイン課税は、源泉分離課税を選択しますか？\nはい　：源泉分離課税\nいいえ：申告分離課税",
+        platform::kProductTitle, kQuestion);
     ledger::ConfirmValues values;
     values.date = *ledger::boxdate(date.text);
     values.price = *ledger::boxamount(price.text);
@@ -744,7 +745,7 @@ void torihiki_Form::Image1_Click()
         chart::reportcodenotfound(app_.prompter, shown.code);
     shown.code = store::removeblanks(shown.code);
     const std::string question = "取引明細書（" + shown.code + "：" + name + " ）を削除しますか？";
-    if (app_.prompter.message(question, "ポルカナ", kQuestion) != platform::Answer::Yes)
+    if (app_.prompter.message(question, platform::kProductTitle, kQuestion) != platform::Answer::Yes)
         return;
     const ledger::LedgerBefore before = ledger::ledgerbefore(app_.db);
     ledger::torihikidelete(app_.db, k);
@@ -752,7 +753,7 @@ void torihiki_Form::Image1_Click()
     if (!ledger::saveandreload(app_.db, files(), before))
         return;
     if (ledger::tradecount(app_.db) == 0) {
-        app_.prompter.message("すべての取引明細を削除しました。", "ポルカナ", kWarning);
+        app_.prompter.message("すべての取引明細を削除しました。", platform::kProductTitle, kWarning);
         ledger::afterdelete(terms(), app_.db, app_.ledger);
         close();
         return;

@@ -6,6 +6,7 @@
 #include "ledger/ledger_totals.h"
 #include "ledger/rounding.h"
 #include "ledger/trade_table.h"
+#include "platform/prompter.h"
 #include "store/bar.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
@@ -78,12 +79,12 @@ ConfirmResult confirmentry(const Terms& terms, store::Database& db, LedgerState&
         return ConfirmResult::Refused;
     const store::TradeRec before = db.trade_table[static_cast<std::size_t>(index)];
     if (values.shares > before.shares) {
-        files.prompter.message(kTooManySharesText, "ポルカナ", warning);
+        files.prompter.message(kTooManySharesText, platform::kProductTitle, warning);
         return ConfirmResult::TooManyShares;
     }
     const bool split = values.shares < before.shares;
     if (split && count + 1 > kMaxEntries) {
-        files.prompter.message(kTooManyEntriesText, "ポルカナ", warning);
+        files.prompter.message(kTooManyEntriesText, platform::kProductTitle, warning);
         return ConfirmResult::Refused;
     }
     const int opening = torihikipair(db, index);
@@ -117,7 +118,7 @@ ConfirmResult confirmentry(const Terms& terms, store::Database& db, LedgerState&
         }
     } catch (const std::overflow_error&) {
         undo();
-        files.prompter.message(kAmountOverflowText, "ポルカナ", warning);
+        files.prompter.message(kAmountOverflowText, platform::kProductTitle, warning);
         return ConfirmResult::Refused;
     }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/prompter.h"
+
 namespace ledger {
 
 namespace {
@@ -92,8 +94,8 @@ int TradeIndex::step(int k, int direction) const
 bool setcash(store::TradeHeader& header, std::int64_t cash, platform::Prompter& prompter)
 {
     if (cash < std::numeric_limits<std::int32_t>::min() || cash > std::numeric_limits<std::int32_t>::max()) {
-        prompter.message("全現金が記録できる範囲（-2147483648～2147483647）を超えるため、記録できません。", "ポルカナ",
-            { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        prompter.message("全現金が記録できる範囲（-2147483648～2147483647）を超えるため、記録できません。",
+            platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return false;
     }
     header.cash = static_cast<std::int32_t>(cash);

@@ -52,7 +52,7 @@ private:
 };
 
 // The cash 全現金 is a 32-bit whole amount in the file: stores `cash` in the header when it fits, else refuses
-// with a message (title "ポルカナ") and leaves the header as it was. True when stored.
+// with a message (title platform::kProductTitle) and leaves the header as it was. True when stored.
 bool setcash(store::TradeHeader& header, std::int64_t cash, platform::Prompter& prompter);
 
 } // namespace ledger

@@ -8,6 +8,7 @@
 
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/text.h"
 #include "store/list_files.h"
 #include "store/text_helpers.h"
@@ -25,7 +26,7 @@ const std::array<const char*, kGroupColumns> kHeaders { "削除", "タ　　イ�
 
 void say(platform::Prompter& prompter, const std::string& text)
 {
-    prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+    prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
 }
 
 bool encodable(std::string_view text) { return platform::cp932_to_utf8(platform::utf8_to_cp932(text)) == text; }

@@ -19,6 +19,7 @@
 #include "chart/list_stepping.h"
 #include "lists/chart_link_form.h"
 #include "lists/list_grid_form.h"
+#include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
@@ -178,8 +179,8 @@ void group_Form::MSFlexGrid1_MouseDown(int button, int row, int col)
     if (!app_.shell.useractfile_owner || !haspicture(row))
         return;
     const std::string title = store::trimtrailblanks(grid_.at(row, lists::kGroupTitleColumn).text);
-    const platform::Answer answer = app_.prompter.message("タイトル：" + title + "を削除しますか？", "ポルカナ",
-        { platform::Buttons::YesNo, platform::Icon::Information, 2 });
+    const platform::Answer answer = app_.prompter.message("タイトル：" + title + "を削除しますか？",
+        platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Information, 2 });
     if (answer != platform::Answer::Yes)
         return;
     lists::GroupContext c = context();
@@ -191,7 +192,7 @@ void group_Form::takecandidate(const std::filesystem::path& chosen)
 {
     candidate_ = lists::grouptitleread(chosen);
     if (!candidate_.readable)
-        app_.prompter.message("ファイルを読み込めませんでした。\r\n" + chosen.string(), "ポルカナ",
+        app_.prompter.message("ファイルを読み込めませんでした。\r\n" + chosen.string(), platform::kProductTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation });
     title_Label->setText(QString::fromStdString(candidate_.title));
     file_Label->setText(QString::fromStdString(lists::groupcandidatepath(chosen).string()));

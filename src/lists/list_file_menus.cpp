@@ -28,8 +28,8 @@ bool filegiven(const chart::Context& c, const ListFileWindows& windows, int kind
     chart::ListState& ls = c.chart_window.list;
     while (file.empty()) {
         const platform::Answer a
-            = c.prompter.message(name + "ファイルが指定されていません。\r\n" + name + "を終了しますか？", "ポルカナ",
-                { platform::Buttons::YesNo, platform::Icon::Exclamation, 2 });
+            = c.prompter.message(name + "ファイルが指定されていません。\r\n" + name + "を終了しますか？",
+                platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Exclamation, 2 });
         if (a == platform::Answer::Yes)
             return false;
         const int kept = ls.comp_mode;

@@ -28,6 +28,7 @@
 #include "lists/stock_entry.h"
 #include "lists/watch_list.h"
 #include "platform/date.h"
+#include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
@@ -291,7 +292,7 @@ void personal_Form::MSFlexGrid1_MouseDown(int button, int, int row, int col)
             return;
         const std::string name = store::firstword(grid_.at(row, lists::kNameColumn).text);
         const platform::Answer answer = app_.prompter.message("銘柄名：" + name + "（" + code + "）を削除しますか？",
-            "ポルカナ", { platform::Buttons::YesNo, platform::Icon::Exclamation });
+            platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Exclamation });
         if (answer != platform::Answer::Yes)
             return;
         lists::WatchContext c = context();
@@ -338,8 +339,8 @@ void personal_Form::MSFlexGrid1_MouseUp(int, int, int row, int)
     else if (kind == lists::kWatchCompare)
         h = lists::pairhighlight(grid_, lists::watchrange(app_.db, app_.lists).last, VScroll1->value(), row);
     if (h.partner_missing) {
-        app_.prompter.message(
-            "比較する銘柄が見つかりません。", "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+        app_.prompter.message("比較する銘柄が見つかりません。", platform::kProductTitle,
+            { platform::Buttons::Ok, platform::Icon::Exclamation });
         return;
     }
     if (h.first > 0)
@@ -410,8 +411,8 @@ void personal_Form::Label1_MouseUp(int button, int shift)
     constexpr int kShiftAndCtrl = 1 | 2;
     if (button != kRightButton || shift != kShiftAndCtrl)
         return;
-    app_.prompter.message(
-        "株価分析結果のファイルを指定して下さい。", "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information });
+    app_.prompter.message("株価分析結果のファイルを指定して下さい。", platform::kProductTitle,
+        { platform::Buttons::Ok, platform::Icon::Information });
     for (QWidget* w : { static_cast<QWidget*>(analysis_Check), static_cast<QWidget*>(analysis_Text),
              static_cast<QWidget*>(analysis_Cmd) })
         w->show();

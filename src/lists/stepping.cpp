@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/prompter.h"
 #include "store/bar.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
@@ -91,8 +92,8 @@ std::string nextstockcode(const store::Database& db, const config::Settings& set
     if (step.unindexed) {
         const std::string code = db.stock_table[static_cast<std::size_t>(current)].code;
         if (state.unindexed_reported.insert(code).second)
-            prompter.message("銘柄コード：" + store::removeblanks(code) + "が社名の索引に見つかりません。", "ポルカナ",
-                { platform::Buttons::Ok, platform::Icon::Information, 1 });
+            prompter.message("銘柄コード：" + store::removeblanks(code) + "が社名の索引に見つかりません。",
+                platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Information, 1 });
         return {};
     }
     if (step.position == 0)

@@ -7,6 +7,7 @@
 
 #include "lists/watch_list.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/text.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
@@ -22,12 +23,12 @@ constexpr std::string_view kDatePrefix = "D:";
 
 platform::Answer ask(platform::Prompter& prompter, const std::string& text, platform::Icon icon)
 {
-    return prompter.message(text, "ポルカナ", { platform::Buttons::YesNo, icon });
+    return prompter.message(text, platform::kProductTitle, { platform::Buttons::YesNo, icon });
 }
 
 void say(platform::Prompter& prompter, const std::string& text)
 {
-    prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+    prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
 }
 
 // The head line's text without its two-letter prefix ("T:" or "D:").

@@ -6,6 +6,7 @@
 
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/text.h"
 #include "store/list_files.h"
 #include "store/lookups.h"
@@ -18,7 +19,6 @@ namespace lists {
 namespace {
 
 constexpr std::size_t kCodeWidth = 8;
-const char* const kTitle = "ポルカナ";
 const char* const kUnregistered = "未登録";
 const char* const kHeaders[kWatchColumns] = { "削除", "銘柄ｺｰﾄﾞ", "銘　柄　名", "登　録　日" };
 
@@ -77,8 +77,8 @@ bool commit(WatchContext& c, WatchList& list, store::WatchHeader header, std::ve
         try {
             writewatchfile(path, header, entries);
         } catch (const std::runtime_error& e) {
-            c.prompter.message("リストファイルに書き込めませんでした。\r\n" + std::string(e.what()), kTitle,
-                { platform::Buttons::Ok, platform::Icon::Exclamation });
+            c.prompter.message("リストファイルに書き込めませんでした。\r\n" + std::string(e.what()),
+                platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
             return false;
         }
     }
@@ -164,13 +164,13 @@ AddOutcome personaladd(
         if (!date_from_text)
             c.prompter.message("銘柄名：" + store::firstword(name) + "（" + store::removeblanks(entries[i].code) + "）"
                     + "は登録済みです。",
-                kTitle, { platform::Buttons::Ok, platform::Icon::Information });
+                platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Information });
         return AddOutcome::AlreadyThere;
     }
     if (static_cast<int>(entries.size()) - 1 >= kMaxWatchEntries) {
         c.prompter.message(
-            "リストにはこれ以上銘柄を登録できません（" + std::to_string(kMaxWatchEntries) + "銘柄まで）。", kTitle,
-            { platform::Buttons::Ok, platform::Icon::Exclamation });
+            "リストにはこれ以上銘柄を登録できません（" + std::to_string(kMaxWatchEntries) + "銘柄まで）。",
+            platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
         return AddOutcome::Full;
     }
     store::WatchHeader header = list->header;
@@ -243,7 +243,7 @@ void personalfileread(WatchContext& c, const std::filesystem::path& path)
 {
     const store::StockListFile read = store::readstocklist(c.db, path, store::StockListShape::Stocks);
     if (read.outcome != store::StockListRead::Read) {
-        c.prompter.message("ファイル：" + path.string() + "を読み込めませんでした。", kTitle,
+        c.prompter.message("ファイル：" + path.string() + "を読み込めませんでした。", platform::kProductTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation });
         return;
     }
@@ -269,11 +269,11 @@ bool revisionfileread(WatchContext& c, int kind, const std::filesystem::path& pa
     const store::StockListFile read
         = store::readstocklist(c.db, path, pairs ? store::StockListShape::Pairs : store::StockListShape::Stocks);
     if (read.outcome == store::StockListRead::Missing) {
-        c.prompter.message(what + "が見つかりません。\r\n" + path.string(), kTitle, warn);
+        c.prompter.message(what + "が見つかりません。\r\n" + path.string(), platform::kProductTitle, warn);
         return false;
     }
     if (read.outcome != store::StockListRead::Read) {
-        c.prompter.message(what + "を読み込めませんでした。\r\n" + path.string(), kTitle, warn);
+        c.prompter.message(what + "を読み込めませんでした。\r\n" + path.string(), platform::kProductTitle, warn);
         return false;
     }
     std::vector<store::WatchRec> entries(1);
@@ -297,7 +297,7 @@ bool revisionfileread(WatchContext& c, int kind, const std::filesystem::path& pa
     if (cut)
         c.prompter.message("リストにはこれ以上銘柄を登録できません（" + std::to_string(kMaxWatchEntries)
                 + "銘柄まで）。\r\n" + path.string(),
-            kTitle, warn);
+            platform::kProductTitle, warn);
     WatchState& w = c.lists.watch;
     store::WatchHeader header;
     header.count = static_cast<std::int16_t>(entries.size() - 1);
@@ -320,8 +320,8 @@ SerialPut serialfileput(
     const int n = watchcount(list->header, list->entries);
     const platform::MessageStyle warn { platform::Buttons::Ok, platform::Icon::Exclamation };
     if (kind == kWatchCompare && n % 2 != 0) {
-        c.prompter.message(
-            "銘柄数がたりません。\r\n比較ファイルを作成するためには偶数の銘柄が必要です。", kTitle, warn);
+        c.prompter.message("銘柄数がたりません。\r\n比較ファイルを作成するためには偶数の銘柄が必要です。",
+            platform::kProductTitle, warn);
         return SerialPut::Refused;
     }
     auto named = [&c](const store::WatchRec& e, std::string& code, std::string& name) {
@@ -347,13 +347,14 @@ SerialPut serialfileput(
     }
     const store::StockListLines text = store::stocklistlines(title, date_text, lines);
     if (!text.refused.empty()) {
-        c.prompter.message("「,」を含む文字は書き込めません。\r\n" + text.refused, kTitle, warn);
+        c.prompter.message("「,」を含む文字は書き込めません。\r\n" + text.refused, platform::kProductTitle, warn);
         return SerialPut::Refused;
     }
     try {
         platform::write_text_lines(path, text.lines);
     } catch (const std::runtime_error& e) {
-        c.prompter.message("ファイル：" + path.string() + "を書き込めませんでした。\r\n" + e.what(), kTitle, warn);
+        c.prompter.message(
+            "ファイル：" + path.string() + "を書き込めませんでした。\r\n" + e.what(), platform::kProductTitle, warn);
         return SerialPut::NotWritten;
     }
     if (c.lists.watch.personal_edit_mode == kEditMake) {

@@ -6,6 +6,7 @@
 
 #include "maintenance/db_build.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/text.h"
 #include "store/lists.h"
 #include "store/lookups.h"
@@ -116,7 +117,7 @@ void urllistcommand(
     store::Database& db, const fs::path& system_dir, const fs::path& program_dir, platform::Prompter& prompter)
 {
     const platform::Answer rebuild = prompter.message("企業ＵＲＬをインターネットにアクセスして作り直しますか",
-        "ポルカナ", { platform::Buttons::YesNoCancel, platform::Icon::Information, 2 });
+        platform::kProductTitle, { platform::Buttons::YesNoCancel, platform::Icon::Information, 2 });
     if (rebuild == platform::Answer::Yes) {
         urlrebuild(db, system_dir, program_dir);
         return;
@@ -125,7 +126,7 @@ void urllistcommand(
         return;
     const platform::Answer all
         = prompter.message("全ての銘柄を出力しますか？\r\nはい　：全ての銘柄を出力\r\nいいえ：ＵＲＬなしの銘柄を出力",
-            "ポルカナ", { platform::Buttons::YesNo, platform::Icon::Information, 2 });
+            platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Information, 2 });
     if (all == platform::Answer::Yes)
         platform::write_text_lines(system_dir / kUrlListFile, urllistlines(db, true));
     else

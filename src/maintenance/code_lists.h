@@ -19,7 +19,6 @@ inline constexpr std::string_view kStockListSource = "stockhtm.txt";
 inline constexpr std::string_view kStockListOutput = "vemosysind.txt";
 inline constexpr std::string_view kStockListFolder = "html";
 inline constexpr std::string_view kStockListFormatText = "株価フォーマットが違います。";
-inline constexpr std::string_view kStockListTitle = "ポルカナ";
 
 // A number as the lists write one (an optional sign, digits and a decimal point; blanks removed); nothing for
 // text that is no number.

@@ -20,7 +20,6 @@ struct StoreOptions;
 namespace maintenance {
 
 inline constexpr std::string_view kOptionConvertCaption = "ポルカナ（オプションファイル変換）";
-inline constexpr std::string_view kConversionTitle = "ポルカナ";
 inline constexpr std::string_view kKabukatuListText
     = "入力ファイルが違います。\r\nＮＹ市場銘柄.txt\r\nＮＡ市場銘柄.txt\r\n他市場銘柄.txt\r\nを指定して下さい。";
 

@@ -15,7 +15,6 @@ namespace maintenance {
 
 inline constexpr std::string_view kCsvSortTask = "ＣＳＶテキストソート";
 inline constexpr std::string_view kFullIndexTask = "全データ用インデックス";
-inline constexpr std::string_view kCsvSortTitle = "ポルカナ";
 inline constexpr std::string_view kCsvSortPrompt
     = "ＣＳＶデータはｓｔｏｃｋｄａｔ形式データ？\r\nはい　：ｓｔｏｃｋｄａｔ形式データ\r\nいいえ：５０音順データ";
 

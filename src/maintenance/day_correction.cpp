@@ -11,6 +11,7 @@
 #include "platform/failure_text.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/recordfile.h"
 #include "store/layouts.h"
 #include "store/margin_files.h"
@@ -22,12 +23,11 @@ namespace maintenance {
 
 namespace {
 
-constexpr std::string_view kTitle = "ポルカナ";
 constexpr std::array<std::string_view, kPriceBoxes> kBoxNames { "始値", "高値", "安値", "終値", "出来高" };
 
 void tell(const FieldContext& ctx, std::string_view text)
 {
-    ctx.prompter.message(text, kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+    ctx.prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
 }
 
 // The code field's stock, when the field names the stock its look-up found: a keyword, no look-up yet, or a code
@@ -207,7 +207,8 @@ bool writecorrection(
         const std::string question = "高値が安値より低いか、始値・終値が高値と安値の間にありません。\r\n（始値 "
             + values[0].to_string() + "、高値 " + values[1].to_string() + "、安値 " + values[2].to_string() + "、終値 "
             + values[3].to_string() + "）\r\nこのまま修正してもいいですか？";
-        if (ctx.prompter.message(question, kTitle, { platform::Buttons::YesNo, platform::Icon::Question, 2 })
+        if (ctx.prompter.message(
+                question, platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Question, 2 })
             != platform::Answer::Yes)
             return false;
     }
@@ -255,8 +256,8 @@ bool clearupto(const FieldContext& ctx, FieldTexts& f, FieldState& state)
         return false;
     const std::string question = "『" + state.stock.name + "(" + store::removeblanks(state.stock.code) + ")』の"
         + f.Text2 + "日以前の\r\nデータを全てクリアしてもいいですか？";
-    const platform::Answer answer
-        = ctx.prompter.message(question, kTitle, { platform::Buttons::YesNo, platform::Icon::Question, 2 });
+    const platform::Answer answer = ctx.prompter.message(
+        question, platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Question, 2 });
     if (answer != platform::Answer::Yes) {
         emptycodefields(f);
         return false;

@@ -22,7 +22,6 @@ inline constexpr std::string_view kListTextKindPrompt
     = "ナスダックナショナルマーケット銘柄の５０音順テキストデータを作成"
       "しますか？\r\nはい　：ナスダックナショナルマーケット銘柄\r\n"
       "いいえ：ニューヨーク銘柄";
-inline constexpr std::string_view kListTextTitle = "ポルカナ";
 
 // One of sample_stock_codes, compared as an exact text with a blank-free code (^DJI too).
 bool issamplestock(std::string_view code);

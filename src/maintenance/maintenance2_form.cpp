@@ -49,6 +49,7 @@
 #include "maintenance/stock_info.h"
 #include "platform/date.h"
 #include "platform/failure_text.h"
+#include "platform/prompter.h"
 #include "platform/qt/window_registry.h"
 #include "store/file_support.h"
 #include "store/intraday_files.h"
@@ -648,10 +649,10 @@ void maintenance2_Form::transcmd_Click()
     setWindowTitle(qtext(kSystemMaintenanceCaption));
     transcmd->setEnabled(true);
     if (!said.empty()) {
-        app_.prompter.message(said, maintenance::kConversionTitle, { platform::Buttons::Ok, icon });
+        app_.prompter.message(said, platform::kProductTitle, { platform::Buttons::Ok, icon });
         return;
     }
-    maintenance::saypassedover(app_.prompter, maintenance::kConversionTitle, skipped);
+    maintenance::saypassedover(app_.prompter, platform::kProductTitle, skipped);
     store::reportmissingcodes(app_.prompter, missing);
 }
 
@@ -847,7 +848,7 @@ void maintenance2_Form::Command39_Click()
         ? maintenance::marginhistorymessage(report)
         : maintenance::MarginHistoryMessage { failure, true };
     if (!said.text.empty())
-        app_.prompter.message(said.text, "ポルカナ",
+        app_.prompter.message(said.text, platform::kProductTitle,
             { platform::Buttons::Ok, said.critical ? platform::Icon::Critical : platform::Icon::Information, 1 });
 }
 
@@ -858,7 +859,7 @@ void maintenance2_Form::Command6_Click()
     // Everything the build removes is named first; No (the default) leaves every file as it is.
     const maintenance::SystemFileLosses losses
         = maintenance::systemfilelosses(app_.db, config::storeoptions(app_.settings, app_.folders), daily_random_dir);
-    if (app_.prompter.message(maintenance::systemfilequestion(losses), "ポルカナ",
+    if (app_.prompter.message(maintenance::systemfilequestion(losses), platform::kProductTitle,
             { platform::Buttons::YesNo, platform::Icon::Question, 2 })
         != platform::Answer::Yes)
         return;
@@ -938,8 +939,8 @@ void maintenance2_Form::Command17_Click()
 {
     using platform::Answer;
     const auto ask = [this](std::string_view text, int default_button) {
-        return app_.prompter.message(text, maintenance::kListTextTitle,
-            { platform::Buttons::YesNo, platform::Icon::Information, default_button });
+        return app_.prompter.message(
+            text, platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Information, default_button });
     };
     const double today = platform::dateonly(app_.clock.now_local());
     if (ask(maintenance::kListTextModePrompt, 2) == Answer::Yes) {
@@ -959,7 +960,7 @@ void maintenance2_Form::Command17_Click()
 void maintenance2_Form::Command22_Click()
 {
     const std::filesystem::path input = utf8(sysfiletext->text());
-    const bool stockdat = app_.prompter.message(maintenance::kCsvSortPrompt, maintenance::kCsvSortTitle,
+    const bool stockdat = app_.prompter.message(maintenance::kCsvSortPrompt, platform::kProductTitle,
                               { platform::Buttons::YesNo, platform::Icon::Exclamation, 2 })
         == platform::Answer::Yes;
     runbuild(maintenance::kCsvSortTask, [&](maintenance::BuildContext& c) {
@@ -1070,7 +1071,7 @@ void maintenance2_Form::Command45_Click()
         numbers += (numbers.empty() ? "" : "、") + std::to_string(n);
     app_.prompter.message(std::string(maintenance::kProfileFile) + "の" + numbers + "行目は項目が"
             + std::to_string(maintenance::kProfileFields) + "個に満たないため飛ばしました。",
-        "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+        platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
 }
 
 void maintenance2_Form::Command43_Click()
@@ -1119,7 +1120,7 @@ void maintenance2_Form::Command42_Click()
 void maintenance2_Form::Command37_Click()
 {
     const platform::Answer answer = app_.prompter.message("売買単位情報をインターネットにアクセスして作り直しますか",
-        "ポルカナ", { platform::Buttons::YesNoCancel, platform::Icon::Information, 2 });
+        platform::kProductTitle, { platform::Buttons::YesNoCancel, platform::Icon::Information, 2 });
     if (answer != platform::Answer::Yes && answer != platform::Answer::No)
         return;
     const std::filesystem::path system_dir = config::storeoptions(app_.settings, app_.folders).system_dir;
@@ -1142,7 +1143,7 @@ void maintenance2_Form::Command37_Click()
     }
     meigaralabel2->clear();
     if (!said.empty())
-        app_.prompter.message(said, "ポルカナ", { platform::Buttons::Ok, icon });
+        app_.prompter.message(said, platform::kProductTitle, { platform::Buttons::Ok, icon });
 }
 
 void maintenance2_Form::reportpassedover(std::string_view task, const std::string& said)
@@ -1268,7 +1269,7 @@ void maintenance2_Form::Command15_Click()
             [&](update::RunDisplay& run) { outcome = maintenance::stocklistconvert(app_.folders.program_dir, run); }))
         return;
     if (!outcome.format_ok)
-        app_.prompter.message(maintenance::kStockListFormatText, maintenance::kStockListTitle,
+        app_.prompter.message(maintenance::kStockListFormatText, platform::kProductTitle,
             { platform::Buttons::Ok, platform::Icon::Critical });
     maintenance::saypassedover(app_.prompter, maintenance::taskcaption(maintenance::kStockListTask), outcome.skipped);
 }

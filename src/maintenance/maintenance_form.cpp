@@ -42,6 +42,7 @@
 #include "maintenance/stock_info.h"
 #include "platform/date.h"
 #include "platform/file_error.h"
+#include "platform/prompter.h"
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
@@ -599,7 +600,7 @@ void maintenance_Form::sinyoumeigaraupdatecmd_Click(int index)
             analysis::workerthreads(app_.settings.chartaction.worker_threads));
     }
     if (!done.empty())
-        app_.prompter.message(done, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information, 1 });
+        app_.prompter.message(done, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Information, 1 });
 }
 
 void maintenance_Form::transsearchcmd_Click()
@@ -724,11 +725,12 @@ void maintenance_Form::Command6_Click()
             return;
         report = maintenance::marginpagerun(job, run);
     } catch (const platform::FileError& e) {
-        app_.prompter.message(e.what(), "ポルカナ", { platform::Buttons::Ok, platform::Icon::Critical, 1 });
+        app_.prompter.message(
+            e.what(), platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Critical, 1 });
         return;
     }
     for (const maintenance::MarginPageMessage& m : maintenance::marginpagemessages(report))
-        app_.prompter.message(m.text, "ポルカナ",
+        app_.prompter.message(m.text, platform::kProductTitle,
             { platform::Buttons::Ok, m.critical ? platform::Icon::Critical : platform::Icon::Information, 1 });
 }
 
@@ -758,7 +760,7 @@ void maintenance_Form::account_cmd_Click()
         text = e.what();
     }
     if (!text.empty())
-        app_.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information, 1 });
+        app_.prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Information, 1 });
 }
 
 void maintenance_Form::bunkatsu_cmd_Click()
@@ -779,7 +781,7 @@ void maintenance_Form::bunkatsu_cmd_Click()
         outcome = { e.what(), true };
     }
     if (!outcome.text.empty())
-        app_.prompter.message(outcome.text, "ポルカナ",
+        app_.prompter.message(outcome.text, platform::kProductTitle,
             { platform::Buttons::Ok, outcome.critical ? platform::Icon::Critical : platform::Icon::Exclamation, 1 });
 }
 
@@ -788,7 +790,7 @@ void maintenance_Form::bunkatsu_cmd_MouseDown(int button_code, int shift)
     if (running_ || button_code != kRightButton || shift != kCtrlAlt)
         return;
     maintenance_split_first = maintenance::splitstartindex(
-        app_.prompter.input(maintenance::kSplitStartPrompt, "ポルカナ", "2"), app_.db.stock_count);
+        app_.prompter.input(maintenance::kSplitStartPrompt, platform::kProductTitle, "2"), app_.db.stock_count);
 }
 
 bool maintenance_Form::lookupcompanycode(const std::string& code)
@@ -877,8 +879,8 @@ void maintenance_Form::nikkei_cmd_Click(int index)
     Label3[2]->clear();
     Label3[3]->clear();
     if (stopped)
-        app_.prompter.message(
-            "会社情報の取得を中止しました。", "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information, 1 });
+        app_.prompter.message("会社情報の取得を中止しました。", platform::kProductTitle,
+            { platform::Buttons::Ok, platform::Icon::Information, 1 });
 }
 
 void maintenance_Form::Command37_Click() { profiletool("売買単位", maintenance::unitlistrun); }
@@ -897,7 +899,7 @@ void maintenance_Form::profiletool(
     }
     Label23->clear();
     if (!said.text.empty())
-        app_.prompter.message(said.text, "ポルカナ", { platform::Buttons::Ok, said.icon, 1 });
+        app_.prompter.message(said.text, platform::kProductTitle, { platform::Buttons::Ok, said.icon, 1 });
 }
 
 void maintenance_Form::zaimu_cmd_Click()
@@ -924,7 +926,7 @@ void maintenance_Form::zaimu_cmd_Click()
     }
     Label23->clear();
     if (!text.empty())
-        app_.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information, 1 });
+        app_.prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Information, 1 });
 }
 
 // ---- The price CSV files ----

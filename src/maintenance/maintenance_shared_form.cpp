@@ -20,6 +20,7 @@
 #include "lists/picker.h"
 #include "maintenance/web_fetch.h"
 #include "platform/date.h"
+#include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
 #include "store/text_helpers.h"
 
@@ -30,7 +31,6 @@ namespace {
 QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string utf8(const QString& text) { return text.toStdString(); }
 
-constexpr std::string_view kProgramTitle = "ポルカナ";
 constexpr int kTwipsPerPixel = 15;
 // The grid's height beyond its ten rows, in pixels.
 constexpr int kGridSlack = 5;
@@ -125,8 +125,8 @@ void SystemFileView::deloptioncmb_Click(int index)
 
 void SystemFileView::refuse(std::string_view showtext_value)
 {
-    app_.prompter.message(
-        notsystemfiletext(showtext_value), kProgramTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+    app_.prompter.message(notsystemfiletext(showtext_value), platform::kProductTitle,
+        { platform::Buttons::Ok, platform::Icon::Exclamation });
 }
 
 void SystemFileView::showselect()

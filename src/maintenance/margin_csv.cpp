@@ -16,6 +16,7 @@
 #include "platform/file_error.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/text.h"
 #include "store/file_support.h"
 #include "store/series.h"
@@ -28,12 +29,11 @@ namespace maintenance {
 
 namespace {
 
-constexpr std::string_view kMarginCsvTitle = "ポルカナ";
 constexpr int kMarginCsvFields = 10;
 
 void marginCsvSay(platform::Prompter& prompter, std::string_view text, platform::Icon icon)
 {
-    prompter.message(text, kMarginCsvTitle, { platform::Buttons::Ok, icon, 1 });
+    prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, icon, 1 });
 }
 
 // One code's rows of this update, in file order, with the name of its first line.

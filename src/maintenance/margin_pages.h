@@ -11,6 +11,7 @@
 #include "config/download_keys.h"
 #include "platform/clock.h"
 #include "platform/http.h"
+#include "platform/prompter.h"
 #include "store/database.h"
 #include "update/update_run.h"
 
@@ -72,7 +73,7 @@ std::string marginpagesite(const std::filesystem::path& inifile);
 // and names lose any ",", which would split their line. Throws platform::FileError when a file cannot be written.
 MarginPageReport marginpagerun(const MarginPageJob& job, update::RunDisplay& display);
 
-// The messages shown after a run, in order ("ポルカナ", information icon unless `critical`).
+// The messages shown after a run, in order (platform::kProductTitle, information icon unless `critical`).
 struct MarginPageMessage {
     std::string text;
     bool critical = false;

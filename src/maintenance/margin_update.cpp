@@ -12,6 +12,7 @@
 #include "platform/file_error.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/recordfile.h"
 #include "store/file_support.h"
 #include "store/layouts.h"
@@ -25,8 +26,6 @@ namespace maintenance {
 
 namespace {
 
-constexpr std::string_view kMarginUpdateTitle = "ポルカナ";
-
 // One stock's balances, checked and looked up, waiting for the write.
 struct MarginUpdateEntry {
     int record = 0;
@@ -36,7 +35,7 @@ struct MarginUpdateEntry {
 
 void marginupdatefailure(platform::Prompter& prompter, std::string_view text)
 {
-    prompter.message(text, kMarginUpdateTitle, { platform::Buttons::Ok, platform::Icon::Critical, 1 });
+    prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Critical, 1 });
 }
 
 std::string marginlinetext(std::size_t number, std::string_view line)
@@ -58,8 +57,8 @@ MarginUpdateOutcome applymarginupdate(store::Database& db, const store::StoreOpt
     }
     const std::vector<std::string>& lines = *read;
     if (lines.empty() || !ismargindateline(lines.front())) {
-        prompter.message(
-            kMarginUpdateNoSlotText, kMarginUpdateTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        prompter.message(kMarginUpdateNoSlotText, platform::kProductTitle,
+            { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return outcome;
     }
     const std::optional<double> date = margindateline(lines.front());
@@ -114,7 +113,7 @@ MarginUpdateOutcome applymarginupdate(store::Database& db, const store::StoreOpt
             entries.push_back(entry);
         }
     } catch (const update::RunStopped&) {
-        prompter.message("信用データの更新を中止しました。信用データは変更していません。", kMarginUpdateTitle,
+        prompter.message("信用データの更新を中止しました。信用データは変更していません。", platform::kProductTitle,
             { platform::Buttons::Ok, platform::Icon::Information, 1 });
         outcome.end = MarginUpdateEnd::Stopped;
         return outcome;
@@ -143,8 +142,8 @@ MarginUpdateOutcome applymarginupdate(store::Database& db, const store::StoreOpt
             slot = store::makemarginslot(db, options, *week, store::kNoValue);
         }
         if (slot == store::kNoValue) {
-            prompter.message(
-                kMarginUpdateNoSlotText, kMarginUpdateTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+            prompter.message(kMarginUpdateNoSlotText, platform::kProductTitle,
+                { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
             return outcome;
         }
         file_number = db.margin_file_found;

@@ -44,7 +44,7 @@ struct MarginUpdateOutcome {
 // header and the entries are written in one transaction journalled in system_dir: a kill or a failed write leaves
 // every file as it was, and the failure says how many entries had been written. Shows each data line's code and the
 // share read on `display`; a stop there writes nothing and says so. The failures are said through the prompter, titled
-// "ポルカナ".
+// platform::kProductTitle.
 MarginUpdateOutcome applymarginupdate(store::Database& db, const store::StoreOptions& options,
     platform::Prompter& prompter, update::RunDisplay& display, const std::filesystem::path& file, int days);
 

@@ -24,6 +24,7 @@
 #include "platform/failure_text.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/recordfile.h"
 #include "platform/text.h"
 #include "store/layouts.h"
@@ -42,7 +43,6 @@ using platform::Currency;
 
 namespace {
 
-constexpr std::string_view kPriceCsvTitle = "ポルカナ";
 constexpr std::string_view kAllCodes = "*fnallcode";
 constexpr std::string_view kPublishCodes = "*fnmakeallcode";
 constexpr std::string_view kSampleCodes = "*fnsamplecode";
@@ -59,7 +59,7 @@ constexpr int kShiftCtrlCsv = 3;
 
 void tellcsv(platform::Prompter& prompter, std::string_view text)
 {
-    prompter.message(text, kPriceCsvTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+    prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
 }
 
 std::string_view periodword(CsvPeriod period)
@@ -858,7 +858,7 @@ fs::path pricecsvpath(const fs::path& system_dir, std::string_view code, CsvPeri
 bool exportpricecsv(const PriceCsvJob& job, update::RunDisplay& display, std::string_view target)
 {
     const platform::Answer answer = job.prompter.message(
-        kFourPricesQuestion, kPriceCsvTitle, { platform::Buttons::YesNo, platform::Icon::Information, 2 });
+        kFourPricesQuestion, platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Information, 2 });
     const bool full = answer != platform::Answer::Yes;
     if (target.empty()) {
         tellcsv(job.prompter, kFieldsMissing);
@@ -1061,7 +1061,8 @@ bool reservegesture(const PriceImportContext& c, int button, int shift)
 {
     if (button != kRightButtonCsv || shift != kShiftCtrlCsv)
         return false;
-    if (c.prompter.message(kReserveQuestion, kPriceCsvTitle, { platform::Buttons::YesNo, platform::Icon::Question, 2 })
+    if (c.prompter.message(
+            kReserveQuestion, platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Question, 2 })
         != platform::Answer::Yes)
         return false;
     try {

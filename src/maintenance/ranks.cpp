@@ -7,6 +7,7 @@
 
 #include "maintenance/viewer_edits.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/text.h"
 #include "store/file_support.h"
 #include "store/layouts.h"
@@ -18,7 +19,6 @@ namespace maintenance {
 
 namespace {
 
-constexpr std::string_view kTitle = "ポルカナ";
 constexpr std::size_t kDateFieldChars = 8; // a first field of 8 characters marks the date line yyyymmdd
 constexpr std::size_t kLineBreakBytes = 2; // CR LF, counted in the share of the file read
 
@@ -77,7 +77,7 @@ void writemaster(const RankContext& c, const std::vector<store::StockRec>& table
 
 void stop(platform::Prompter& prompter, std::string_view text)
 {
-    prompter.message(text, kTitle, { platform::Buttons::Ok, platform::Icon::Critical });
+    prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Critical });
 }
 
 } // namespace
@@ -129,13 +129,13 @@ bool setfirstfiletyped(
         const std::optional<int> first = store::wholenumber16(typed);
         if (!first || std::to_string(*first) != typed || *first < 1 || *first > last) {
             prompter.message("先頭ファイルＮＯは１から" + std::to_string(last) + "までの整数で指定してください。",
-                kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+                platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
             return false;
         }
         setfirstpricefile(db, system_dir, *first);
         return true;
     } catch (const std::runtime_error& e) {
-        prompter.message(e.what(), kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+        prompter.message(e.what(), platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
         return false;
     }
 }

@@ -5,6 +5,7 @@
 #include "config/index_codes.h"
 #include "lists/picker.h"
 #include "platform/date.h"
+#include "platform/prompter.h"
 #include "store/split_list.h"
 #include "store/text_helpers.h"
 #include "store/usdate.h"
@@ -54,17 +55,18 @@ std::optional<SplitChoice> asksplitchoice(platform::Prompter& prompter, platform
     std::string& calendar_date, const platform::Clock& clock)
 {
     calendar_date.clear();
-    const bool all
-        = prompter.message(kSplitAllQuestionText, "ポルカナ", { platform::Buttons::YesNo, platform::Icon::Question, 2 })
+    const bool all = prompter.message(kSplitAllQuestionText, platform::kProductTitle,
+                         { platform::Buttons::YesNo, platform::Icon::Question, 2 })
         == platform::Answer::Yes;
     SplitChoice choice;
     if (all) {
-        const std::string typed = prompter.input(kSplitRangePrompt, "ポルカナ", kSplitRangeDefault).value_or("");
+        const std::string typed
+            = prompter.input(kSplitRangePrompt, platform::kProductTitle, kSplitRangeDefault).value_or("");
         if (!typed.empty()) {
             choice.range = splitrangetext(typed);
             if (!choice.range) {
-                prompter.message(
-                    kSplitRangeRefusedText, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+                prompter.message(kSplitRangeRefusedText, platform::kProductTitle,
+                    { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
                 return std::nullopt;
             }
         }

@@ -9,6 +9,7 @@
 #include "platform/failure_text.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/text.h"
 #include "store/file_support.h"
 #include "store/layouts.h"
@@ -22,7 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kStockInfoTitle = "ポルカナ";
 constexpr std::string_view kStockInfoWhat = "銘柄情報ファイル";
 constexpr std::size_t kStockInfoDateChars = 8;
 constexpr std::size_t kStockInfoFields = 8;
@@ -128,7 +128,8 @@ StockEditResult stockinfoedit(const StockEditContext& c, const FieldTexts& f, co
 {
     if (f.Text3.empty() || f.Text4.empty() || f.Text5.empty() || f.gyousyucombo < 0 || f.gyousyucombo >= kIndustryItems
         || f.jyoujyoucombo < 0 || f.jyoujyoucombo >= kKindItems) {
-        c.prompter.message(kStockInfoEmpty, kStockInfoTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+        c.prompter.message(
+            kStockInfoEmpty, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
         return StockEditResult::Refused;
     }
     store::Database& db = c.build.db;
@@ -142,7 +143,8 @@ StockEditResult stockinfoedit(const StockEditContext& c, const FieldTexts& f, co
     const auto refusecomma = [&c](std::string_view text) {
         if (text.find(',') == std::string_view::npos)
             return false;
-        c.prompter.message(kStockInfoComma, kStockInfoTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+        c.prompter.message(
+            kStockInfoComma, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
         return true;
     };
     const std::string company = store::firstword(f.Text5);

@@ -8,6 +8,7 @@
 #include "config/index_codes.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/recordfile.h"
 #include "store/file_support.h"
 #include "store/layouts.h"
@@ -22,7 +23,6 @@ namespace maintenance {
 
 namespace {
 
-constexpr std::string_view kTitle = "ポルカナ";
 constexpr int kLeftButton = 1;
 constexpr int kFlagItems[] = { kFlagTrue, kFlagFalse };
 constexpr int kDeleteItem = 2;
@@ -50,7 +50,7 @@ EditList numberlist(EditCell cell, const std::string& value, int last, int colum
 
 void tell(platform::Prompter& prompter, std::string_view text, platform::Icon icon)
 {
-    prompter.message(text, kTitle, { platform::Buttons::Ok, icon });
+    prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, icon });
 }
 
 // The first entry of the deleted list with this code (padded to 8), or nothing.
@@ -130,7 +130,7 @@ bool hidingasked(EditContext& c, const store::SysHeader& disk, int days)
     const std::string text = "ｶﾚﾝﾄﾚｺｰﾄﾞを" + std::to_string(disk.last_file_days) + "から" + std::to_string(days)
         + "に下げると、" + store::pricefilename(disk.last_price_file) + "の" + slots
         + "が全銘柄で表示されなくなり、次の株価更新で上書きされます。\r\n変更してもいいですか？";
-    return c.prompter.message(text, kTitle, { platform::Buttons::YesNo, platform::Icon::Question, 2 })
+    return c.prompter.message(text, platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Question, 2 })
         == platform::Answer::Yes;
 }
 
@@ -171,8 +171,8 @@ EditResult chooseflag(EditContext& c, const EditList& list, int index)
         delfilechange(c.db, c.options.system_dir, list.code, kFlagItems[index]);
         return EditResult::FlagWritten;
     }
-    const platform::Answer answer = c.prompter.message(
-        deletequestion(c.db, list.code), kTitle, { platform::Buttons::YesNo, platform::Icon::Question, 2 });
+    const platform::Answer answer = c.prompter.message(deletequestion(c.db, list.code), platform::kProductTitle,
+        { platform::Buttons::YesNo, platform::Icon::Question, 2 });
     if (answer == platform::Answer::Yes)
         store::removedeleted(c.db, c.options.system_dir, list.code);
     delfilechange(c.db, c.options.system_dir, list.code, kFlagFalse);

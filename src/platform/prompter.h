@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// The product's name: the title of the main window and of most message boxes.
+inline constexpr std::string_view kProductTitle = "ポルカナ";
+
 enum class Buttons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
 enum class Icon { None, Critical, Question, Exclamation, Information };
 enum class Answer { Ok, Cancel, Abort, Retry, Ignore, Yes, No };

@@ -41,6 +41,7 @@
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
 #include "platform/failure_text.h"
+#include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
@@ -65,7 +66,6 @@ constexpr int kOptionColumns = 2; // option buttons per line of a group with mor
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-constexpr std::string_view kProductTitle = "ポルカナ";
 constexpr int kRamdiskLabel = 28;
 constexpr std::string_view kRealtimeFilesFailed = "リアルタイムデータファイルを準備できませんでした。\r\n";
 
@@ -340,7 +340,7 @@ void ini_Form::Label1_MouseDown(int index, int button, int shift)
 {
     if (index != kRamdiskLabel || !settings::hiddengesture(button, shift))
         return;
-    if (app_.prompter.message(settings::kRealtimeRamdiskQuestion, kProductTitle,
+    if (app_.prompter.message(settings::kRealtimeRamdiskQuestion, platform::kProductTitle,
             { platform::Buttons::OkCancel, platform::Icon::Information })
         != platform::Answer::Ok)
         return;
@@ -348,8 +348,8 @@ void ini_Form::Label1_MouseDown(int index, int button, int shift)
     if (folder.empty())
         return;
     chosen_daily_random_dir = folder;
-    app_.prompter.message(
-        settings::kRealtimeRamdiskNote, kProductTitle, { platform::Buttons::Ok, platform::Icon::Information });
+    app_.prompter.message(settings::kRealtimeRamdiskNote, platform::kProductTitle,
+        { platform::Buttons::Ok, platform::Icon::Information });
 }
 
 void ini_Form::Label26_MouseUp(int button, int shift)
@@ -374,7 +374,7 @@ bool ini_Form::refused(const ControlId& id)
     const std::optional<std::string> why = settings::refusal(id, textof(id), app_.settings);
     if (!why)
         return false;
-    app_.prompter.message(*why, kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+    app_.prompter.message(*why, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
     settext(id, settings::storedtext(id, app_.settings).value_or(std::string()));
     return true;
 }
@@ -461,7 +461,7 @@ void ini_Form::formula_cmd_Click(std::string_view button, int index)
 void ini_Form::maxminid_DblClick(const ControlId& box)
 {
     const std::optional<std::string> answer
-        = app_.prompter.input(settings::kScaleModePrompt, settings::kPickerTitle, settings::kScaleModeProposal);
+        = app_.prompter.input(settings::kScaleModePrompt, platform::kProductTitle, settings::kScaleModeProposal);
     if (const std::optional<std::string> mode = settings::scalemodeanswer(answer))
         settext(box, *mode);
 }
@@ -475,8 +475,8 @@ void ini_Form::checkinisetting()
     // 更新 is stored already and asks nothing.
     const std::string& held = chosen_daily_random_dir ? *chosen_daily_random_dir : app_.settings.bus.daily_random_dir;
     if (settings::inichanged(controls(), app_.settings, held)
-        && app_.prompter.message(
-               settings::kChangeQuestion, kProductTitle, { platform::Buttons::YesNo, platform::Icon::Exclamation })
+        && app_.prompter.message(settings::kChangeQuestion, platform::kProductTitle,
+               { platform::Buttons::YesNo, platform::Icon::Exclamation })
             == platform::Answer::Yes) {
         putinisetting();
         config::saveallini(app_.settings, app_.folders, 0, app_.prompter);
@@ -512,7 +512,7 @@ void ini_Form::closing()
             store::makerealtimefiles(app_.db, app_.registry_values.DaytimeFilecount, bus.random_dir,
                 bus.daily_random_dir, app_.db.stock_count);
     } catch (const std::exception& e) {
-        app_.prompter.message(std::string(kRealtimeFilesFailed) + platform::failuretext(e), kProductTitle,
+        app_.prompter.message(std::string(kRealtimeFilesFailed) + platform::failuretext(e), platform::kProductTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation });
     }
     app_.registry_values.LogoPicture = bus.picture_file;

@@ -8,14 +8,13 @@
 #include <utility>
 
 #include "platform/failure_text.h"
+#include "platform/prompter.h"
 #include "shell/ramdisk.h"
 #include "shell/startup.h"
 
 namespace settings {
 
 namespace {
-
-constexpr std::string_view kTitle = "ポルカナ";
 
 // Tab page → help context, pages 0 to 14.
 constexpr std::array<int, 15> kHelpContexts { 400010, 400020, 400030, 400040, 400050, 400060, 400070, 400080, 400090,
@@ -43,8 +42,8 @@ void tellmissingfolders(
         lines += "\r\n" + std::string(key) + "：" + now;
     }
     if (!lines.empty())
-        prompter.message(
-            std::string(kMissingFoldersText) + lines, kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+        prompter.message(std::string(kMissingFoldersText) + lines, platform::kProductTitle,
+            { platform::Buttons::Ok, platform::Icon::Exclamation });
 }
 
 IniVisit openini(config::Settings::Bus& bus, const shell::ShellState& shell)
@@ -99,7 +98,7 @@ RamdiskStep closeramdisk(const IniServices& s, const IniVisit& visit)
             text += "\r\n";
         }
         text += platform::failuretext(e);
-        s.prompter.message(text, kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+        s.prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
     }
     return step;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "platform/prompter.h"
 #include "settings/field_checks.h"
 #include "settings/table_rows.h"
 #include "store/text_helpers.h"
@@ -143,7 +144,8 @@ std::string pickfile(const FileField& field, bool by_button, std::string_view te
         if (check == PictureCheck::Picture)
             result = chosen;
         else if (check == PictureCheck::NotPicture)
-            prompter.message(kBadPicture, kPickerTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+            prompter.message(
+                kBadPicture, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
     }
     store::bringtofront(windows, kDialog);
     return result;
@@ -161,7 +163,8 @@ std::optional<std::string> takefolder(std::string_view field, std::string_view p
     if (picked.empty())
         return std::nullopt;
     if (field == kRamdiskField
-        && prompter.message(kRamdiskQuestion, kPickerTitle, { platform::Buttons::YesNo, platform::Icon::Exclamation })
+        && prompter.message(
+               kRamdiskQuestion, platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Exclamation })
             != platform::Answer::Yes)
         return std::nullopt;
     return std::string(picked);

@@ -20,7 +20,6 @@
 namespace settings {
 
 // The title of the dialog's message and input boxes.
-inline constexpr std::string_view kPickerTitle = "ポルカナ";
 inline constexpr std::string_view kChangeCaption = "変更...";
 inline constexpr std::string_view kSearchCaption = "検索...";
 inline constexpr std::string_view kSelectCaption = "選択...";

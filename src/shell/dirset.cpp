@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/prompter.h"
+
 namespace shell {
 
 namespace {
@@ -11,7 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kSeparator = fs::path::preferred_separator;
-constexpr std::string_view kTitle = "ポルカナ";
 
 bool isroot(std::string_view text)
 {
@@ -34,7 +35,7 @@ std::optional<std::string> dirsetok(std::string_view text, platform::Prompter& p
     if (text.empty() || isroot(text))
         return std::string(text);
     if (!fs::path(text).is_absolute()) {
-        prompter.message("フォルダ名は「/」から始まる完全なパスで入力して下さい。", kTitle,
+        prompter.message("フォルダ名は「/」から始まる完全なパスで入力して下さい。", platform::kProductTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return std::nullopt;
     }
@@ -44,8 +45,8 @@ std::optional<std::string> dirsetok(std::string_view text, platform::Prompter& p
     std::error_code error;
     if (fs::is_directory(working, error))
         return working + kSeparator;
-    const platform::Answer answer = prompter.message(
-        "フォルダを作成しますか？", kTitle, { platform::Buttons::YesNo, platform::Icon::Exclamation, 1 });
+    const platform::Answer answer = prompter.message("フォルダを作成しますか？", platform::kProductTitle,
+        { platform::Buttons::YesNo, platform::Icon::Exclamation, 1 });
     if (answer != platform::Answer::Yes)
         return working + kSeparator;
     error.clear();
@@ -53,7 +54,7 @@ std::optional<std::string> dirsetok(std::string_view text, platform::Prompter& p
     if (!fs::create_directory(working, error) && !fs::is_directory(working, check)) {
         prompter.message(
             "フォルダ「" + working + "」を作成できませんでした。" + (error ? "\r\n" + error.message() : std::string()),
-            kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+            platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return std::nullopt;
     }
     return working + kSeparator;

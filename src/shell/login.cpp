@@ -16,7 +16,6 @@ namespace shell {
 
 namespace {
 
-constexpr std::string_view kTitle = "ポルカナ";
 constexpr std::string_view kWrong = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞが正しくありません。もう一度入力してください !";
 constexpr std::string_view kTooMany = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾁｪｯｸ回数を越えました。終了します。";
 constexpr std::string_view kCreate = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾌｫﾙﾀﾞを作成しますか？";
@@ -152,30 +151,31 @@ LogonOutcome logonattempt(const config::RegistryAccess& registry, ShellState& sh
     bool canmake = !folder.empty() && folder != folders.program_dir && !platform::isfile(folder / kPasswordFile);
     if (!(clicked.user_clicked && clicked.password_clicked) || !canmake) {
         if (shell.logon_count > kMostRefusals) {
-            prompter.message(kTooMany, kTitle, { platform::Buttons::Ok, platform::Icon::Critical });
+            prompter.message(kTooMany, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Critical });
             return LogonOutcome::Quit;
         }
-        prompter.message(kWrong, kTitle, { platform::Buttons::Ok, platform::Icon::Information });
+        prompter.message(kWrong, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Information });
         return retry(folders);
     }
     if (!isnewusername(user)) {
-        prompter.message(kBlankName, kTitle, { platform::Buttons::Ok, platform::Icon::Information });
+        prompter.message(kBlankName, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Information });
         return retry(folders);
     }
-    auto answer = prompter.message(kCreate, kTitle, { platform::Buttons::YesNo, platform::Icon::Exclamation });
+    auto answer
+        = prompter.message(kCreate, platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Exclamation });
     if (answer != platform::Answer::Yes) {
-        prompter.message(kWrong, kTitle, { platform::Buttons::Ok, platform::Icon::Information });
+        prompter.message(kWrong, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Information });
         return retry(folders);
     }
     if (std::string why = makeuseridfolder(folders); !why.empty()) {
         prompter.message(
             std::string(kCannotCreate) + "\r\n" + (folders.program_dir / "userid").string() + "\r\n（" + why + "）",
-            kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+            platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
         return retry(folders);
     }
     if (!makeuser(folder, password)) {
         prompter.message(std::string(kCannotCreate) + "\r\n" + folder.string() + "\r\n" + std::string(kNotWritable),
-            kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+            platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
         return retry(folders);
     }
     folders.Vemoinidir = folder;

@@ -57,12 +57,13 @@ Gesture Image1_MouseUp(ShellState& shell, const config::Folders& folders, const 
     const platform::Answer answer = prompter.message("ポルカナが複数起動していないことを確認して下さい。\r\n"
                                                      "複数起動しているときはキャンセルして下さい。\r\n"
                                                      "ポルカナの異常状態を回復しますか？",
-        "ポルカナ", { platform::Buttons::OkCancel, platform::Icon::Information, 2 });
+        platform::kProductTitle, { platform::Buttons::OkCancel, platform::Icon::Information, 2 });
     if (answer != platform::Answer::Ok)
         return Gesture::Cancelled;
     // The same recovery as the start-up's No: only markers that no live copy holds are taken.
     if (!recovermarkers(shell, folders, settings))
-        prompter.message(kCannotRecoverText, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information });
+        prompter.message(
+            kCannotRecoverText, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Information });
     return Gesture::Recovered;
 }
 

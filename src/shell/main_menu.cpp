@@ -6,6 +6,7 @@
 #include "chart/command_table.h"
 #include "config/key_table.h"
 #include "platform/file_error.h"
+#include "platform/prompter.h"
 #include "shell/market_graph_open.h"
 #include "shell/stock_select_menu.h"
 #include "store/lookups.h"
@@ -73,7 +74,6 @@ std::vector<KeyedItem> chartkeyed()
     return items;
 }
 
-constexpr std::string_view kTitle = "ポルカナ";
 constexpr std::string_view kChartForm = "chart_Form";
 constexpr std::string_view kStockListForm = "mnu_Form";
 
@@ -184,15 +184,15 @@ void kabuka_checkselect_Click(platform::WindowServices& windows, int index)
 void vemo_logonshow_Click(const config::RegistryAccess& registry)
 {
     const platform::Answer answer
-        = registry.prompter.message("次回のポルカナ起動時、ユーザ／パスワードのチェックを行いますか？", kTitle,
-            { platform::Buttons::YesNo, platform::Icon::Information, 1 });
+        = registry.prompter.message("次回のポルカナ起動時、ユーザ／パスワードのチェックを行いますか？",
+            platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Information, 1 });
     if (answer != platform::Answer::Yes)
         return;
     registry.values.vemoinidirnocheck = false;
     try {
         config::saveregistry(registry, config::kFolderGroup);
     } catch (const platform::FileError& e) {
-        registry.prompter.message(std::string("設定を保存できませんでした。\r\n") + e.what(), kTitle,
+        registry.prompter.message(std::string("設定を保存できませんでした。\r\n") + e.what(), platform::kProductTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
     }
 }

@@ -2,6 +2,7 @@
 #include "shell/market_graph_open.h"
 
 #include "config/index_codes.h"
+#include "platform/prompter.h"
 
 namespace shell {
 
@@ -18,7 +19,7 @@ void openmarketgraph(const MenuContext& m, const MainMenuRoutines& r, int graph_
     }
     m.prompter.message("市場分析した日付が最新ではありません。\r\n"
                        "株価更新の分析ボタンをクリックして最新状態にして下さい。",
-        "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
 }
 
 } // namespace shell

@@ -5,6 +5,7 @@
 
 #include "platform/failure_text.h"
 #include "platform/file_error.h"
+#include "platform/prompter.h"
 
 namespace shell {
 
@@ -18,7 +19,7 @@ void writeregistryortell(ShellState& shell, platform::Prompter& prompter, const 
         shell.registry_unwritable_told = true;
         prompter.message(
             "設定をレジストリに保存できません。読み込んだ設定のまま続けます。\r\n" + platform::failuretext(e),
-            "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+            platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/prompter.h"
 #include "platform/registry_store.h"
 #include "shell/commandline.h"
 #include "shell/ramdisk.h"
@@ -43,7 +44,6 @@ namespace fs = std::filesystem;
 using platform::Buttons;
 using platform::Icon;
 
-constexpr std::string_view kProductTitle = "ポルカナ";
 constexpr std::string_view kSecondCopyTitle = "ポルカナ（複数起動、異常状態チェック）";
 constexpr std::string_view kErrorTitle = "ポルカナ（初期化中のエラー）";
 constexpr std::size_t kLineRecordLength = 320; // ten trend lines of a stock
@@ -110,7 +110,7 @@ void tellemptydatafolders(const StartupParts& p)
     p.prompter.message("設定ファイルの次の項目にフォルダが指定されていません。\r\n"
             + config::inifilepath(p.folders).string() + "\r\n" + keys
             + "\r\n\r\nこのフォルダを使う処理は行いません。環境設定でフォルダを指定して下さい。",
-        kProductTitle, { Buttons::Ok, Icon::Exclamation });
+        platform::kProductTitle, { Buttons::Ok, Icon::Exclamation });
 }
 
 // The folders this copy writes through temporary files and transactions and may tidy: the data and backup
@@ -163,7 +163,8 @@ void undokilledruns(const StartupParts& p)
         for (const fs::path& file : failed)
             text += "\r\n" + file.string();
     }
-    p.prompter.message(text, kProductTitle, { Buttons::Ok, failed.empty() ? Icon::Information : Icon::Exclamation });
+    p.prompter.message(
+        text, platform::kProductTitle, { Buttons::Ok, failed.empty() ? Icon::Information : Icon::Exclamation });
 }
 
 // Step 22, in the copy that owns the data, before the data folders are read: what a run that was killed
@@ -181,7 +182,7 @@ void tidydatafolders(const StartupParts& p)
     } catch (const std::exception& e) {
         p.prompter.message(
             "ＲＡＭディスクのファイルをハードディスクに戻せませんでした。\r\n" + platform::failuretext(e),
-            kProductTitle, { Buttons::Ok, Icon::Exclamation });
+            platform::kProductTitle, { Buttons::Ok, Icon::Exclamation });
     }
 }
 
@@ -198,8 +199,8 @@ void startramdisk(const StartupParts& p, StartupHost& host)
     const std::string unusable = "ＲＡＭディスクを使用できません。ハードディスクのフォルダで続けます。\r\n";
     std::error_code ec;
     if (!fs::is_directory(bus.ramdisk_dir, ec)) {
-        p.prompter.message(unusable + "ＲＡＭディスクのフォルダがありません：" + bus.ramdisk_dir, kProductTitle,
-            { Buttons::Ok, Icon::Exclamation });
+        p.prompter.message(unusable + "ＲＡＭディスクのフォルダがありません：" + bus.ramdisk_dir,
+            platform::kProductTitle, { Buttons::Ok, Icon::Exclamation });
         return;
     }
     message(host, "ＲＡＭディスクにファイルをコピー中です。");
@@ -207,7 +208,8 @@ void startramdisk(const StartupParts& p, StartupHost& host)
         ramdiskcopy(bus, ramdiskranges(p.db.sys_header, p.registry_values.DaytimeFilecount), p.shell);
     } catch (const std::exception& e) {
         // The folders were not switched: the run works on the hard disk.
-        p.prompter.message(unusable + platform::failuretext(e), kProductTitle, { Buttons::Ok, Icon::Exclamation });
+        p.prompter.message(
+            unusable + platform::failuretext(e), platform::kProductTitle, { Buttons::Ok, Icon::Exclamation });
     }
 }
 
@@ -230,7 +232,7 @@ void checksecondcopy(const StartupParts& p, StartupHost& host)
         p.prompter.message("データフォルダに書き込めないため、読み取り専用で開きます。\r\n"
                            "株価データを変更するメニューは使用できません。\r\n"
                 + harddisksystemdir(s, p.settings).string(),
-            kProductTitle, { Buttons::Ok, Icon::Information });
+            platform::kProductTitle, { Buttons::Ok, Icon::Information });
         return;
     }
     auto answer = p.prompter.message("ポルカナが複数起動されてるか、または、ポルカナの異常状態です。\r\n"
@@ -487,7 +489,7 @@ bool intradayfolderready(const StartupParts& p, const fs::path& daily_random_dir
     std::error_code ec;
     if (fs::is_directory(daily_random_dir, ec))
         return true;
-    p.prompter.message(std::string(kNoIntradayFolderText) + "\r\n" + daily_random_dir.string(), kProductTitle,
+    p.prompter.message(std::string(kNoIntradayFolderText) + "\r\n" + daily_random_dir.string(), platform::kProductTitle,
         { Buttons::Ok, Icon::Exclamation });
     return false;
 }
@@ -504,8 +506,8 @@ template <typename F> void preparewithoutending(const StartupParts& p, F&& work)
     } catch (const std::filesystem::filesystem_error& e) {
         failure = platform::failuretext(e);
     }
-    p.prompter.message(
-        std::string(kIntradayFilesFailedText) + "\r\n" + failure, kProductTitle, { Buttons::Ok, Icon::Exclamation });
+    p.prompter.message(std::string(kIntradayFilesFailedText) + "\r\n" + failure, platform::kProductTitle,
+        { Buttons::Ok, Icon::Exclamation });
 }
 
 // Steps 55 to 58: the intraday files and the index's intraday bars, the trend-line file, and whether there
@@ -596,8 +598,8 @@ void showcommandlinestock(const StartupParts& p, StartupHost& host, const Startu
             host.showchartwindow();
         }
     } catch (const std::exception& e) {
-        p.prompter.message("コマンドラインの銘柄を表示できません。\r\n" + platform::failuretext(e), kProductTitle,
-            { Buttons::Ok, Icon::Exclamation });
+        p.prompter.message("コマンドラインの銘柄を表示できません。\r\n" + platform::failuretext(e),
+            platform::kProductTitle, { Buttons::Ok, Icon::Exclamation });
     }
     host.setbusy(false);
 }
@@ -626,7 +628,7 @@ void tellcopybackfailure(const StartupParts& p, const std::exception& e)
     text += platform::failuretext(e) + "\r\n次回の起動時、ＲＡＭディスク（" + p.shell.ramdisk_in_use
         + "）にファイルが残っていればハードディスクに戻します。";
     platform::log_line("shut-down: RAM disk: " + text);
-    p.prompter.message(text, kProductTitle, { Buttons::Ok, Icon::Exclamation });
+    p.prompter.message(text, platform::kProductTitle, { Buttons::Ok, Icon::Exclamation });
 }
 
 } // namespace

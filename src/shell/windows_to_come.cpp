@@ -12,7 +12,8 @@ void missingwindow(platform::Prompter& prompter, std::string_view form)
 {
     if (!windowtocome(form))
         throw std::logic_error("window not registered: " + std::string(form));
-    prompter.message(kWindowToComeMessage, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information });
+    prompter.message(
+        kWindowToComeMessage, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Information });
 }
 
 } // namespace shell

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/date.h"
+#include "platform/prompter.h"
 #include "store/search.h"
 
 namespace store {
@@ -33,7 +34,7 @@ int exact(const std::vector<Bar>& bars, int count, double date)
 int withmessage(int found, double date, platform::Prompter& prompter)
 {
     if (found == kNoValue)
-        prompter.message("日付：" + platform::formatdate(date) + "が見つかりません。", "ポルカナ",
+        prompter.message("日付：" + platform::formatdate(date) + "が見つかりません。", platform::kProductTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
     return found;
 }

@@ -10,7 +10,8 @@ namespace store {
 // take the arrays and counts as the loaders left them and give −999 when the array holds no bar.
 
 // The position of the daily bar dated exactly `date`, else −999; the plain and second-stock forms then
-// show "日付：" + the date (yyyy/mm/dd) + "が見つかりません。" (title "ポルカナ", exclamation, OK) before returning.
+// show "日付：" + the date (yyyy/mm/dd) + "が見つかりません。" (title platform::kProductTitle, exclamation, OK) before
+// returning.
 int finddayindex(const Database& db, double date, platform::Prompter& prompter);
 int finddayindexquiet(const Database& db, double date);
 int findseconddayindex(const Database& db, double date, platform::Prompter& prompter);

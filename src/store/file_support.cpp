@@ -2,6 +2,7 @@
 #include "store/file_support.h"
 
 #include "platform/files.h"
+#include "platform/prompter.h"
 
 namespace store {
 
@@ -42,8 +43,8 @@ void checkwholeentries(const platform::RecordFile& file, long count)
 
 void reportshortenedfile(platform::Prompter& prompter, const std::filesystem::path& path)
 {
-    prompter.message("次のファイルは壊れているため、読み込めた項目だけを使います。\r\n" + path.string(), "ポルカナ",
-        { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+    prompter.message("次のファイルは壊れているため、読み込めた項目だけを使います。\r\n" + path.string(),
+        platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
 }
 
 void reportmissingcodes(platform::Prompter& prompter, const std::vector<std::string>& codes)
@@ -53,7 +54,7 @@ void reportmissingcodes(platform::Prompter& prompter, const std::vector<std::str
     std::string text;
     for (const std::string& c : codes)
         text += (text.empty() ? "" : "、") + c;
-    prompter.message("銘柄コード：" + text + "が見つかりません。", "ポルカナ",
+    prompter.message("銘柄コード：" + text + "が見つかりません。", platform::kProductTitle,
         { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
 }
 

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "platform/prompter.h"
 #include "store/file_support.h"
 
 namespace store {
@@ -66,7 +67,7 @@ void loadkeyfile(Database& db, const std::filesystem::path& inidir, platform::Pr
         prompter.message(file.path().string()
                 + "のキー割り当てファイルが壊れています。\r\n"
                   "キー割り当てを初期設定に戻します。",
-            "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+            platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return;
     }
     if (db.key_table.size() < kKeyTableSize + 1)

@@ -11,6 +11,7 @@
 
 #include "platform/file_error.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/recordfile.h"
 #include "store/industries.h"
 #include "store/layouts.h"
@@ -23,8 +24,6 @@ namespace {
 
 using platform::RecordFile;
 
-constexpr const char* kTitle = "ポルカナ";
-
 // The failure question of both loaders; true when the user wants the settings window. A file that is there but
 // cannot be read is named as damaged, with its path, rather than as missing. No is the default: Enter alone must
 // not open the settings window.
@@ -35,7 +34,7 @@ bool askforsettings(platform::Prompter& prompter, const char* file, const std::f
                                        : where + "の" + file + "が壊れています。\r\n" + damaged.string() + "\r\n";
     text += "初期設定ファイルを変更しますか？";
     platform::MessageStyle style { platform::Buttons::YesNo, platform::Icon::Exclamation, 2 };
-    return prompter.message(text, kTitle, style) == platform::Answer::Yes;
+    return prompter.message(text, platform::kProductTitle, style) == platform::Answer::Yes;
 }
 
 void changesettings(platform::WindowServices& windows, const SettingsStep& settings)

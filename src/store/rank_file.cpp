@@ -9,6 +9,7 @@
 
 #include "platform/file_error.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "store/file_support.h"
 #include "store/layouts.h"
 #include "store/lookups.h"
@@ -27,7 +28,7 @@ void refuse(platform::Prompter& prompter, const std::string& path)
     prompter.message(path
             + "のランキングファイルは以前のバージョンで作成されたランキングファイルのため使用できません。\r\n" + path
             + "のランキングファイルは削除してください。　　",
-        "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
 }
 
 // The table that `market` names and its row count.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/prompter.h"
 #include "store/capped.h"
 #include "store/display_position.h"
 #include "store/layouts.h"
@@ -276,7 +277,7 @@ void reportseriesload(Database& db, platform::Prompter& prompter, const SeriesLo
             if (db.reported_price_files.insert(std::string(kind.key) + ":" + path.string()).second)
                 text += (text.empty() ? "" : "\r\n") + path.string() + kind.text;
     if (!text.empty())
-        prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
 }
 
 SeriesLoad loadstockseries(const Database& db, const StoreOptions& options, const StockLoad& stock, double end_date,

@@ -16,6 +16,7 @@
 #include "platform/date.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/text.h"
 #include "store/price_files.h"
 #include "store/text_helpers.h"
@@ -529,7 +530,7 @@ void CsvUpdate::run()
             run_.csvunwrittenline(l);
         c_.prompter.message("ＣＳＶ株価データに書き込めなかった行があります（" + std::to_string(failed_.size())
                 + "行）：" + listedlines(failed_),
-            "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+            platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
     }
     if (own_)
         own_->commit();

@@ -19,6 +19,7 @@
 #include "config/registry_groups.h"
 #include "config/settings.h"
 #include "platform/file_error.h"
+#include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
@@ -115,7 +116,7 @@ dailyget_Form::dailyget_Form(App& app, QWidget* parent)
 
 void dailyget_Form::tell(std::string_view text, bool critical)
 {
-    app_.prompter.message(text, update::kPollingTitle,
+    app_.prompter.message(text, platform::kProductTitle,
         { platform::Buttons::Ok, critical ? platform::Icon::Critical : platform::Icon::Exclamation });
 }
 
@@ -127,7 +128,7 @@ void dailyget_Form::Form_Load()
     getcmb->setCurrentIndex(update::kCodeFileKind);
     state_.lists.get_max = app_.db.stock_count;
     const platform::Answer a = app_.prompter.message(
-        update::kBatchQuestion, update::kPollingTitle, { platform::Buttons::YesNo, platform::Icon::Information, 2 });
+        update::kBatchQuestion, platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Information, 2 });
     if (a == platform::Answer::Yes) {
         state_.batch_mode = -1;
     } else {
@@ -182,7 +183,7 @@ void dailyget_Form::run_cmd_Click()
         }
         if (lists.get_count < 1) {
             app_.prompter.message(
-                update::kNoCodesText, update::kPollingTitle, { platform::Buttons::Ok, platform::Icon::Critical });
+                update::kNoCodesText, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Critical });
             idle();
             return;
         }
@@ -283,7 +284,7 @@ void dailyget_Form::meigaralbl_DblClick()
     const int remaining = Timer1->remainingTime();
     Timer1->stop();
     store::Database& db = app_.db;
-    if (app_.prompter.message(update::kRedisplayQuestion, update::kPollingTitle,
+    if (app_.prompter.message(update::kRedisplayQuestion, platform::kProductTitle,
             { platform::Buttons::YesNo, platform::Icon::Information, 2 })
         == platform::Answer::Yes) {
         try {

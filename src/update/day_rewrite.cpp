@@ -8,6 +8,7 @@
 #include "platform/date.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/recordfile.h"
 #include "platform/text.h"
 #include "store/layouts.h"
@@ -56,8 +57,8 @@ void rewrite(UpdateRun& run)
             const double date = *datelinedate(line);
             const auto found = days.find(date);
             if (found == days.end()) {
-                c.prompter.message("日付：" + platform::formatdate(date) + "が見つかりません。", "ポルカナ",
-                    { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+                c.prompter.message("日付：" + platform::formatdate(date) + "が見つかりません。",
+                    platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
                 break;
             }
             target = found->second;

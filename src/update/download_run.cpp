@@ -9,6 +9,7 @@
 #include "platform/date.h"
 #include "platform/failure_text.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/text.h"
 #include "store/master.h"
 #include "store/split_list.h"
@@ -168,7 +169,8 @@ DownloadRunResult kabugetrun(DownloadState& state, const DownloadRunServices& s)
         result.counts = downloadcounts(counted.fetched, counted.listed, state.indexnewestdate);
         s.progress_shown(false);
         if (stored_before >= state.indexnewestdate) {
-            s.prompter.message(kStaleWarningText, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information });
+            s.prompter.message(
+                kStaleWarningText, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Information });
             result.warned = true;
         }
         result.end = YahooRunEnd::Done;
@@ -231,12 +233,13 @@ void reserveafterrun(ReserveClock& clock)
 platform::Answer askreservation(platform::Prompter& prompter)
 {
     return prompter.message(
-        kReserveQuestion, "ポルカナ", { platform::Buttons::YesNoCancel, platform::Icon::Information, 3 });
+        kReserveQuestion, platform::kProductTitle, { platform::Buttons::YesNoCancel, platform::Icon::Information, 3 });
 }
 
 bool askmonthnotget(platform::Prompter& prompter)
 {
-    return prompter.message(kMonthQuestion, "ポルカナ", { platform::Buttons::YesNo, platform::Icon::Information, 2 })
+    return prompter.message(
+               kMonthQuestion, platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Information, 2 })
         == platform::Answer::Yes;
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/recordfile.h"
 #include "store/layouts.h"
 #include "store/lookups.h"
@@ -73,7 +74,7 @@ void indexcsvupdate(UpdateRun& run, std::string_view index_code)
     datafileextend(c.options.random_dir, h.first_price_file, h.last_price_file, c.db.stock_count);
     const int idx = store::findstockrecord(c.db, store::padcode(code), store::CodeMatch::Exact);
     if (idx == store::kNoValue) {
-        c.prompter.message("銘柄コード：" + code + "が見つかりません。", "ポルカナ",
+        c.prompter.message("銘柄コード：" + code + "が見つかりません。", platform::kProductTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return;
     }

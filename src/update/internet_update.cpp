@@ -13,6 +13,7 @@
 #include "platform/file_error.h"
 #include "platform/files.h"
 #include "platform/profile_file.h"
+#include "platform/prompter.h"
 #include "platform/text.h"
 #include "store/series_reader.h"
 #include "store/split_list.h"
@@ -28,7 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTitle = "ポルカナ";
 // The download's other work files, removed by every run's cleanup.
 constexpr std::array<std::string_view, 6> kWorkFiles { "yahoodayx.txt", "yahooday.txt", "yahoonewmeigarax.txt",
     "yahoonewmeigara.txt", "meigarabunkatsu.txt", "usaDividends.htm" };
@@ -154,7 +154,10 @@ private:
     bool splitanswer();
     // Step 6: the split lists of the months the missing days leave, from `newest` on.
     void splitinformation(double newest, double today);
-    void say(const std::string& text, const platform::MessageStyle& style) { c_.prompter.message(text, kTitle, style); }
+    void say(const std::string& text, const platform::MessageStyle& style)
+    {
+        c_.prompter.message(text, platform::kProductTitle, style);
+    }
 
     DownloadJob& job_;
     UpdateContext& c_;
@@ -521,7 +524,7 @@ DownloadReport internetupdate(DownloadJob& job)
     try {
         run.emplace(c, job.steps);
     } catch (const RunRefused& e) {
-        c.prompter.message(e.what(), kTitle, kCritical);
+        c.prompter.message(e.what(), platform::kProductTitle, kCritical);
         job.window.download_failed = true;
         return report;
     }
@@ -531,13 +534,13 @@ DownloadReport internetupdate(DownloadJob& job)
     } catch (const RunStopped&) {
         // The driver catches a stop inside a day itself, so this one came before any day was applied.
         report.end = DownloadEnd::Stopped;
-        c.prompter.message("株価補充を中止しました。株価は更新していません。", kTitle, kInformation);
+        c.prompter.message("株価補充を中止しました。株価は更新していません。", platform::kProductTitle, kInformation);
     } catch (const std::runtime_error& e) {
         report.end = DownloadEnd::Failed;
         c.prompter.message("株価補充の作業ファイルを書き込めなかったため、株価補充を中止しました。\r\n"
                 + std::string(e.what())
                 + (report.days.empty() ? "\r\n株価は更新していません。" : "\r\n残りの日付の株価は更新していません。"),
-            kTitle, kCritical);
+            platform::kProductTitle, kCritical);
     }
     if (report.end != DownloadEnd::Stopped)
         sayskippedlines(c.prompter, report.days);

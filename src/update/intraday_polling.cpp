@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "platform/date.h"
 #include "platform/file_error.h"
+#include "platform/prompter.h"
 #include "platform/recordfile.h"
 #include "store/intraday_files.h"
 #include "store/lookups.h"
@@ -248,18 +249,18 @@ RunStart intradayrunstart(store::Database& db, const RunServices& s)
     const std::string name = platform::weekdayname(today);
     if (day == 1 || day == 7) {
         s.prompter.message(name + "のため、証券市場は開いていません。\r\n" + name + "は日中足データは取得できません。",
-            kPollingTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+            platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
         return RunStart::Refused;
     }
     const std::string question = platform::formatdate(today) + "（" + name + ")の日中足データを取得しますか？";
-    if (s.prompter.message(question, kPollingTitle, { platform::Buttons::YesNo, platform::Icon::Information })
+    if (s.prompter.message(question, platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Information })
         != platform::Answer::Yes)
         return RunStart::Refused;
     // Today's day first: a run refused because today's confirmed prices are stored must not rotate the intraday
     // files, which would drop the oldest kept day and leave an empty file dated today.
     store::addtradingday(db, s.options, s.clock);
     if (db.today_exists == -1) {
-        s.prompter.message(confirmedrefusal(today, kRunRefusalTail), kPollingTitle,
+        s.prompter.message(confirmedrefusal(today, kRunRefusalTail), platform::kProductTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation });
         return RunStart::Refused;
     }

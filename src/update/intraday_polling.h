@@ -26,7 +26,6 @@ inline constexpr int kLongPassCodes = 1000; // a pass over fewer codes is follow
 inline constexpr int kPollStartSeconds = 9 * 3600 + 30 * 60;
 inline constexpr int kPollEndSeconds = 17 * 3600;
 
-inline constexpr std::string_view kPollingTitle = "ポルカナ";
 inline constexpr std::string_view kMarketClosedText = "証券市場の立会時間は終了しました。";
 inline constexpr std::string_view kNoCodesText = "日中足データ取得ファイルの中に銘柄コードが見つかりません。";
 inline constexpr std::string_view kRedisplayQuestion = "既に取得している日中足データで、各種チャートを再表示しますか？";

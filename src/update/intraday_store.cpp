@@ -9,6 +9,7 @@
 #include "platform/file_error.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/recordfile.h"
 #include "store/intraday_files.h"
 #include "store/layouts.h"
@@ -71,7 +72,7 @@ void intradaycodecheck(
             if (found < 0) {
                 prompter.message(
                     "不当な銘柄コードがあります。\r\n銘柄コード（" + fields[0] + "）の銘柄を除いて株価取得します。",
-                    "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+                    platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
                 --state.get_count;
                 continue;
             }

@@ -11,6 +11,7 @@
 
 #include "platform/file_transaction.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/text.h"
 #include "platform/text_line_views.h"
 #include "store/layouts.h"
@@ -169,7 +170,7 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
     }
     const std::string text = masterrefreshreporttext(report);
     if (!text.empty())
-        c.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+        c.prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
     return report;
 }
 

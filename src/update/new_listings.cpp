@@ -196,7 +196,7 @@ void reportfailure(platform::Prompter& prompter, const NewListingReport& report,
     prompter.message("新規上場銘柄の社名・社名読み・企業ｕｒｌを取得できませんでした（"
             + platform::httpfailuretext(report.failure) + "）。" + std::to_string(waiting)
             + "銘柄は次回の株価更新の後に再度取得します。",
-        "ポルカナ", platform::MessageStyle { platform::Buttons::Ok, platform::Icon::Exclamation });
+        platform::kProductTitle, platform::MessageStyle { platform::Buttons::Ok, platform::Icon::Exclamation });
 }
 
 } // namespace
@@ -888,7 +888,7 @@ NewListingReport Registration::run()
         for (const store::DelAddRec& e : entries)
             report_.not_fetched.push_back(store::removeblanks(e.code));
         report_.sites_missing = true;
-        c_.prompter.message(newlistingsitesmissingtext(sources_, entries.size()), "ポルカナ",
+        c_.prompter.message(newlistingsitesmissingtext(sources_, entries.size()), platform::kProductTitle,
             platform::MessageStyle { platform::Buttons::Ok, platform::Icon::Exclamation });
         return report_;
     }

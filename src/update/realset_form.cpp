@@ -12,6 +12,7 @@
 #include "chart/store_options.h"
 #include "platform/date.h"
 #include "platform/file_error.h"
+#include "platform/prompter.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "store/price_files.h"
@@ -20,8 +21,6 @@
 #include "update/intraday_store.h"
 
 namespace {
-
-constexpr const char* kTitle = "ポルカナ";
 
 // The data record of the stock at a stock_table position, or 0 when there is none there.
 int datarecord(const store::Database& db, int index)
@@ -77,7 +76,7 @@ realset_Form::realset_Form(App& app, QWidget* parent)
 
 void realset_Form::tell(std::string_view text)
 {
-    app_.prompter.message(text, kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+    app_.prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
 }
 
 void realset_Form::Form_Load()

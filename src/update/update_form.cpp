@@ -21,6 +21,7 @@
 #include "app/app.h"
 #include "lists/picker.h"
 #include "platform/date.h"
+#include "platform/prompter.h"
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
@@ -32,7 +33,6 @@ namespace {
 
 QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-constexpr std::string_view kProgramTitle = "ポルカナ";
 // How often a pause lets the window's events run.
 constexpr int kPauseSliceMs = 20;
 // What the driver's progress puts before the day being applied.
@@ -422,11 +422,11 @@ void update_Form::Label2_MouseUp(int button, int shift)
         } catch (const std::runtime_error& e) {
             app_.prompter.message(
                 "ランキング分析日付ファイル（rankday.txt）を作成できませんでした。\r\n" + std::string(e.what()),
-                kProgramTitle, { platform::Buttons::Ok, platform::Icon::Critical, 1 });
+                platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Critical, 1 });
         }
         return;
     }
-    app_.prompter.message("株価更新用別ファイル（updatefile.txt）を指定して下さい。", kProgramTitle,
+    app_.prompter.message("株価更新用別ファイル（updatefile.txt）を指定して下さい。", platform::kProductTitle,
         { platform::Buttons::Ok, platform::Icon::Information, 1 });
     different_file_Check->setVisible(true);
     update_day_Label->setVisible(true);
@@ -522,7 +522,8 @@ void update_Form::Form_QueryUnload()
     try {
         config::saveregistry(app_.registryaccess(), config::kUpdateGroup);
     } catch (const std::runtime_error& e) {
-        app_.prompter.message(e.what(), kProgramTitle, { platform::Buttons::Ok, platform::Icon::Critical, 1 });
+        app_.prompter.message(
+            e.what(), platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Critical, 1 });
     }
     r.input_format = kInputFormatAfterClose;
 }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/recordfile.h"
 #include "platform/text.h"
 #include "store/file_support.h"
@@ -172,7 +173,7 @@ void creditdateset(store::Database& db, const store::StoreOptions& options, plat
 {
     const int slot = store::makemarginslot(db, options, date, store::kNoValue);
     if (slot == store::kNoValue) {
-        prompter.message("更新信用データ日付のファイルが見つかりません。", "ポルカナ",
+        prompter.message("更新信用データ日付のファイルが見つかりません。", platform::kProductTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return;
     }
@@ -239,7 +240,7 @@ void sayskippedlines(platform::Prompter& prompter, const std::vector<FileReport>
             + std::to_string(unwritten) + "行）。" + csv;
     if (text.empty())
         return;
-    prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+    prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
 }
 
 } // namespace update

@@ -8,6 +8,7 @@
 #include "platform/date.h"
 #include "platform/failure_text.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "store/file_support.h"
 #include "store/price_files.h"
 #include "store/text_helpers.h"
@@ -258,7 +259,7 @@ void UpdateRun::warnonce(const std::string& text)
     if (std::find(warned_.begin(), warned_.end(), text) != warned_.end())
         return;
     warned_.push_back(text);
-    context_.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+    context_.prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
 }
 
 void UpdateRun::daysteps(FileReport& r)

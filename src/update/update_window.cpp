@@ -8,6 +8,7 @@
 #include "platform/date.h"
 #include "platform/failure_text.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "store/text_helpers.h"
 #include "update/update_file.h"
 #include "update/update_helpers.h"
@@ -17,8 +18,6 @@ namespace update {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view kTitle = "ポルカナ";
 
 std::string trimmed(std::string_view text)
 {
@@ -48,12 +47,12 @@ void saysfailed(platform::Prompter& prompter, RunStep step, const std::exception
 {
     const platform::MessageStyle critical { platform::Buttons::Ok, platform::Icon::Critical, 1 };
     if (step == RunStep::ListFile) {
-        prompter.message(kListFileMissingText, kTitle, critical);
+        prompter.message(kListFileMissingText, platform::kProductTitle, critical);
         return;
     }
     prompter.message("株価更新を実行できませんでした。\r\n失敗した処理：" + std::string(stepname(step)) + "\r\n"
             + platform::failuretext(e),
-        kTitle, critical);
+        platform::kProductTitle, critical);
 }
 
 } // namespace
@@ -107,7 +106,7 @@ SupplementChoice asksupplement(platform::Prompter& prompter)
                                                 "はい　　　　：株価補充\r\n"
                                                 "いいえ　　　：株価更新\r\n"
                                                 "キャンセル　：実行しない",
-        kTitle, { platform::Buttons::YesNoCancel, platform::Icon::Information, 3 });
+        platform::kProductTitle, { platform::Buttons::YesNoCancel, platform::Icon::Information, 3 });
     if (a == platform::Answer::Yes)
         return SupplementChoice::Download;
     if (a == platform::Answer::No)
@@ -133,8 +132,8 @@ int startindexanswer(const std::optional<std::string>& answer, int stock_count)
 
 int askstartindex(platform::Prompter& prompter, int stock_count)
 {
-    return startindexanswer(prompter.input("株価取得する先頭インデックスを数字で指定してください。", kTitle,
-                                std::to_string(kFirstDownloadIndex)),
+    return startindexanswer(prompter.input("株価取得する先頭インデックスを数字で指定してください。",
+                                platform::kProductTitle, std::to_string(kFirstDownloadIndex)),
         stock_count);
 }
 
@@ -145,7 +144,7 @@ std::optional<int> askrankingperiod(platform::Prompter& prompter)
                                                     "はい　　　：日足データで分析\r\n"
                                                     "いいえ　　：週足、月足データで分析\r\n"
                                                     "キャンセル：ランキング分析中止",
-        kTitle, style);
+        platform::kProductTitle, style);
     if (first == platform::Answer::Yes)
         return 0;
     if (first != platform::Answer::No)
@@ -154,7 +153,7 @@ std::optional<int> askrankingperiod(platform::Prompter& prompter)
                                                      "はい　　　：週足データで分析\r\n"
                                                      "いいえ　　：月足データで分析\r\n"
                                                      "キャンセル：ランキング分析中止",
-        kTitle, style);
+        platform::kProductTitle, style);
     if (second == platform::Answer::Yes)
         return 1;
     if (second == platform::Answer::No)
@@ -226,7 +225,7 @@ bool makerankday(const fs::path& program_dir, const fs::path& system_dir, platfo
     fs::remove(source, ignored);
     prompter.message("ランキング分析日付ファイル（rankday.txt）を\r\nシステムディレクトリ（" + system_dir.string()
             + "）に作成しました。",
-        kTitle, { platform::Buttons::Ok, platform::Icon::Information, 1 });
+        platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Information, 1 });
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "maintenance/conversions.h"
 #include "maintenance/maintenance2_form.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "store/layouts.h"
 #include "support/temp_dir.h"
 #include "update/update_window.h"
@@ -180,7 +181,7 @@ TEST(ListToolsForm, TheConversionOptions)
         EXPECT_TRUE(f.transcmd->isEnabled());
         f.transcmd->click();
         ASSERT_EQ(w.s.prompter.shown().size(), 1u);
-        EXPECT_EQ(w.s.prompter.shown()[0].title, maintenance::kConversionTitle);
+        EXPECT_EQ(w.s.prompter.shown()[0].title, platform::kProductTitle);
         EXPECT_FALSE(fs::exists(w.program() / "optionall"));
 
         w.s.prompter.clear();

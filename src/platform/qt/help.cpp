@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "platform/files.h"
+#include "platform/prompter.h"
 
 namespace platform {
 
@@ -14,8 +15,8 @@ void showhelp(Prompter& prompter, const std::string& help_file)
     if (!help_file.empty() && isfile(help_file)
         && QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(help_file))))
         return;
-    prompter.message(
-        "ヘルプファイルがインストールされていません。\r\n" + help_file, "ポルカナ", { Buttons::Ok, Icon::Information });
+    prompter.message("ヘルプファイルがインストールされていません。\r\n" + help_file, platform::kProductTitle,
+        { Buttons::Ok, Icon::Information });
 }
 
 } // namespace platform

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// Opens the help file; when there is none, says so in a box titled "ポルカナ". The topic numbers of the
+// Opens the help file; when there is none, says so in a box titled platform::kProductTitle. The topic numbers of the
 // original help format have no counterpart, so the file opens at its start.
 void showhelp(Prompter& prompter, const std::string& help_file);
 
