@@ -7,6 +7,7 @@
 #include "chart/store_options.h"
 #include "chart/toolbar.h"
 #include "config/index_codes.h"
+#include "platform/http.h"
 #include "platform/prompter.h"
 #include "store/lookups.h"
 #include "store/series.h"
@@ -24,7 +25,7 @@ void opensitepage(const Context& c, const WebOpener& open, std::string_view site
     while (site.ends_with('/'))
         site.remove_suffix(1);
     const std::string address = page(site, c.db.cur_slot.code);
-    if (!iswebaddress(site) || !iswebaddress(address)) {
+    if (!platform::iswebaddress(site) || !platform::iswebaddress(address)) {
         c.prompter.message(
             std::string(missing_text), platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Information });
         return;
@@ -73,7 +74,7 @@ void openhomepage(const Context& c, const WebOpener& open)
 {
     std::string code = c.db.cur_slot.code;
     const std::string address = store::findcompanyurl(c.db, code);
-    if (address.empty() || !iswebaddress(address)) {
+    if (address.empty() || !platform::iswebaddress(address)) {
         c.prompter.message(homepagemissingtext(c.db.cur_slot.name, c.db.cur_slot.code), platform::kProductTitle,
             { platform::Buttons::Ok, platform::Icon::Information });
         return;

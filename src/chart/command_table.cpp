@@ -305,23 +305,4 @@ std::string resultssearchurl(std::string_view host, std::string_view code)
     return url;
 }
 
-bool iswebaddress(std::string_view address)
-{
-    std::string lower(address.substr(0, std::min<std::size_t>(address.size(), 8)));
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-        [](unsigned char ch) { return static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch); });
-    std::size_t rest = 0;
-    if (lower.starts_with("http://"))
-        rest = 7;
-    else if (lower.starts_with("https://"))
-        rest = 8;
-    else
-        return false;
-    if (rest >= address.size())
-        return false;
-    const char first = address[rest];
-    const bool bad = first == '/' || first == '?' || first == '#' || first == ':' || first == '@';
-    return !bad && address.find_first_of(" \t\r\n\"'<>\\") == std::string_view::npos;
-}
-
 } // namespace chart

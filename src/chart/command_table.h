@@ -147,7 +147,5 @@ std::string homepagemissingtext(std::string_view name, std::string_view code);
 // The results search page of a stock on the disclosure site at `host` (its scheme included, no trailing "/"):
 // host + "/search.asp?link_cause=1&search_type=1&kcode=" + the blank-free code, percent-encoded.
 std::string resultssearchurl(std::string_view host, std::string_view code);
-// Whether an address may be handed to the browser: an http or https address with a host.
-bool iswebaddress(std::string_view address);
 
 } // namespace chart

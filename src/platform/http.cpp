@@ -224,6 +224,18 @@ bool ishttpurl(std::string_view url)
     return starts("http://") || starts("https://");
 }
 
+bool iswebaddress(std::string_view address)
+{
+    if (!ishttpurl(address))
+        return false;
+    const std::size_t rest = address[4] == ':' ? 7 : 8; // after "http://" or "https://"
+    if (rest >= address.size())
+        return false;
+    const char first = address[rest];
+    const bool bad = first == '/' || first == '?' || first == '#' || first == ':' || first == '@';
+    return !bad && address.find_first_of(" \t\r\n\"'<>\\") == std::string_view::npos;
+}
+
 const char* redirectprotocols(std::string_view url)
 {
     const std::string_view secure = "https://";

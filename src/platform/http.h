@@ -66,8 +66,14 @@ public:
     HttpResult get(std::string_view url, const HttpOptions& options = {}) override;
 };
 
+// Two rules for an address, kept apart: ishttpurl is the scheme alone, for addresses the program itself builds or
+// fetches (the client refuses any other); iswebaddress also wants a host and no blank, quote or angle bracket, for
+// addresses read from files or pages before they are handed to the browser.
 // True for addresses that start with "http://" or "https://" (any case).
 bool ishttpurl(std::string_view url);
+// True for an http or https address with a host: ishttpurl, then neither "/", "?", "#", ":" nor "@" right after the
+// scheme, and no blank, tab, line break, quote, angle bracket or backslash anywhere.
+bool iswebaddress(std::string_view address);
 // The protocols a redirect may lead to from `url`: "https" alone from an https address, so that a redirect
 // cannot drop a secure request to plain http; "http,https" from any other.
 const char* redirectprotocols(std::string_view url);

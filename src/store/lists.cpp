@@ -2,6 +2,7 @@
 #include "store/lists.h"
 
 #include "platform/files.h"
+#include "platform/http.h"
 #include "platform/recordfile.h"
 #include "platform/text.h"
 #include "store/file_support.h"
@@ -38,14 +39,6 @@ bool loaddeladd(const std::filesystem::path& path, DelAddHeader& header, std::ve
     }
     header = std::move(read);
     return whole;
-}
-
-bool ishttp(std::string_view address)
-{
-    std::string lower;
-    for (char c : address.substr(0, 8))
-        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return lower.starts_with("http://") || lower.starts_with("https://");
 }
 
 } // namespace
@@ -109,7 +102,7 @@ UrlList readurllist(const std::filesystem::path& system_dir)
         UrlRec entry;
         entry.code = std::move(parts[1]);
         std::string address = n >= 3 ? std::move(parts[3]) : std::string();
-        if (!ishttp(address))
+        if (!platform::ishttpurl(address))
             address.clear();
         entry.address = platform::left_chars(address, 80);
         std::size_t chars = platform::char_count(entry.address);

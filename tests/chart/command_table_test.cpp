@@ -11,6 +11,7 @@
 #include "chart/command_table.h"
 #include "config/key_table.h"
 #include "config/settings.h"
+#include "platform/http.h"
 #include "shell/chart_menu.h"
 
 namespace command_table_test {
@@ -205,7 +206,7 @@ TEST(ChartCommandTable, OnlyHttpAndHttpsAddressesGoToTheBrowser)
         { "ftp://example.com/", false },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(chart::iswebaddress(c.address), c.accepted) << c.address;
+        EXPECT_EQ(platform::iswebaddress(c.address), c.accepted) << c.address;
 }
 
 // A code that runs a menu handler must name an item the chart window's menus really hold, with the code's
