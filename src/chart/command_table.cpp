@@ -11,6 +11,7 @@
 #include "config/settings.h"
 #include "config/stock_menu_index.h"
 #include "store/text_helpers.h"
+#include "platform/http.h"
 
 namespace chart {
 
@@ -289,20 +290,8 @@ std::string homepagemissingtext(std::string_view name, std::string_view code)
 
 std::string resultssearchurl(std::string_view host, std::string_view code)
 {
-    static constexpr std::string_view kHex = "0123456789ABCDEF";
-    std::string url = std::string(host) + "/search.asp?link_cause=1&search_type=1&kcode=";
-    for (const unsigned char ch : store::removeblanks(code)) {
-        const bool plain = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-'
-            || ch == '.' || ch == '_' || ch == '~';
-        if (plain) {
-            url += static_cast<char>(ch);
-        } else {
-            url += '%';
-            url += kHex[ch >> 4];
-            url += kHex[ch & 0x0F];
-        }
-    }
-    return url;
+    return std::string(host) + "/search.asp?link_cause=1&search_type=1&kcode="
+        + platform::urlencode(store::removeblanks(code));
 }
 
 } // namespace chart
