@@ -103,14 +103,9 @@ CompanySites companysites(const std::filesystem::path& inifile)
 {
     const platform::ProfileFile file(inifile);
     CompanySites sites;
-    sites.statements = downloadsite(file, kStatementSiteKey);
-    sites.pages = downloadsite(file, kCompanySiteKey);
+    sites.statements = config::downloadsite(file, kStatementSiteKey);
+    sites.pages = config::downloadsite(file, kCompanySiteKey);
     return sites;
-}
-
-std::string downloadsite(const platform::ProfileFile& file, std::string_view key)
-{
-    return config::downloadsite(file, key);
 }
 
 std::string companypageurl(const CompanySites& sites, int kind, std::string_view code)

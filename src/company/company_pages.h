@@ -59,10 +59,6 @@ struct CompanySites {
 };
 CompanySites companysites(const std::filesystem::path& inifile);
 
-// A server's address from [Download] of vemo.ini under `key`, without trailing "/"; "" when the key holds no http
-// or https address.
-std::string downloadsite(const platform::ProfileFile& file, std::string_view key);
-
 // The address of a kind's page for a code: the code's blanks removed, the rest percent-encoded, after the server's
 // address; "" when that server is not set.
 std::string companypageurl(const CompanySites& sites, int kind, std::string_view code);

@@ -8,6 +8,7 @@
 #include "company/company_file.h"
 #include "company/company_pages.h"
 #include "company/statements.h"
+#include "config/settings.h"
 #include "platform/currency.h"
 #include "platform/file_error.h"
 #include "platform/files.h"
@@ -202,7 +203,7 @@ std::vector<store::FinRec> sortedfinentries(std::vector<store::FinRec> table, in
 IndicatorSite indicatorsite(const fs::path& inifile)
 {
     IndicatorSite site;
-    site.site = downloadsite(platform::ProfileFile(inifile), kIndicatorSiteKey);
+    site.site = config::downloadsite(inifile, kIndicatorSiteKey);
     return site;
 }
 

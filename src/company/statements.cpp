@@ -9,6 +9,7 @@
 #include "chart/slots.h"
 #include "company/company_file.h"
 #include "company/company_pages.h"
+#include "config/settings.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/profile_file.h"
@@ -354,8 +355,8 @@ StatementSites statementsites(const fs::path& inifile)
 {
     const platform::ProfileFile file(inifile);
     StatementSites sites;
-    sites.first = downloadsite(file, kStatementFirstSiteKey);
-    sites.second = downloadsite(file, kStatementSecondSiteKey);
+    sites.first = config::downloadsite(file, kStatementFirstSiteKey);
+    sites.second = config::downloadsite(file, kStatementSecondSiteKey);
     return sites;
 }
 

@@ -564,6 +564,11 @@ std::string downloadsite(const platform::ProfileFile& file, std::string_view key
     return site;
 }
 
+std::string downloadsite(const std::filesystem::path& inifile, std::string_view key)
+{
+    return downloadsite(platform::ProfileFile(inifile), key);
+}
+
 store::StoreOptions storeoptions(const Settings& settings, const Folders& folders)
 {
     store::StoreOptions o;

@@ -306,6 +306,8 @@ bool savecheckini(const Settings& settings, const std::filesystem::path& groupfi
 // without a trailing "/"; its row's default ("" for none) when the key is missing or holds no such address.
 // Throws std::logic_error for a key that is no Site row (a table fault).
 std::string downloadsite(const platform::ProfileFile& file, std::string_view key);
+// The same, read from the settings file at `inifile`.
+std::string downloadsite(const std::filesystem::path& inifile, std::string_view key);
 
 // The folders and switches of the settings that the data store's routines read.
 store::StoreOptions storeoptions(const Settings& settings, const Folders& folders);

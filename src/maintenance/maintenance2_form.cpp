@@ -26,6 +26,7 @@
 #include "chart/slots.h"
 #include "chart/store_options.h"
 #include "company/profiles.h"
+#include "config/settings.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
 #include "maintenance/address_lists.h"
@@ -1040,8 +1041,7 @@ void maintenance2_Form::Command26_Click()
 
 void maintenance2_Form::Command27_Click()
 {
-    const std::string site
-        = maintenance::websitesetting(config::inifilepath(app_.folders), maintenance::kCompanyDataSiteKey);
+    const std::string site = config::downloadsite(config::inifilepath(app_.folders), maintenance::kCompanyDataSiteKey);
     runwebtool(
         maintenance::kCompanyUrlTask, "html/企業url.txt", site,
         [&](maintenance::ToolRunner& run) {
@@ -1105,8 +1105,7 @@ void maintenance2_Form::Command32_Click()
 
 void maintenance2_Form::Command42_Click()
 {
-    const std::string site
-        = maintenance::websitesetting(config::inifilepath(app_.folders), maintenance::kForeignSiteKey);
+    const std::string site = config::downloadsite(config::inifilepath(app_.folders), maintenance::kForeignSiteKey);
     runwebtool(maintenance::kForeignTask, maintenance::kForeignListFile, site, [&](maintenance::ToolRunner& run) {
         if (site.empty())
             throw maintenance::BuildRefused(

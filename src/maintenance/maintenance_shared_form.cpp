@@ -16,6 +16,7 @@
 
 #include "app/app.h"
 #include "company/profiles.h"
+#include "config/settings.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
 #include "maintenance/web_fetch.h"
@@ -448,7 +449,8 @@ namespace {
 template <typename Make>
 ToolMessage profiletoolrun(App& app, ToolRunner& run, std::string_view task, std::string_view list, Make make)
 {
-    company::ProfileJob job { app.http, websitesetting(config::inifilepath(app.folders), company::kProfileSiteKey) };
+    company::ProfileJob job { app.http,
+        config::downloadsite(config::inifilepath(app.folders), company::kProfileSiteKey) };
     job.progress = [&](std::string_view now, float share) { run.line(now, static_cast<int>(share)); };
     job.yield = [&] { run.again(); };
     const update::ProfileRunReport report = make(job, config::storeoptions(app.settings, app.folders).system_dir);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "config/index_codes.h"
+#include "config/settings.h"
 #include "maintenance/margin_update.h"
 #include "platform/date.h"
 #include "platform/files.h"
@@ -135,7 +136,7 @@ std::string marginthousands(std::string_view value)
     return error == std::errc {} ? std::string(text, end) : std::string("0");
 }
 
-std::string marginhistorysite(const fs::path& inifile) { return update::downloadsite(inifile, kMarginHistorySiteKey); }
+std::string marginhistorysite(const fs::path& inifile) { return config::downloadsite(inifile, kMarginHistorySiteKey); }
 
 MarginHistoryReport marginhistoryrun(const MarginHistoryJob& job, update::RunDisplay& display)
 {

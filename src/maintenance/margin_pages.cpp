@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "config/settings.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "store/text_helpers.h"
@@ -70,7 +71,7 @@ std::optional<MarginPageRow> marginpagerow(std::string_view page)
     return std::nullopt;
 }
 
-std::string marginpagesite(const fs::path& inifile) { return update::downloadsite(inifile, kMarginPageSiteKey); }
+std::string marginpagesite(const fs::path& inifile) { return config::downloadsite(inifile, kMarginPageSiteKey); }
 
 MarginPageReport marginpagerun(const MarginPageJob& job, update::RunDisplay& display)
 {

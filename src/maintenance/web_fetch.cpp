@@ -64,11 +64,6 @@ std::string webfetchmessage(
         + "\r\n取得元：" + host + "\r\n最後の失敗：" + report.last_failure;
 }
 
-std::string websitesetting(const std::filesystem::path& inifile, std::string_view key)
-{
-    return update::downloadsite(inifile, key);
-}
-
 std::string websitemissingtext(std::string_view task, std::string_view key)
 {
     return std::string(task) + "の取得元が設定されていません。vemo.iniの[" + std::string(update::kQuoteSection) + "]に"

@@ -60,9 +60,7 @@ private:
 std::string webfetchmessage(
     const WebFetchReport& report, std::string_view task, std::string_view file, std::string_view site);
 
-// The site of a [Download] key of vemo.ini: its http or https value without a trailing "/", or "" when it is not
-// set; and the refusal said when it is not.
-std::string websitesetting(const std::filesystem::path& inifile, std::string_view key);
+// The refusal said when a [Download] key of vemo.ini holds no site (config::downloadsite gives "").
 std::string websitemissingtext(std::string_view task, std::string_view key);
 
 } // namespace maintenance

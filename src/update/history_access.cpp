@@ -30,11 +30,6 @@ std::size_t linecount(std::string_view text)
 
 } // namespace
 
-std::string downloadsite(const std::filesystem::path& inifile, std::string_view key)
-{
-    return config::downloadsite(platform::ProfileFile(inifile), key);
-}
-
 std::string datefields(std::string_view month_key, std::string_view day_key, std::string_view year_key, double date)
 {
     const platform::YMD d = platform::dateparts(date);
@@ -47,8 +42,8 @@ std::string datefields(std::string_view month_key, std::string_view day_key, std
 HistorySources historysources(const std::filesystem::path& inifile)
 {
     const QuoteSource quotes;
-    return { downloadsite(inifile, kHistoryPageSiteKey) + std::string(kHistoryPagePath),
-        downloadsite(inifile, kHistoryTableSiteKey) + std::string(kHistoryTablePath), quotes.options };
+    return { config::downloadsite(inifile, kHistoryPageSiteKey) + std::string(kHistoryPagePath),
+        config::downloadsite(inifile, kHistoryTableSiteKey) + std::string(kHistoryTablePath), quotes.options };
 }
 
 std::string historyquery(std::string_view code, double from, double to, int offset)

@@ -28,10 +28,6 @@ inline constexpr std::string_view kHistoryAnswerFile = "usaday1.htm";
 // An answer of more lines than this is a price list.
 inline constexpr int kPriceListLines = 10;
 
-// The site of a key in the [Download] section of the settings file (config::downloadsite): its http or https value
-// without a trailing "/", else its row's default ("" for none).
-std::string downloadsite(const std::filesystem::path& inifile, std::string_view key);
-
 // The two base addresses, each its site and path ("https://host/q/hp?"), and the limits of one answer.
 struct HistorySources {
     std::string first;

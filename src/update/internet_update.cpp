@@ -422,7 +422,7 @@ DownloadEnd Download::run()
 QuoteSource quotesource(const fs::path& inifile)
 {
     QuoteSource source;
-    source.site = config::downloadsite(platform::ProfileFile(inifile), kQuoteSiteKey);
+    source.site = config::downloadsite(inifile, kQuoteSiteKey);
     return source;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "config/index_codes.h"
+#include "config/settings.h"
 #include "platform/date.h"
 #include "platform/file_error.h"
 #include "platform/files.h"
@@ -195,9 +196,9 @@ QuoteSites quotesites(const fs::path& inifile)
     QuoteSites sites;
     sites.history_table = historysources(inifile).second;
     sites.us_quote = quotes.site;
-    sites.hong_kong = downloadsite(inifile, kHongKongSiteKey);
-    sites.japanese_quote = downloadsite(inifile, kJapaneseQuoteSiteKey);
-    sites.new_listing = downloadsite(inifile, kNewListingSiteKey);
+    sites.hong_kong = config::downloadsite(inifile, kHongKongSiteKey);
+    sites.japanese_quote = config::downloadsite(inifile, kJapaneseQuoteSiteKey);
+    sites.new_listing = config::downloadsite(inifile, kNewListingSiteKey);
     sites.options = quotes.options;
     return sites;
 }
