@@ -26,6 +26,7 @@
 #include "platform/date.h"
 #include "platform/prompter.h"
 #include "platform/qt/help.h"
+#include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
 #include "store/rank_file.h"
 #include "store/sorts.h"
@@ -358,8 +359,7 @@ bool rankselect_Form::eventFilter(QObject* watched, QEvent* event)
     QHeaderView* header = MSFlexGrid1->horizontalHeader();
     if (watched == header->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const Qt::MouseButton b = mouse->button();
-        const int button = b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
+        const int button = platform::mousebuttonnumber(mouse->button());
         MSFlexGrid1_MouseDown(button, 0, 0, header->logicalIndexAt(mouse->position().toPoint()));
         return true;
     }

@@ -26,6 +26,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/elided_label.h"
 #include "platform/qt/help.h"
+#include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
 #include "store/text_helpers.h"
 
@@ -388,8 +389,7 @@ bool simulation_Form::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (watched == Frame1 && type == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        const Qt::MouseButton b = mouse->button();
-        const int pressed = b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
+        const int pressed = platform::mousebuttonnumber(mouse->button());
         const Qt::KeyboardModifiers m = mouse->modifiers();
         const int shift
             = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);

@@ -415,7 +415,7 @@ bool chart_Form::eventFilter(QObject* watched, QEvent* event)
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
             || event->type() == QEvent::MouseButtonDblClick)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        const int button = mouse->button() == Qt::LeftButton ? 1 : mouse->button() == Qt::RightButton ? 2 : 4;
+        const int button = platform::mousebuttoncode(mouse->button());
         const int row = MSFlexGrid_List->rowAt(mouse->position().toPoint().y());
         if (event->type() == QEvent::MouseButtonRelease)
             MSFlexGrid_List_MouseUp(button, row);

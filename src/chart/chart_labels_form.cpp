@@ -30,11 +30,7 @@ void chart_Form::Label5_MouseDown(int button)
 
 bool chart_Form::labelmouse(int n, bool press, const QMouseEvent& event)
 {
-    const Qt::MouseButton b = event.button();
-    const int button = b == Qt::LeftButton ? chart::kLeftButton
-        : b == Qt::RightButton             ? chart::kRightButton
-        : b == Qt::MiddleButton            ? chart::kMiddleButton
-                                           : 0;
+    const int button = platform::mousebuttonnumber(event.button());
     const int shift = platform::shiftmask(event.modifiers());
     const QPoint at = event.position().toPoint();
     if (!press) {

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
+#include "platform/qt/virtual_keys.h"
+
 namespace lists {
 
 namespace {
@@ -133,8 +135,7 @@ std::optional<GridPress> gridpress(QTableWidget* table, QObject* watched, QEvent
     const QModelIndex index = table->indexAt(mouse->position().toPoint());
     if (!index.isValid())
         return std::nullopt;
-    const Qt::MouseButton b = mouse->button();
-    const int button = b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
+    const int button = platform::mousebuttonnumber(mouse->button());
     return GridPress { button, index.row() + 1, index.column() };
 }
 

@@ -31,6 +31,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/help.h"
+#include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
@@ -479,7 +480,7 @@ bool personal_Form::eventFilter(QObject* watched, QEvent* event)
         const Qt::KeyboardModifiers m = mouse->modifiers();
         const int shift
             = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-        const int button = mouse->button() == Qt::LeftButton ? 1 : mouse->button() == Qt::RightButton ? 2 : 4;
+        const int button = platform::mousebuttoncode(mouse->button());
         Label1_MouseUp(button, shift);
         return true;
     }

@@ -71,11 +71,6 @@ constexpr int kCtrlAlt = 6;
 // The first master record of the split button's walk, kept while the program runs.
 int maintenance_split_first = 2;
 
-int mousebutton(Qt::MouseButton b)
-{
-    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
-}
-
 QLabel* label(QWidget* parent, const char* name, std::string_view caption = {})
 {
     auto* l = new QLabel(qtext(caption), parent);
@@ -666,15 +661,16 @@ bool maintenance_Form::eventFilter(QObject* watched, QEvent* event)
     }
     if (type == QEvent::MouseButtonPress && watched == bunkatsu_cmd) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        bunkatsu_cmd_MouseDown(mousebutton(mouse->button()), platform::shiftmask(mouse->modifiers()));
+        bunkatsu_cmd_MouseDown(platform::mousebuttonnumber(mouse->button()), platform::shiftmask(mouse->modifiers()));
     }
     if (type == QEvent::MouseButtonPress && watched == kabu_file_change_Command) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        kabu_file_change_Command_MouseDown(mousebutton(mouse->button()), platform::shiftmask(mouse->modifiers()));
+        kabu_file_change_Command_MouseDown(
+            platform::mousebuttonnumber(mouse->button()), platform::shiftmask(mouse->modifiers()));
     }
     if (type == QEvent::MouseButtonRelease && (watched == Label1 || watched == Label13 || watched == translbl)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const int b = mousebutton(mouse->button());
+        const int b = platform::mousebuttonnumber(mouse->button());
         if (watched == Label1)
             Label1_MouseUp(b, platform::shiftmask(mouse->modifiers()));
         else if (watched == translbl)

@@ -23,6 +23,7 @@
 #include "platform/date.h"
 #include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
+#include "platform/qt/virtual_keys.h"
 #include "store/text_helpers.h"
 
 namespace maintenance {
@@ -61,10 +62,7 @@ bool SystemFileView::eventFilter(QObject* watched, QEvent* event)
     if (watched == grid_view_->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QModelIndex at = grid_view_->indexAt(mouse->position().toPoint());
-        const int button = mouse->button() == Qt::LeftButton ? 1
-            : mouse->button() == Qt::RightButton             ? 2
-            : mouse->button() == Qt::MiddleButton            ? 4
-                                                             : 0;
+        const int button = platform::mousebuttonnumber(mouse->button());
         // The table shows the grid from its second row: the first is the table's header.
         MSFlexGrid1_MouseDown(button, at.isValid() ? at.row() + 1 : -1, at.isValid() ? at.column() : -1);
     }

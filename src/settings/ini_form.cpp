@@ -79,20 +79,6 @@ QMainWindow* mainwindow()
     return nullptr;
 }
 
-int buttonnumber(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 // A list that takes the mouse wheel only while it has the focus: a wheel turned over it while the user scrolls a
 // page goes on to the page instead of changing the chosen item.
 class FocusWheelCombo : public QComboBox {
@@ -282,7 +268,7 @@ bool ini_Form::eventFilter(QObject* watched, QEvent* event)
     const bool press = event->type() == QEvent::MouseButtonPress;
     if (press || event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        const int button = buttonnumber(mouse->button());
+        const int button = platform::mousebuttonnumber(mouse->button());
         const int shift = platform::shiftmask(mouse->modifiers());
         if (press && watched->objectName() == "Label1(28)")
             Label1_MouseDown(kRamdiskLabel, button, shift);

@@ -23,6 +23,7 @@
 #include "lists/stock_menu.h"
 #include "platform/date.h"
 #include "platform/qt/help.h"
+#include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
 #include "shell/dirset_form.h"
 #include "shell/keycode_form.h"
@@ -34,21 +35,6 @@ namespace shell {
 namespace {
 
 QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// Mouse buttons as the handlers number them: 1 left, 2 right, 4 middle; 0 for the others.
-int buttonnumber(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
-    }
-}
 
 } // namespace
 
@@ -130,7 +116,7 @@ void MainMenu::showmemorymenu()
 bool MainMenu::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
-        const int button = buttonnumber(static_cast<QMouseEvent*>(event)->button());
+        const int button = platform::mousebuttonnumber(static_cast<QMouseEvent*>(event)->button());
         if (event->type() == QEvent::MouseButtonPress)
             MDIForm_MouseDown(routines_, button);
         else

@@ -40,11 +40,6 @@ constexpr std::string_view kUpdateDayPrefix = "株価更新日付：";
 // The input format that the window leaves behind for the other readers of update files.
 constexpr int kInputFormatAfterClose = 2;
 
-int mousebutton(Qt::MouseButton b)
-{
-    return b == Qt::LeftButton ? update::kLeftButton : b == Qt::RightButton ? update::kRightButton : 4;
-}
-
 // The run's progress drawn into the window, for the ranking button's run (the update run draws through its
 // progress callback).
 class FormDisplay final : public update::RunDisplay {
@@ -461,7 +456,7 @@ bool update_Form::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const int button = mousebutton(mouse->button());
+        const int button = platform::mousebuttoncode(mouse->button());
         const int shift = platform::shiftmask(mouse->modifiers());
         if (watched == Command1) {
             // The press acts; its release and a double click's second press must not act again.

@@ -56,4 +56,27 @@ TEST(VirtualKeys, QtKeyEventsMapToTheCodesAndMasksOfTheKeyTable)
     }
 }
 
+// The two readings of a mouse button differ only for buttons other than left, right and middle: the windows that
+// take "4 any other" and those that take "0 any other" keep what they had.
+TEST(VirtualKeys, MouseButtonsMapToTheHandlersNumbersInBothReadings)
+{
+    struct Case {
+        const char* name;
+        Qt::MouseButton button;
+        int code;
+        int number;
+    };
+    const Case cases[] = {
+        { "left", Qt::LeftButton, 1, 1 },
+        { "right", Qt::RightButton, 2, 2 },
+        { "middle", Qt::MiddleButton, 4, 4 },
+        { "back", Qt::BackButton, 4, 0 },
+        { "none", Qt::NoButton, 4, 0 },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::mousebuttoncode(c.button), c.code) << c.name;
+        EXPECT_EQ(platform::mousebuttonnumber(c.button), c.number) << c.name;
+    }
+}
+
 } // namespace virtual_keys_form_test

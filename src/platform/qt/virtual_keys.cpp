@@ -96,16 +96,24 @@ int shiftmask(Qt::KeyboardModifiers modifiers)
     return mask;
 }
 
-int mousebuttoncode(Qt::MouseButton button)
+int mousebuttonnumber(Qt::MouseButton button)
 {
     switch (button) {
     case Qt::LeftButton:
-        return 1;
+        return kLeftButton;
     case Qt::RightButton:
-        return 2;
+        return kRightButton;
+    case Qt::MiddleButton:
+        return kMiddleButton;
     default:
-        return 4;
+        return 0;
     }
+}
+
+int mousebuttoncode(Qt::MouseButton button)
+{
+    const int number = mousebuttonnumber(button);
+    return number == 0 ? kMiddleButton : number;
 }
 
 VirtualKey virtualkey(const QKeyEvent& event)

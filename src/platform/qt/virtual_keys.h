@@ -3,6 +3,8 @@
 
 #include <Qt>
 
+#include "platform/mouse_buttons.h"
+
 class QKeyEvent;
 
 namespace platform {
@@ -17,8 +19,10 @@ struct VirtualKey {
 int virtualkeycode(int qtkey, bool keypad = false);
 // The modifier mask of Qt's modifiers: 1 Shift, 2 Ctrl, 4 Alt (Meta and the keypad flag count for nothing).
 int shiftmask(Qt::KeyboardModifiers modifiers);
-// The button of a mouse event as the handlers take it: 1 left, 2 right, 4 any other.
+// The button of a mouse event as the handlers take it, in two readings that the windows keep apart:
+// mousebuttoncode gives 1 left, 2 right, 4 any other; mousebuttonnumber 1 left, 2 right, 4 middle, 0 any other.
 int mousebuttoncode(Qt::MouseButton button);
+int mousebuttonnumber(Qt::MouseButton button);
 // Both, from a key-press event.
 VirtualKey virtualkey(const QKeyEvent& event);
 
