@@ -134,30 +134,14 @@ void graph_Form::graphkeycommand(int& keycode, int& shift, int command)
 {
     if (command == config::cmd_none)
         return;
+    if (const int item = config::stockmenuindex(command); item != 0)
+        meigara_mnuselect_Click(item);
     switch (command) {
-    case config::cmd_codemenu:
-        meigara_mnuselect_Click(lists::kCodeListIndex);
-        break;
-    case config::cmd_gyousyumenu:
-        meigara_mnuselect_Click(lists::kIndustryListIndex);
-        break;
-    case config::cmd_syameimenu:
-        meigara_mnuselect_Click(lists::kNameListIndex);
-        break;
-    case config::cmd_meigarasearch:
-        meigara_mnuselect_Click(lists::kSearchIndex);
-        break;
     case config::cmd_serialgroup:
         mnu_serial_select_Click();
         break;
     case config::cmd_compgroup:
         mnu_compare_select_Click();
-        break;
-    case config::cmd_personalmeigara:
-        meigara_mnuselect_Click(lists::kPersonalIndex);
-        break;
-    case config::cmd_rankmeigara:
-        meigara_mnuselect_Click(lists::kRankingIndex);
         break;
     default:
         break;

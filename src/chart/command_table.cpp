@@ -10,8 +10,8 @@
 #include "config/key_table.h"
 #include "config/settings.h"
 #include "config/stock_menu_index.h"
-#include "store/text_helpers.h"
 #include "platform/http.h"
+#include "store/text_helpers.h"
 
 namespace chart {
 
@@ -24,14 +24,14 @@ constexpr int kRightKey = config::kVkRight;
 
 // In the command list's order; the Index values are those of the chart window's menus.
 constexpr std::array<ChartCommand, 128> kTable { {
-    { config::cmd_codemenu, H::MeigaraSelect, config::kCodeListIndex },
-    { config::cmd_gyousyumenu, H::MeigaraSelect, config::kIndustryListIndex },
-    { config::cmd_syameimenu, H::MeigaraSelect, config::kNameListIndex },
-    { config::cmd_meigarasearch, H::MeigaraSelect, config::kSearchIndex },
+    { config::cmd_codemenu, H::MeigaraSelect, config::stockmenuindex(config::cmd_codemenu) },
+    { config::cmd_gyousyumenu, H::MeigaraSelect, config::stockmenuindex(config::cmd_gyousyumenu) },
+    { config::cmd_syameimenu, H::MeigaraSelect, config::stockmenuindex(config::cmd_syameimenu) },
+    { config::cmd_meigarasearch, H::MeigaraSelect, config::stockmenuindex(config::cmd_meigarasearch) },
     { config::cmd_serialgroup, H::SerialSelect, 0 },
     { config::cmd_compgroup, H::CompareSelect, 0 },
-    { config::cmd_personalmeigara, H::MeigaraSelect, config::kPersonalIndex },
-    { config::cmd_rankmeigara, H::MeigaraSelect, config::kRankingIndex },
+    { config::cmd_personalmeigara, H::MeigaraSelect, config::stockmenuindex(config::cmd_personalmeigara) },
+    { config::cmd_rankmeigara, H::MeigaraSelect, config::stockmenuindex(config::cmd_rankmeigara) },
     { config::cmd_daydata, H::ChartData, 1 },
     { config::cmd_weekdata, H::ChartData, 2 },
     { config::cmd_monthdata, H::ChartData, 3 },
@@ -290,8 +290,8 @@ std::string homepagemissingtext(std::string_view name, std::string_view code)
 
 std::string resultssearchurl(std::string_view host, std::string_view code)
 {
-    return std::string(host) + "/search.asp?link_cause=1&search_type=1&kcode="
-        + platform::urlencode(store::removeblanks(code));
+    return std::string(host)
+        + "/search.asp?link_cause=1&search_type=1&kcode=" + platform::urlencode(store::removeblanks(code));
 }
 
 } // namespace chart

@@ -2,12 +2,14 @@
 // the lookups every window's key dispatch and every keyed menu caption use.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/stock_menu_index.h"
 #include "store/database.h"
 
 namespace config {
@@ -215,5 +217,29 @@ int keycommand(const store::Database& db, int& keycode, int& shift);
 // text before its first tab, then a tab and the name of the first key in key-list order bound to the command,
 // or the text alone when no key is. An empty table (count 0) leaves the caption as it is.
 std::string menukeycaption(const store::Database& db, std::string_view caption, int code);
+
+// A key command that opens an item of the 銘柄選択 menu (meigara_mnuselect), with that item's Index.
+struct StockMenuCommand {
+    int command;
+    int index;
+};
+// The same in every window that has the menu, in the command list's order.
+inline constexpr std::array<StockMenuCommand, 6> kStockMenuCommands { {
+    { cmd_codemenu, kCodeListIndex },
+    { cmd_gyousyumenu, kIndustryListIndex },
+    { cmd_syameimenu, kNameListIndex },
+    { cmd_meigarasearch, kSearchIndex },
+    { cmd_personalmeigara, kPersonalIndex },
+    { cmd_rankmeigara, kRankingIndex },
+} };
+
+// The Index of the 銘柄選択 item that `command` opens; 0 for a command that opens none.
+constexpr int stockmenuindex(int command)
+{
+    for (const StockMenuCommand& c : kStockMenuCommands)
+        if (c.command == command)
+            return c.index;
+    return 0;
+}
 
 } // namespace config

@@ -381,30 +381,14 @@ void mnu_Form::mnukeycommand(int& keycode, int& shift, int command)
 {
     if (command == 0)
         return;
+    if (const int item = config::stockmenuindex(command); item != 0)
+        meigara_mnuselect_Click(item);
     switch (command) {
-    case config::cmd_codemenu:
-        meigara_mnuselect_Click(lists::kCodeListIndex);
-        break;
-    case config::cmd_gyousyumenu:
-        meigara_mnuselect_Click(lists::kIndustryListIndex);
-        break;
-    case config::cmd_syameimenu:
-        meigara_mnuselect_Click(lists::kNameListIndex);
-        break;
-    case config::cmd_meigarasearch:
-        meigara_mnuselect_Click(lists::kSearchIndex);
-        break;
     case config::cmd_serialgroup:
         mnu_serial_select->trigger();
         break;
     case config::cmd_compgroup:
         mnu_compare_select->trigger();
-        break;
-    case config::cmd_personalmeigara:
-        meigara_mnuselect_Click(lists::kPersonalIndex);
-        break;
-    case config::cmd_rankmeigara:
-        meigara_mnuselect_Click(lists::kRankingIndex);
         break;
     default:
         break;

@@ -19,25 +19,11 @@ void Form_KeyDown(const store::Database& db, const MainMenuRoutines& r, int& key
 
 bool logokeyaction(const MainMenuRoutines& r, int code)
 {
+    if (const int item = config::stockmenuindex(code); item != 0) {
+        r.chartmeigaraselect(item);
+        return true;
+    }
     switch (code) {
-    case config::cmd_codemenu:
-        r.chartmeigaraselect(kCodeListIndex);
-        return true;
-    case config::cmd_gyousyumenu:
-        r.chartmeigaraselect(kIndustryListIndex);
-        return true;
-    case config::cmd_syameimenu:
-        r.chartmeigaraselect(kNameListIndex);
-        return true;
-    case config::cmd_meigarasearch:
-        r.chartmeigaraselect(kSearchIndex);
-        return true;
-    case config::cmd_personalmeigara:
-        r.chartmeigaraselect(kPersonalIndex);
-        return true;
-    case config::cmd_rankmeigara:
-        r.chartmeigaraselect(kRankingIndex);
-        return true;
     case config::cmd_serialgroup:
         r.chartserialselect();
         return true;

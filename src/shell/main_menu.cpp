@@ -50,16 +50,15 @@ constexpr MenuEntry kMainMenus[] = {
 };
 constexpr auto kMainMenu = joinmenus(stockselectmenu<StockMenuOf::Main>(), std::to_array(kMainMenus));
 
-constexpr KeyedItem kMainKeyed[] = {
-    { "meigara_mnuselect", kCodeListIndex, config::cmd_codemenu },
-    { "meigara_mnuselect", kIndustryListIndex, config::cmd_gyousyumenu },
-    { "meigara_mnuselect", kNameListIndex, config::cmd_syameimenu },
-    { "meigara_mnuselect", kSearchIndex, config::cmd_meigarasearch },
-    { "meigara_mnuselect", kPersonalIndex, config::cmd_personalmeigara },
-    { "meigara_mnuselect", kRankingIndex, config::cmd_rankmeigara },
-    { "mnu_serial_select", kNoIndex, config::cmd_serialgroup },
-    { "mnu_compare_select", kNoIndex, config::cmd_compgroup },
-};
+constexpr auto kMainKeyed = [] {
+    std::array<KeyedItem, config::kStockMenuCommands.size() + 2> items {};
+    std::size_t n = 0;
+    for (const config::StockMenuCommand& c : config::kStockMenuCommands)
+        items[n++] = { "meigara_mnuselect", c.index, c.command };
+    items[n++] = { "mnu_serial_select", kNoIndex, config::cmd_serialgroup };
+    items[n++] = { "mnu_compare_select", kNoIndex, config::cmd_compgroup };
+    return items;
+}();
 
 // The chart window's keyed items, from its command table: each code whose handler's item shows a key names
 // that item, with the code's Index where the control is an array.
