@@ -92,8 +92,9 @@ std::string sitemissingtext(int kind)
 {
     const bool statements = pagekind(kind).statements_server;
     return std::string(statements ? "決算書データ" : "会社情報")
-        + "のサイトのアドレスが設定されていません。\r\n設定ファイル（vemo.ini）の[" + std::string(update::kQuoteSection)
-        + "]の" + std::string(statements ? kStatementSiteKey : kCompanySiteKey)
+        + "のサイトのアドレスが設定されていません。\r\n設定ファイル（vemo.ini）の["
+        + std::string(config::kDownloadSection) + "]の"
+        + std::string(statements ? config::kCompanyStatementSiteKey : config::kCompanyPageSiteKey)
         + "に、httpまたはhttpsで始まるアドレスを指定して下さい。";
 }
 
@@ -103,8 +104,8 @@ CompanySites companysites(const std::filesystem::path& inifile)
 {
     const platform::ProfileFile file(inifile);
     CompanySites sites;
-    sites.statements = config::downloadsite(file, kStatementSiteKey);
-    sites.pages = config::downloadsite(file, kCompanySiteKey);
+    sites.statements = config::downloadsite(file, config::kCompanyStatementSiteKey);
+    sites.pages = config::downloadsite(file, config::kCompanyPageSiteKey);
     return sites;
 }
 

@@ -47,9 +47,8 @@ inline constexpr auto kCompanyPageKinds = std::to_array<CompanyPageKind>({
     { false, "/cdb/stockinfo.cfm?scode=", false, false }, // 投資参考指標
 });
 
-// The two servers of the site (scheme, host and port), in [Download] of vemo.ini: no address is built in.
-inline constexpr std::string_view kStatementSiteKey = config::kCompanyStatementSiteKey; // kind 0
-inline constexpr std::string_view kCompanySiteKey = config::kCompanyPageSiteKey; // kinds 1 to 3
+// The two servers of the site (scheme, host and port) are in [Download] of vemo.ini, config::kCompanyStatementSiteKey
+// for kind 0 and config::kCompanyPageSiteKey for kinds 1 to 3: no address is built in.
 inline constexpr long kCompanyPageTimeoutSeconds = 60;
 
 struct CompanySites {

@@ -203,7 +203,7 @@ std::vector<store::FinRec> sortedfinentries(std::vector<store::FinRec> table, in
 IndicatorSite indicatorsite(const fs::path& inifile)
 {
     IndicatorSite site;
-    site.site = config::downloadsite(inifile, kIndicatorSiteKey);
+    site.site = config::downloadsite(inifile, config::kIndicatorSiteKey);
     return site;
 }
 
@@ -436,7 +436,7 @@ IndicatorReport zaimurun(IndicatorJob& job)
     IndicatorReport report;
     if (job.site.site.empty()) {
         report.site_missing = "財務指標のサイトのアドレスが設定されていません。\r\n設定ファイル（vemo.ini）の["
-            + std::string(update::kQuoteSection) + "]の" + std::string(kIndicatorSiteKey)
+            + std::string(config::kDownloadSection) + "]の" + std::string(config::kIndicatorSiteKey)
             + "に、httpまたはhttpsで始まるアドレスを指定して下さい。";
         return report;
     }

@@ -17,8 +17,8 @@
 
 namespace company {
 
-// The quote service's server (scheme, host and port), in [Download] of vemo.ini: no address is built in.
-inline constexpr std::string_view kIndicatorSiteKey = config::kIndicatorSiteKey;
+// The quote service's server (scheme, host and port) is config::kIndicatorSiteKey in [Download] of vemo.ini: no
+// address is built in.
 inline constexpr long kIndicatorTimeoutSeconds = 60;
 inline constexpr std::size_t kIndicatorPageMostBytes = 16u * 1024u * 1024u;
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "company/statements.h"
+#include "config/download_keys.h"
 #include "platform/files.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
@@ -59,7 +60,8 @@ ProfileListReport profilelistrun(
 std::string profilereporttext(const update::ProfileRunReport& report, std::string_view list_name)
 {
     if (report.site_missing)
-        return "会社概要のサイトが設定されていません（vemo.ini の [Download] " + std::string(kProfileSiteKey) + "）。";
+        return "会社概要のサイトが設定されていません（vemo.ini の [Download] "
+            + std::string(config::kCompanyProfileSiteKey) + "）。";
     if (report.host_down)
         return "会社概要のサイトに続けて接続できませんでした。" + std::string(list_name) + " は元のままです。";
     if (!report.error.empty())

@@ -33,7 +33,6 @@ using update::profilevalue;
 using UnitListReport = update::ProfileRunReport;
 using ProfileListReport = update::ProfileRunReport;
 
-inline constexpr std::string_view kProfileSiteKey = update::kCompanyProfileSiteKey;
 inline constexpr std::string_view kProfilePath = update::kCompanyProfilePath;
 inline constexpr std::string_view kUnitListName = "売買単位.txt";
 inline constexpr std::string_view kProfileListName = update::kProfileListName;

@@ -355,8 +355,8 @@ StatementSites statementsites(const fs::path& inifile)
 {
     const platform::ProfileFile file(inifile);
     StatementSites sites;
-    sites.first = config::downloadsite(file, kStatementFirstSiteKey);
-    sites.second = config::downloadsite(file, kStatementSecondSiteKey);
+    sites.first = config::downloadsite(file, config::kStatementFirstSiteKey);
+    sites.second = config::downloadsite(file, config::kStatementSecondSiteKey);
     return sites;
 }
 
@@ -519,8 +519,8 @@ StatementReport accountrun(StatementJob& job)
     const std::string& site = second ? job.sites.second : job.sites.first;
     if (site.empty()) {
         report.site_missing = "決算情報のサイトのアドレスが設定されていません。\r\n設定ファイル（vemo.ini）の["
-            + std::string(update::kQuoteSection) + "]の"
-            + std::string(second ? kStatementSecondSiteKey : kStatementFirstSiteKey)
+            + std::string(config::kDownloadSection) + "]の"
+            + std::string(second ? config::kStatementSecondSiteKey : config::kStatementFirstSiteKey)
             + "に、httpまたはhttpsで始まるアドレスを指定して下さい。";
         return report;
     }

@@ -22,9 +22,8 @@ std::string accnumparse(std::string_view cell, std::string_view fallback);
 // yyyy/m or yyyy/m/d with a real month (and day); `fallback` otherwise.
 std::string accdateparse(std::string_view cell, std::string_view fallback);
 
-// The two sources' servers (scheme, host and port), in [Download] of vemo.ini: no address is built in.
-inline constexpr std::string_view kStatementFirstSiteKey = config::kStatementFirstSiteKey;
-inline constexpr std::string_view kStatementSecondSiteKey = config::kStatementSecondSiteKey;
+// The two sources' servers (scheme, host and port) are config::kStatementFirstSiteKey and
+// config::kStatementSecondSiteKey in [Download] of vemo.ini: no address is built in.
 inline constexpr long kStatementTimeoutSeconds = 60;
 inline constexpr std::size_t kStatementPageMostBytes = 1000000;
 

@@ -27,14 +27,12 @@ inline constexpr int kListSharePages = 9;
 // The list extracted from them, under the program folder's html/.
 inline constexpr std::string_view kRadarUrlListFile = "投資レーダー企業url.txt";
 inline constexpr std::string_view kHtmlFolder = config::kHtmlFolder;
-// The company-data site of the address lookup, a [Download] key of vemo.ini; its page path and query key.
-inline constexpr std::string_view kCompanyDataSiteKey = config::kCompanyDataSiteKey;
+// The page path and query key on the company-data site of the address lookup (config::kCompanyDataSiteKey).
 inline constexpr std::string_view kCompanyDataPath = "/CGI/databank/k_syousai.cgi?s_code=";
 // The US profile conversion's files under the program folder's yahoo/, and the [Download] key of the source's
 // placeholder address for a company without one (none when not set).
 inline constexpr std::string_view kProfileFile = "usaprofile.txt";
 inline constexpr std::string_view kProfileIndexFile = "usaindex.txt";
-inline constexpr std::string_view kProfilePlaceholderKey = config::kProfilePlaceholderKey;
 inline constexpr std::size_t kProfileFields = 13;
 
 inline constexpr std::string_view kUrlRebuildTask = "企業ＵＲＬ";

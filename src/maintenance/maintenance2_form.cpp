@@ -1041,13 +1041,13 @@ void maintenance2_Form::Command26_Click()
 
 void maintenance2_Form::Command27_Click()
 {
-    const std::string site = config::downloadsite(config::inifilepath(app_.folders), maintenance::kCompanyDataSiteKey);
+    const std::string site = config::downloadsite(config::inifilepath(app_.folders), config::kCompanyDataSiteKey);
     runwebtool(
         maintenance::kCompanyUrlTask, "html/企業url.txt", site,
         [&](maintenance::ToolRunner& run) {
             if (site.empty())
                 throw maintenance::BuildRefused(
-                    maintenance::websitemissingtext(maintenance::kCompanyUrlTask, maintenance::kCompanyDataSiteKey));
+                    maintenance::websitemissingtext(maintenance::kCompanyUrlTask, config::kCompanyDataSiteKey));
             maintenance::CompanyUrlJob job { app_.db, config::storeoptions(app_.settings, app_.folders).system_dir,
                 app_.folders.program_dir, app_.http, site, kWebToolHttp, run };
             return maintenance::companyurlfetch(job);
@@ -1058,7 +1058,7 @@ void maintenance2_Form::Command27_Click()
 void maintenance2_Form::Command45_Click()
 {
     const std::string placeholder = config::getinistring(
-        update::kQuoteSection, maintenance::kProfilePlaceholderKey, "", config::inifilepath(app_.folders));
+        config::kDownloadSection, config::kProfilePlaceholderKey, "", config::inifilepath(app_.folders));
     std::vector<int> skipped;
     runwebtool("Command45", maintenance::kProfileIndexFile, {}, [&](maintenance::ToolRunner&) {
         maintenance::profileconvert(app_.folders.program_dir, placeholder, skipped);
@@ -1105,11 +1105,11 @@ void maintenance2_Form::Command32_Click()
 
 void maintenance2_Form::Command42_Click()
 {
-    const std::string site = config::downloadsite(config::inifilepath(app_.folders), maintenance::kForeignSiteKey);
+    const std::string site = config::downloadsite(config::inifilepath(app_.folders), config::kForeignInfoSiteKey);
     runwebtool(maintenance::kForeignTask, maintenance::kForeignListFile, site, [&](maintenance::ToolRunner& run) {
         if (site.empty())
             throw maintenance::BuildRefused(
-                maintenance::websitemissingtext(maintenance::kForeignTask, maintenance::kForeignSiteKey));
+                maintenance::websitemissingtext(maintenance::kForeignTask, config::kForeignInfoSiteKey));
         maintenance::ForeignPagesJob job { app_.db, app_.folders.program_dir, app_.http, site, kWebToolHttp,
             std::floor(app_.clock.now_local()), run };
         return maintenance::chinawebget(job);

@@ -448,7 +448,7 @@ template <typename Make>
 ToolMessage profiletoolrun(App& app, ToolRunner& run, std::string_view task, std::string_view list, Make make)
 {
     company::ProfileJob job { app.http,
-        config::downloadsite(config::inifilepath(app.folders), company::kProfileSiteKey) };
+        config::downloadsite(config::inifilepath(app.folders), config::kCompanyProfileSiteKey) };
     job.progress = [&](std::string_view now, float share) { run.line(now, static_cast<int>(share)); };
     job.yield = [&] { run.again(); };
     const update::ProfileRunReport report = make(job, config::storeoptions(app.settings, app.folders).system_dir);

@@ -136,7 +136,10 @@ std::string marginthousands(std::string_view value)
     return error == std::errc {} ? std::string(text, end) : std::string("0");
 }
 
-std::string marginhistorysite(const fs::path& inifile) { return config::downloadsite(inifile, kMarginHistorySiteKey); }
+std::string marginhistorysite(const fs::path& inifile)
+{
+    return config::downloadsite(inifile, config::kMarginHistorySiteKey);
+}
 
 MarginHistoryReport marginhistoryrun(const MarginHistoryJob& job, update::RunDisplay& display)
 {
@@ -318,7 +321,7 @@ MarginHistoryMessage marginhistorymessage(const MarginHistoryReport& report)
     };
     if (report.site_missing)
         return { "信用残履歴のサイトのアドレスが設定されていません。\r\n設定ファイル（vemo.ini）の[Download]の"
-                + std::string(kMarginHistorySiteKey) + "に、httpまたはhttpsで始まるアドレスを指定して下さい。",
+                + std::string(config::kMarginHistorySiteKey) + "に、httpまたはhttpsで始まるアドレスを指定して下さい。",
             true };
     if (report.dates_failed)
         return { "週の日付のページを取得できなかったため、信用残データの再取得を中止しました。信用データは変更していま"

@@ -21,8 +21,7 @@
 
 namespace maintenance {
 
-// The quote-history site (scheme, host and port), in [Download] of vemo.ini; there is no built-in one.
-inline constexpr std::string_view kMarginHistorySiteKey = config::kMarginHistorySiteKey;
+// The path on the quote-history site (config::kMarginHistorySiteKey; there is no built-in one).
 inline constexpr std::string_view kMarginHistoryPath = "/bt";
 // Rows per page: page k starts at row 50 × k.
 inline constexpr int kMarginHistoryRowsPerPage = 50;

@@ -71,7 +71,10 @@ std::optional<MarginPageRow> marginpagerow(std::string_view page)
     return std::nullopt;
 }
 
-std::string marginpagesite(const fs::path& inifile) { return config::downloadsite(inifile, kMarginPageSiteKey); }
+std::string marginpagesite(const fs::path& inifile)
+{
+    return config::downloadsite(inifile, config::kMarginQuoteSiteKey);
+}
 
 MarginPageReport marginpagerun(const MarginPageJob& job, update::RunDisplay& display)
 {
@@ -157,7 +160,7 @@ std::vector<MarginPageMessage> marginpagemessages(const MarginPageReport& report
 {
     if (report.site_missing)
         return { { "信用残データのサイトのアドレスが設定されていません。\r\n設定ファイル（vemo.ini）の[Download]の"
-                + std::string(kMarginPageSiteKey) + "に、httpまたはhttpsで始まるアドレスを指定して下さい。",
+                + std::string(config::kMarginQuoteSiteKey) + "に、httpまたはhttpsで始まるアドレスを指定して下さい。",
             true } };
     if (report.stopped)
         return { { "信用残データの取得を中止しました。" + report.file.filename().string() + "は変更していません。" } };

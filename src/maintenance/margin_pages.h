@@ -17,8 +17,7 @@
 
 namespace maintenance {
 
-// The margin quote service's site (scheme, host and port), in [Download] of vemo.ini; there is no built-in one.
-inline constexpr std::string_view kMarginPageSiteKey = config::kMarginQuoteSiteKey;
+// The path on the margin quote service's site (config::kMarginQuoteSiteKey; there is no built-in one).
 inline constexpr std::string_view kMarginPagePath = "/cgi-bin/member/quote.cgi?search=";
 // The last page fetched, kept in system_dir/credit/data/.
 inline constexpr std::string_view kMarginPageWorkFile = "sinyou.txt";

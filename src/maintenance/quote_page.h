@@ -20,8 +20,7 @@ inline constexpr std::string_view kQuotePageOutput = "yahoo.txt"; // under html/
 inline constexpr std::string_view kQuotePageRowStart = "<tr align=center valign=center";
 inline constexpr std::string_view kQuotePageName = "ニューヨークダウ指数";
 
-// The foreign site, a [Download] key of vemo.ini; its page path and query key; the list under chinahtml/.
-inline constexpr std::string_view kForeignSiteKey = config::kForeignInfoSiteKey;
+// The page path and query key on the foreign site (config::kForeignInfoSiteKey); the list under chinahtml/.
 inline constexpr std::string_view kForeignPagePath = "/info.cgi?code=";
 inline constexpr std::string_view kForeignFolder = config::kForeignFolder;
 inline constexpr std::string_view kForeignListFile = "chinaweb.txt";

@@ -102,7 +102,7 @@ SplitButtonOutcome splitbuttonrun(const SplitButtonJob& job, const SplitChoice& 
     }
     outcome.mode = check.access == update::HistoryAccess::First && choice.range ? update::SplitMode::Range
                                                                                 : update::SplitMode::Month;
-    const std::string site = config::downloadsite(job.inifile, update::kQuoteSiteKey);
+    const std::string site = config::downloadsite(job.inifile, config::kQuoteSiteKey);
     update::SplitJob split { job.db, job.options, job.http, site,
         { update::kPageTimeoutSeconds, update::kPageCapBytes }, store::ustoday(job.clock),
         [&display](std::string_view code, int percent) {

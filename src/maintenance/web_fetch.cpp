@@ -66,8 +66,8 @@ std::string webfetchmessage(
 
 std::string websitemissingtext(std::string_view task, std::string_view key)
 {
-    return std::string(task) + "の取得元が設定されていません。vemo.iniの[" + std::string(update::kQuoteSection) + "]に"
-        + std::string(key) + "=http://…を設定してください。";
+    return std::string(task) + "の取得元が設定されていません。vemo.iniの[" + std::string(config::kDownloadSection)
+        + "]に" + std::string(key) + "=http://…を設定してください。";
 }
 
 } // namespace maintenance

@@ -42,8 +42,8 @@ std::string datefields(std::string_view month_key, std::string_view day_key, std
 HistorySources historysources(const std::filesystem::path& inifile)
 {
     const QuoteSource quotes;
-    return { config::downloadsite(inifile, kHistoryPageSiteKey) + std::string(kHistoryPagePath),
-        config::downloadsite(inifile, kHistoryTableSiteKey) + std::string(kHistoryTablePath), quotes.options };
+    return { config::downloadsite(inifile, config::kHistoryPageSiteKey) + std::string(kHistoryPagePath),
+        config::downloadsite(inifile, config::kHistoryTableSiteKey) + std::string(kHistoryTablePath), quotes.options };
 }
 
 std::string historyquery(std::string_view code, double from, double to, int offset)

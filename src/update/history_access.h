@@ -15,14 +15,10 @@
 
 namespace update {
 
-// The paths of the two history addresses, appended to their sites: the historical-prices page and the table server.
+// The paths of the two history addresses, appended to their sites (config::kHistoryPageSiteKey and
+// config::kHistoryTableSiteKey): the historical-prices page and the table server.
 inline constexpr std::string_view kHistoryPagePath = "/q/hp?";
 inline constexpr std::string_view kHistoryTablePath = "/d?";
-// Their sites (scheme, host and port), in the [Download] section of vemo.ini beside the quote service's.
-inline constexpr std::string_view kHistoryPageSiteKey = config::kHistoryPageSiteKey;
-inline constexpr std::string_view kHistoryTableSiteKey = config::kHistoryTableSiteKey;
-inline constexpr std::string_view kDefaultHistoryPageSite = config::kDefaultHistoryPageSite;
-inline constexpr std::string_view kDefaultHistoryTableSite = config::kDefaultHistoryTableSite;
 // The answer file under the program folder's yahoo/.
 inline constexpr std::string_view kHistoryAnswerFile = "usaday1.htm";
 // An answer of more lines than this is a price list.

@@ -294,11 +294,11 @@ bool Download::splitanswer()
 {
     const fs::path& file = job_.split_answer_file;
     if (job_.window.update_mode == kInternetMode)
-        return config::getinistring(kQuoteSection, kSplitAnswerKey, "0", file) == "1";
+        return config::getinistring(config::kDownloadSection, kSplitAnswerKey, "0", file) == "1";
     const bool yes = c_.prompter.message(kSplitQuestionText, kSplitQuestionTitle,
                          platform::MessageStyle { platform::Buttons::YesNo, platform::Icon::Exclamation, 1 })
         == platform::Answer::Yes;
-    config::putinistring(kQuoteSection, kSplitAnswerKey, yes ? "1" : "0", file);
+    config::putinistring(config::kDownloadSection, kSplitAnswerKey, yes ? "1" : "0", file);
     return yes;
 }
 
@@ -422,7 +422,7 @@ DownloadEnd Download::run()
 QuoteSource quotesource(const fs::path& inifile)
 {
     QuoteSource source;
-    source.site = config::downloadsite(inifile, kQuoteSiteKey);
+    source.site = config::downloadsite(inifile, config::kQuoteSiteKey);
     return source;
 }
 

@@ -21,10 +21,6 @@
 
 namespace update {
 
-inline constexpr std::string_view kDefaultQuoteSite = config::kDefaultQuoteSite;
-// The settings key that names the quote service (scheme, host and port), in vemo.ini.
-inline constexpr std::string_view kQuoteSection = config::kDownloadSection;
-inline constexpr std::string_view kQuoteSiteKey = config::kQuoteSiteKey;
 inline constexpr long kPageTimeoutSeconds = 120;
 inline constexpr std::size_t kPageCapBytes = 16u * 1024u * 1024u;
 // A page that arrived without a row is asked for again after this wait, this many times in all.
@@ -74,10 +70,10 @@ inline constexpr std::array<IndexHistory, 3> kIndexHistories { {
 
 // Where the pages come from and how long and large one may be.
 struct QuoteSource {
-    std::string site { kDefaultQuoteSite };
+    std::string site { config::kDefaultQuoteSite };
     platform::HttpOptions options { kPageTimeoutSeconds, kPageCapBytes };
 };
-// The quote service of the settings file: its key when set, else kDefaultQuoteSite.
+// The quote service of the settings file: its key when set, else config::kDefaultQuoteSite.
 QuoteSource quotesource(const std::filesystem::path& inifile);
 
 // Waits the given seconds while the window's events go on (the window's pause); empty: no wait.

@@ -209,7 +209,7 @@ QuoteSource intradaysource(const fs::path& inifile)
 {
     QuoteSource source = quotesource(inifile);
     source.options.timeout_seconds = kIntradayTimeoutSeconds;
-    const std::string text = config::getinistring(kQuoteSection, kIntradayTimeoutKey, "", inifile);
+    const std::string text = config::getinistring(config::kDownloadSection, config::kIntradayTimeoutKey, "", inifile);
     long seconds = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (ec == std::errc() && end == text.data() + text.size() && seconds > 0)

@@ -31,9 +31,8 @@ inline constexpr std::string_view kNoCodesText = "日中足データ取得ファ
 inline constexpr std::string_view kRedisplayQuestion = "既に取得している日中足データで、各種チャートを再表示しますか？";
 inline constexpr std::string_view kBatchQuestion
     = "２００銘柄まとめて株価取得しますか？\r\nはい　：２００銘柄まとめて株価取得\r\nいいえ：１銘柄ずつ株価取得";
-// The seconds a quote request may take, in vemo.ini (section kQuoteSection): a host that does not answer stops
-// the polling after that long instead of holding the window.
-inline constexpr std::string_view kIntradayTimeoutKey = config::kIntradayTimeoutKey;
+// The seconds a quote request may take when vemo.ini's config::kIntradayTimeoutKey is empty: a host that does not
+// answer stops the polling after that long instead of holding the window.
 inline constexpr long kIntradayTimeoutSeconds = 30;
 
 // The stock kinds of the window's list, by list index: the market list (an index into kMarketListNames) that each

@@ -205,8 +205,8 @@ NewListingSources newlistingsources(const fs::path& inifile)
 {
     NewListingSources sources;
     const platform::ProfileFile file(inifile);
-    sources.listing_site = config::downloadsite(file, kListingSiteKey);
-    sources.profile_site = config::downloadsite(file, kProfileSiteKey);
+    sources.listing_site = config::downloadsite(file, config::kListingSiteKey);
+    sources.profile_site = config::downloadsite(file, config::kProfileSiteKey);
     return sources;
 }
 
@@ -214,12 +214,13 @@ std::string newlistingsitesmissingtext(const NewListingSources& sources, std::si
 {
     std::string keys;
     if (sources.listing_site.empty())
-        keys += std::string(kListingSiteKey) + "（新規上場銘柄の一覧のサイト）";
+        keys += std::string(config::kListingSiteKey) + "（新規上場銘柄の一覧のサイト）";
     if (sources.profile_site.empty())
-        keys += (keys.empty() ? "" : "と") + std::string(kProfileSiteKey) + "（企業情報のサイト）";
+        keys += (keys.empty() ? "" : "と") + std::string(config::kProfileSiteKey) + "（企業情報のサイト）";
     return "新規上場銘柄の社名・社名読み・企業ｕｒｌを取得するサイトのアドレスが設定されていません。"
         + std::to_string(waiting) + "銘柄は次回の株価更新の後に再度取得します。\r\n設定ファイル（vemo.ini）の["
-        + std::string(kQuoteSection) + "]の" + keys + "に、httpまたはhttpsで始まるアドレスを指定して下さい。";
+        + std::string(config::kDownloadSection) + "]の" + keys
+        + "に、httpまたはhttpsで始まるアドレスを指定して下さい。";
 }
 
 std::string storableurl(std::string_view address)

@@ -40,11 +40,8 @@ struct NewListingSources {
     platform::HttpOptions options { 120, 8u * 1024u * 1024u }; // each page: its time-out and size cap
 };
 
-// The settings keys of the two sites, in the [Download] section of vemo.ini beside the quote service's.
-inline constexpr std::string_view kListingSiteKey = config::kListingSiteKey;
-inline constexpr std::string_view kProfileSiteKey = config::kProfileSiteKey;
-// The two sites of the settings file: each key's http or https address without a trailing "/"; "" for a key
-// that is missing, empty or holds no such address.
+// The two sites of the settings file (config::kListingSiteKey, config::kProfileSiteKey): each key's http or https
+// address without a trailing "/"; "" for a key that is missing, empty or holds no such address.
 NewListingSources newlistingsources(const std::filesystem::path& inifile);
 // What the registration says when a site is not set: the keys to set, and that the `waiting` stocks are tried
 // again after the next update.

@@ -19,8 +19,7 @@
 
 namespace update {
 
-// The profile site (scheme, host and port) in [Download] of vemo.ini: no address is built in.
-inline constexpr std::string_view kCompanyProfileSiteKey = config::kCompanyProfileSiteKey;
+// The path on the profile site (config::kCompanyProfileSiteKey; no address is built in).
 inline constexpr std::string_view kCompanyProfilePath = "/biz/fundamental/"; // the code and ".html" follow
 inline constexpr std::string_view kProfileListName = "銘柄情報.txt";
 // The page file: the page in hand, converted to Shift_JIS.

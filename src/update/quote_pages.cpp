@@ -196,9 +196,9 @@ QuoteSites quotesites(const fs::path& inifile)
     QuoteSites sites;
     sites.history_table = historysources(inifile).second;
     sites.us_quote = quotes.site;
-    sites.hong_kong = config::downloadsite(inifile, kHongKongSiteKey);
-    sites.japanese_quote = config::downloadsite(inifile, kJapaneseQuoteSiteKey);
-    sites.new_listing = config::downloadsite(inifile, kNewListingSiteKey);
+    sites.hong_kong = config::downloadsite(inifile, config::kHongKongSiteKey);
+    sites.japanese_quote = config::downloadsite(inifile, config::kJapaneseQuoteSiteKey);
+    sites.new_listing = config::downloadsite(inifile, config::kNewListingSiteKey);
     sites.options = quotes.options;
     return sites;
 }

@@ -20,14 +20,6 @@
 
 namespace update {
 
-// The sites of the pages beyond the history table and the US quote page, in [Download] of vemo.ini.
-inline constexpr std::string_view kHongKongSiteKey = config::kHongKongSiteKey;
-inline constexpr std::string_view kDefaultHongKongSite = config::kDefaultHongKongSite;
-inline constexpr std::string_view kJapaneseQuoteSiteKey = config::kJapaneseQuoteSiteKey;
-inline constexpr std::string_view kDefaultJapaneseQuoteSite = config::kDefaultJapaneseQuoteSite;
-inline constexpr std::string_view kNewListingSiteKey = config::kNewListingSiteKey;
-inline constexpr std::string_view kDefaultNewListingSite = config::kDefaultNewListingSite;
-
 // The work files of the quote pages in yahoo/.
 inline constexpr std::string_view kHongKongPageFile = "chinanow.htm";
 inline constexpr std::string_view kQuotePageTextFile = "htmltext.txt";

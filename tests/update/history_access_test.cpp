@@ -141,13 +141,14 @@ TEST(HistorySources, TheSitesOfTheSettingsFileWithTheirPaths)
     testing_support::TempDir dir;
     const std::filesystem::path ini = dir.path() / "vemo.ini";
     HistorySources s = historysources(ini);
-    EXPECT_EQ(s.first, std::string(kDefaultHistoryPageSite) + "/q/hp?");
-    EXPECT_EQ(s.second, std::string(kDefaultHistoryTableSite) + "/d?");
+    EXPECT_EQ(s.first, std::string(config::kDefaultHistoryPageSite) + "/q/hp?");
+    EXPECT_EQ(s.second, std::string(config::kDefaultHistoryTableSite) + "/d?");
     ASSERT_EQ(config::putinistring("Download", "history_page_site", "http://127.0.0.1:8080/", ini), 1);
     ASSERT_EQ(config::putinistring("Download", "history_table_site", "file:///etc", ini), 1);
     s = historysources(ini);
     EXPECT_EQ(s.first, "http://127.0.0.1:8080/q/hp?");
-    EXPECT_EQ(s.second, std::string(kDefaultHistoryTableSite) + "/d?") << "an address that is not http or https";
+    EXPECT_EQ(s.second, std::string(config::kDefaultHistoryTableSite) + "/d?")
+        << "an address that is not http or https";
 }
 
 } // namespace history_access_test

@@ -557,11 +557,11 @@ TEST(QuoteSourceTest, TheQuoteSiteComesFromTheSettingsFile)
         std::vector<std::string> ini; // empty: no file
         std::string site;
     } cases[] = {
-        { {}, std::string(kDefaultQuoteSite) },
+        { {}, std::string(config::kDefaultQuoteSite) },
         { { "[Download]", "quote_site=http://127.0.0.1:8080/" }, "http://127.0.0.1:8080" },
         { { "[Download]", "quote_site=https://quotes.example" }, "https://quotes.example" },
-        { { "[Download]", "quote_site=file:///etc" }, std::string(kDefaultQuoteSite) },
-        { { "[Download]", "quote_site=" }, std::string(kDefaultQuoteSite) },
+        { { "[Download]", "quote_site=file:///etc" }, std::string(config::kDefaultQuoteSite) },
+        { { "[Download]", "quote_site=" }, std::string(config::kDefaultQuoteSite) },
     };
     for (const Case& c : cases) {
         const fs::path ini = dir / "vemo.ini";

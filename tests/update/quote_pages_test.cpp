@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 
+#include "config/download_keys.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "support/fixed_clock.h"
@@ -451,8 +452,8 @@ TEST(QuoteSitesTest, TheSitesComeFromTheSettingsOrTheirDefaults)
             "quote_site=https://q.example" });
     const QuoteSites s = quotesites(ini);
     EXPECT_EQ(s.hong_kong, "http://127.0.0.1:9");
-    EXPECT_EQ(s.japanese_quote, kDefaultJapaneseQuoteSite);
-    EXPECT_EQ(s.new_listing, kDefaultNewListingSite);
+    EXPECT_EQ(s.japanese_quote, config::kDefaultJapaneseQuoteSite);
+    EXPECT_EQ(s.new_listing, config::kDefaultNewListingSite);
     EXPECT_EQ(s.us_quote, "https://q.example");
     EXPECT_EQ(s.history_table, "https://ichart.finance.yahoo.com/d?");
 }
