@@ -18,6 +18,7 @@
 #include "chart/slots.h"
 #include "config/index_codes.h"
 #include "formula/evaluator.h"
+#include "formula/no_value.h"
 #include "formula/series_evaluator.h"
 #include "maintenance/day_correction.h"
 #include "platform/date.h"
@@ -109,11 +110,9 @@ public:
             const std::string& text = columns.formulas[static_cast<std::size_t>(k)];
             if (store::removeblanks(text).empty())
                 continue;
-            try {
-                formulas_[static_cast<std::size_t>(k)] = std::make_unique<formula::Formula>(text);
-            } catch (const std::exception&) {
-                // A formula that cannot be read has no value anywhere: its fields stay empty.
-            }
+            // A formula that cannot be read has no value anywhere: its fields stay empty.
+            formulas_[static_cast<std::size_t>(k)] = formula::novalueon(
+                [&] { return std::make_unique<formula::Formula>(text); }, [] { return FormulaPtr(); });
         }
         if (period_ != CsvPeriod::Daily || last < first)
             return;
@@ -134,13 +133,15 @@ public:
         const std::size_t kk = static_cast<std::size_t>(k);
         if (!formulas_[kk])
             return;
+        // Only the formula language's own failures leave the field empty; a file that cannot be read goes on to the
+        // export's trap, which says so, rather than into the file as a day without a value.
         bool ok = true;
-        Currency v;
-        try {
-            v = series_[kk] ? series_[kk]->value(j, ok) : formulas_[kk]->value(ctx_, j - count, ok);
-        } catch (const std::exception&) {
-            ok = false;
-        }
+        const Currency v = formula::novalueon(
+            [&] { return series_[kk] ? series_[kk]->value(j, ok) : formulas_[kk]->value(ctx_, j - count, ok); },
+            [&] {
+                ok = false;
+                return Currency();
+            });
         if (ok)
             platform::roundcy(v, kChangeDecimals).append_to(out);
     }
@@ -148,7 +149,8 @@ public:
 private:
     formula::Context& ctx_;
     CsvPeriod period_;
-    std::array<std::unique_ptr<formula::Formula>, kFormulaColumns> formulas_;
+    using FormulaPtr = std::unique_ptr<formula::Formula>;
+    std::array<FormulaPtr, kFormulaColumns> formulas_;
     std::unique_ptr<formula::TermCache> cache_;
     std::array<std::unique_ptr<formula::FormulaSeries>, kFormulaColumns> series_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -86,7 +87,7 @@ struct Folder {
         const maintenance::CsvColumns& columns = {})
     {
         prompter.answer(four ? Answer::Yes : Answer::No);
-        const maintenance::PriceCsvJob job { folder.db, folder.options, prompter, kToday, period, columns, {},
+        const maintenance::PriceCsvJob job { folder.db, folder.options, prompter, kToday, period, columns, run,
             threads };
         return maintenance::exportpricecsv(job, display, target);
     }
@@ -111,6 +112,7 @@ struct Folder {
     LoadedFolder folder;
     testing_support::ScriptedPrompter prompter;
     CountingDisplay display;
+    formula::LongRunSettings run;
     int threads = 1;
 };
 
@@ -170,6 +172,33 @@ TEST(PriceCsvExport, TheDailyFormatsWriteEachDayWithData)
     EXPECT_EQ(four[6], "2004/03/18,10,10,9,10,100");
     for (std::size_t i = 2; i < four.size(); ++i)
         EXPECT_EQ(fields(four[i]), 6u) << four[i];
+}
+
+// A formula column whose term cannot read its file (here a ranking history copy that fails at the first byte) is
+// a failure the export reports, not a column of days without a value: no file is written.
+TEST(PriceCsvExport, AFileErrorInAFormulaColumnIsReportedNotWrittenAsEmptyFields)
+{
+    for (const CsvPeriod period : { CsvPeriod::Daily, CsvPeriod::Weekly }) {
+        Folder w(abc);
+        testing_support::TempDir settings;
+        w.folder.db.date_table = { 0 };
+        for (std::size_t k = 0; k < kMarchDates.size(); ++k) {
+            w.folder.db.date_table.push_back(kMarchDates[k]);
+            char name[32];
+            std::snprintf(name, sizeof name, "vemom%03zu.rnk", k);
+            fs::create_symlink("/proc/self/mem", settings / name);
+        }
+        w.folder.db.date_count = static_cast<int>(kMarchDates.size()) - 1;
+        w.run.Vemoinidir = settings.path();
+        maintenance::CsvColumns columns = maintenance::csvcolumns(config::Settings {}.chartdisplay, period);
+        columns.formulas[0] = "ランキング順位(3,0,1,0)";
+        const int label = static_cast<int>(period);
+        EXPECT_FALSE(w.exportcsv("ABC", period, false, columns)) << label;
+        const std::vector<std::string> texts = w.prompter.texts();
+        ASSERT_EQ(texts.size(), 2u) << label;
+        EXPECT_EQ(texts[1].rfind("ファイルを読み込めません：" + (settings / "vemom").string(), 0), 0u) << texts[1];
+        EXPECT_FALSE(fs::exists(w.csv("ABC", period))) << label;
+    }
 }
 
 TEST(PriceCsvExport, WeeklyAndMonthlyFilesCarryTheirPeriodsWithoutRepair)
