@@ -13,6 +13,7 @@
 #include "chart/composite_cycle.h"
 #include "chart/composite_keys.h"
 #include "chart/kinds.h"
+#include "chart/original_keys.h"
 #include "chart/pointer/chart_pointer.h"
 #include "chart/slots.h"
 #include "chart/window_state.h"
@@ -156,11 +157,6 @@ void items(Lines& out, std::span<const Item> group)
     }
 }
 
-void items(Lines& out, std::initializer_list<Item> group)
-{
-    items(out, std::span<const Item>(group.begin(), group.size()));
-}
-
 // The six definitions of a period's composite chart with the values its last drawing stored.
 void compositeitems(Lines& out, const config::Settings::ChartDisplay& d, const WindowState& w, CompositePeriod period)
 {
@@ -170,6 +166,17 @@ void compositeitems(Lines& out, const config::Settings::ChartDisplay& d, const W
     std::size_t n = 0;
     for (const CompositeKeys& k : compositekeys(period))
         group.push_back({ d.*k.koumoku, d.*k.check, d.*k.color, values[n++] });
+    items(out, group);
+}
+
+// A user-formula chart's lines with the values its last drawing stored.
+void originalitems(Lines& out, const config::Settings::ChartDisplay& d, const WindowState& w, const OriginalKeys& keys)
+{
+    std::vector<Item> group;
+    for (std::size_t n = 0; n < keys.count; ++n) {
+        const OriginalLineKeys& k = keys.lines[n];
+        group.push_back({ d.*k.koumoku, d.*k.check, d.*k.color, w.*k.value });
+    }
     items(out, group);
 }
 
@@ -382,20 +389,9 @@ void kindlines(Lines& out, const Chart2LegendInput& in)
         out.set(2, " γ値（相関係数）：" + legendvalue(w.correlation_gamma) + "    ", true, d.correlationplot_color);
         break;
     case kind_original1:
-        items(out,
-            { { d.original1_koumoku, d.original1_check, d.original1_color, w.original1_value1 },
-                { d.original2_koumoku, d.original2_check, d.original2_color, w.original1_value2 } });
-        break;
     case kind_original2:
-        items(out,
-            { { d.original3_koumoku, d.original3_check, d.original3_color, w.original2_value1 },
-                { d.original4_koumoku, d.original4_check, d.original4_color, w.original2_value2 } });
-        break;
     case kind_original3:
-        items(out,
-            { { d.original5_koumoku, d.original5_check, d.original5_color, w.original3_value1 },
-                { d.original6_koumoku, d.original6_check, d.original6_color, w.original3_value2 },
-                { d.original7_koumoku, d.original7_check, d.original7_color, w.original3_value3 } });
+        originalitems(out, d, w, *originalkeysof(in.chart_kind));
         break;
     case kind_complex:
         compositeitems(out, d, w, CompositePeriod::daily);
