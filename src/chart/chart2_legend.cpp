@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart/caption_labels.h"
+#include "chart/chart2_views.h"
 #include "chart/composite_cycle.h"
 #include "chart/composite_keys.h"
 #include "chart/kinds.h"
@@ -420,45 +421,6 @@ void kindlines(Lines& out, const Chart2LegendInput& in)
     }
 }
 
-// The values each view writes, by view.
-constexpr LegendValue kWeeklyValues[] = { &WindowState::weekly_ma1_value, &WindowState::weekly_ma2_value,
-    &WindowState::weekly_ma3_value, &WindowState::weekly_envelope_up_value, &WindowState::weekly_envelope_down_value,
-    &WindowState::weekly_margin_sell_value, &WindowState::weekly_margin_buy_value };
-constexpr LegendValue kMonthlyValues[] = { &WindowState::monthly_ma1_value, &WindowState::monthly_ma2_value,
-    &WindowState::monthly_ma3_value, &WindowState::monthly_envelope_up_value, &WindowState::monthly_envelope_down_value,
-    &WindowState::monthly_margin_sell_value, &WindowState::monthly_margin_buy_value };
-constexpr LegendValue kComplexValues[]
-    = { &WindowState::complex_value1, &WindowState::complex_value2, &WindowState::complex_value3,
-          &WindowState::complex_value4, &WindowState::complex_value5, &WindowState::complex_value6 };
-constexpr LegendValue kVolumeValues[] = { &WindowState::volume_ma1_value, &WindowState::volume_ma2_value };
-constexpr LegendValue kRciValues[] = { &WindowState::rci1_value, &WindowState::rci2_value };
-constexpr LegendValue kKairiValues[] = { &WindowState::kairi1_value, &WindowState::kairi2_value };
-constexpr LegendValue kRsiValues[] = { &WindowState::rsi1_value, &WindowState::rsi2_value };
-constexpr LegendValue kStochasticValues[] = { &WindowState::stochastic_k_value, &WindowState::stochastic_d_value };
-constexpr LegendValue kVrValues[] = { &WindowState::vr1_value, &WindowState::vr2_value };
-constexpr LegendValue kKagiValues[] = { &WindowState::kagi_value };
-constexpr LegendValue kIchimokuValues[] = { &WindowState::ichimoku_kijun_value, &WindowState::ichimoku_tenkan_value,
-    &WindowState::ichimoku_span1_value, &WindowState::ichimoku_span2_value, &WindowState::ichimoku_chikou_value };
-constexpr LegendValue kDowKairiValues[] = { &WindowState::index_kairi1_value, &WindowState::index_kairi2_value };
-constexpr LegendValue kEquivolumeValues[] = { &WindowState::volume_price_value };
-constexpr LegendValue kReverseWatchValues[]
-    = { &WindowState::reverse_watch_ma_value, &WindowState::reverse_watch_volume_ma_value };
-constexpr LegendValue kBollingerValues[] = { &WindowState::bollinger_ma_value, &WindowState::bollinger_plus1_value,
-    &WindowState::bollinger_plus2_value, &WindowState::bollinger_plus3_value, &WindowState::bollinger_minus1_value,
-    &WindowState::bollinger_minus2_value, &WindowState::bollinger_minus3_value };
-constexpr LegendValue kParabolicValues[] = { &WindowState::sar_buy_value, &WindowState::sar_sell_value };
-constexpr LegendValue kPointAndFigureValues[] = { &WindowState::pf_value };
-constexpr LegendValue kCorrelationValues[]
-    = { &WindowState::correlation_value1, &WindowState::correlation_value2, &WindowState::correlation_gamma };
-constexpr LegendValue kOriginal1Values[] = { &WindowState::original1_value1, &WindowState::original1_value2 };
-constexpr LegendValue kOriginal2Values[] = { &WindowState::original2_value1, &WindowState::original2_value2 };
-constexpr LegendValue kOriginal3Values[]
-    = { &WindowState::original3_value1, &WindowState::original3_value2, &WindowState::original3_value3 };
-constexpr LegendValue kSecondDailyValues[] = { &WindowState::second_ma1_value, &WindowState::second_ma2_value,
-    &WindowState::second_ma3_value, &WindowState::second_envelope_up_value, &WindowState::second_envelope_down_value };
-constexpr LegendValue kSpreadValues[] = { &WindowState::spread_value };
-constexpr LegendValue kRatioValues[] = { &WindowState::ratio1_value, &WindowState::ratio2_value };
-
 } // namespace
 
 Label7Action label7action(int chart_kind, int subchart, int button, int shift)
@@ -506,69 +468,7 @@ bool legendempty(const Tooltip& tip)
         [](const TooltipLine& l) { return l.text.empty(); });
 }
 
-std::span<const LegendValue> chart2legendvalues(Chart2 view)
-{
-    switch (view) {
-    case Chart2::drawweeklychart:
-        return kWeeklyValues;
-    case Chart2::drawmonthlychart:
-        return kMonthlyValues;
-    case Chart2::drawweeklycomplex:
-    case Chart2::drawmonthlycomplex:
-    case Chart2::drawcomplex:
-        return kComplexValues;
-    case Chart2::drawvolume:
-        return kVolumeValues;
-    case Chart2::drawrci:
-        return kRciValues;
-    case Chart2::drawkairi:
-        return kKairiValues;
-    case Chart2::drawrsi:
-        return kRsiValues;
-    case Chart2::drawstochastics:
-        return kStochasticValues;
-    case Chart2::drawvr:
-        return kVrValues;
-    case Chart2::drawkagi:
-        return kKagiValues;
-    case Chart2::drawichimoku:
-        return kIchimokuValues;
-    case Chart2::drawdowkairi:
-        return kDowKairiValues;
-    case Chart2::drawequivolume:
-        return kEquivolumeValues;
-    case Chart2::drawreversewatch:
-        return kReverseWatchValues;
-    case Chart2::drawbollinger:
-        return kBollingerValues;
-    case Chart2::drawparabolic:
-        return kParabolicValues;
-    case Chart2::drawpointandfigure:
-        return kPointAndFigureValues;
-    case Chart2::drawcorrelation:
-        return kCorrelationValues;
-    case Chart2::draworiginal1:
-        return kOriginal1Values;
-    case Chart2::draworiginal2:
-        return kOriginal2Values;
-    case Chart2::draworiginal3:
-        return kOriginal3Values;
-    case Chart2::drawseconddaily:
-        return kSecondDailyValues;
-    case Chart2::drawspread:
-        return kSpreadValues;
-    case Chart2::drawratio:
-        return kRatioValues;
-    case Chart2::drawintraday:
-    case Chart2::drawintradaydays:
-    case Chart2::showdailydata:
-    case Chart2::showweeklydata:
-    case Chart2::showmonthlydata:
-    case Chart2::showspreaddata:
-        break;
-    }
-    return {};
-}
+std::span<const LegendValue> chart2legendvalues(Chart2 view) { return chart2row(view).legend; }
 
 void clearchart2legend(WindowState& window, Chart2 view)
 {
