@@ -29,6 +29,7 @@
 #include "chart/kinds/second_daily.h"
 #include "chart/kinds/spread_chart.h"
 #include "chart/kinds/volume_pane.h"
+#include "chart/original_keys.h"
 #include "chart/view.h"
 #include "chart/window_state.h"
 
@@ -69,10 +70,17 @@ constexpr LegendValue kParabolicValues[] = { &WindowState::sar_buy_value, &Windo
 constexpr LegendValue kPointAndFigureValues[] = { &WindowState::pf_value };
 constexpr LegendValue kCorrelationValues[]
     = { &WindowState::correlation_value1, &WindowState::correlation_value2, &WindowState::correlation_gamma };
-constexpr LegendValue kOriginal1Values[] = { &WindowState::original1_value1, &WindowState::original1_value2 };
-constexpr LegendValue kOriginal2Values[] = { &WindowState::original2_value1, &WindowState::original2_value2 };
-constexpr LegendValue kOriginal3Values[]
-    = { &WindowState::original3_value1, &WindowState::original3_value2, &WindowState::original3_value3 };
+// A user-formula chart's values, as its keys name them.
+template <std::size_t K> constexpr auto originalvalues()
+{
+    std::array<LegendValue, kOriginalKeys[K].count> v {};
+    for (std::size_t n = 0; n < v.size(); ++n)
+        v[n] = kOriginalKeys[K].lines[n].value;
+    return v;
+}
+constexpr auto kOriginal1Values = originalvalues<0>();
+constexpr auto kOriginal2Values = originalvalues<1>();
+constexpr auto kOriginal3Values = originalvalues<2>();
 constexpr LegendValue kSecondDailyValues[] = { &WindowState::second_ma1_value, &WindowState::second_ma2_value,
     &WindowState::second_ma3_value, &WindowState::second_envelope_up_value, &WindowState::second_envelope_down_value };
 constexpr LegendValue kSpreadValues[] = { &WindowState::spread_value };

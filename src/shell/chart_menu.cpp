@@ -213,7 +213,7 @@ std::vector<MenuCaption> chartmenucaptions(const config::Settings& settings, con
 {
     const auto& d = settings.chartdisplay;
     std::vector<MenuCaption> out;
-    for (const chart::OriginalKeys& k : chart::originalkeys())
+    for (const chart::OriginalKeys& k : chart::kOriginalKeys)
         if (!(d.*k.title).empty())
             out.push_back({ "mnu_chart", k.kind, store::firstword(d.*k.title) + std::string(accelerator(k.kind)) });
     addcomposite(out, "mnu_chart", kind_complex, settings, chart::CompositePeriod::daily, registry.ComplexchartDefault);
