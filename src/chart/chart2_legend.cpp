@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "chart/caption_labels.h"
+#include "chart/chart2_views.h"
 #include "chart/composite_cycle.h"
 #include "chart/composite_keys.h"
 #include "chart/kinds.h"
+#include "chart/original_keys.h"
 #include "chart/pointer/chart_pointer.h"
 #include "chart/slots.h"
 #include "chart/window_state.h"
@@ -156,11 +158,6 @@ void items(Lines& out, std::span<const Item> group)
     }
 }
 
-void items(Lines& out, std::initializer_list<Item> group)
-{
-    items(out, std::span<const Item>(group.begin(), group.size()));
-}
-
 // The six definitions of a period's composite chart with the values its last drawing stored.
 void compositeitems(Lines& out, const config::Settings::ChartDisplay& d, const WindowState& w, CompositePeriod period)
 {
@@ -170,6 +167,17 @@ void compositeitems(Lines& out, const config::Settings::ChartDisplay& d, const W
     std::size_t n = 0;
     for (const CompositeKeys& k : compositekeys(period))
         group.push_back({ d.*k.koumoku, d.*k.check, d.*k.color, values[n++] });
+    items(out, group);
+}
+
+// A user-formula chart's lines with the values its last drawing stored.
+void originalitems(Lines& out, const config::Settings::ChartDisplay& d, const WindowState& w, const OriginalKeys& keys)
+{
+    std::vector<Item> group;
+    for (std::size_t n = 0; n < keys.count; ++n) {
+        const OriginalLineKeys& k = keys.lines[n];
+        group.push_back({ d.*k.koumoku, d.*k.check, d.*k.color, w.*k.value });
+    }
     items(out, group);
 }
 
@@ -382,20 +390,9 @@ void kindlines(Lines& out, const Chart2LegendInput& in)
         out.set(2, " γ値（相関係数）：" + legendvalue(w.correlation_gamma) + "    ", true, d.correlationplot_color);
         break;
     case kind_original1:
-        items(out,
-            { { d.original1_koumoku, d.original1_check, d.original1_color, w.original1_value1 },
-                { d.original2_koumoku, d.original2_check, d.original2_color, w.original1_value2 } });
-        break;
     case kind_original2:
-        items(out,
-            { { d.original3_koumoku, d.original3_check, d.original3_color, w.original2_value1 },
-                { d.original4_koumoku, d.original4_check, d.original4_color, w.original2_value2 } });
-        break;
     case kind_original3:
-        items(out,
-            { { d.original5_koumoku, d.original5_check, d.original5_color, w.original3_value1 },
-                { d.original6_koumoku, d.original6_check, d.original6_color, w.original3_value2 },
-                { d.original7_koumoku, d.original7_check, d.original7_color, w.original3_value3 } });
+        originalitems(out, d, w, *originalkeysof(in.chart_kind));
         break;
     case kind_complex:
         compositeitems(out, d, w, CompositePeriod::daily);
@@ -423,45 +420,6 @@ void kindlines(Lines& out, const Chart2LegendInput& in)
         break;
     }
 }
-
-// The values each view writes, by view.
-constexpr LegendValue kWeeklyValues[] = { &WindowState::weekly_ma1_value, &WindowState::weekly_ma2_value,
-    &WindowState::weekly_ma3_value, &WindowState::weekly_envelope_up_value, &WindowState::weekly_envelope_down_value,
-    &WindowState::weekly_margin_sell_value, &WindowState::weekly_margin_buy_value };
-constexpr LegendValue kMonthlyValues[] = { &WindowState::monthly_ma1_value, &WindowState::monthly_ma2_value,
-    &WindowState::monthly_ma3_value, &WindowState::monthly_envelope_up_value, &WindowState::monthly_envelope_down_value,
-    &WindowState::monthly_margin_sell_value, &WindowState::monthly_margin_buy_value };
-constexpr LegendValue kComplexValues[]
-    = { &WindowState::complex_value1, &WindowState::complex_value2, &WindowState::complex_value3,
-          &WindowState::complex_value4, &WindowState::complex_value5, &WindowState::complex_value6 };
-constexpr LegendValue kVolumeValues[] = { &WindowState::volume_ma1_value, &WindowState::volume_ma2_value };
-constexpr LegendValue kRciValues[] = { &WindowState::rci1_value, &WindowState::rci2_value };
-constexpr LegendValue kKairiValues[] = { &WindowState::kairi1_value, &WindowState::kairi2_value };
-constexpr LegendValue kRsiValues[] = { &WindowState::rsi1_value, &WindowState::rsi2_value };
-constexpr LegendValue kStochasticValues[] = { &WindowState::stochastic_k_value, &WindowState::stochastic_d_value };
-constexpr LegendValue kVrValues[] = { &WindowState::vr1_value, &WindowState::vr2_value };
-constexpr LegendValue kKagiValues[] = { &WindowState::kagi_value };
-constexpr LegendValue kIchimokuValues[] = { &WindowState::ichimoku_kijun_value, &WindowState::ichimoku_tenkan_value,
-    &WindowState::ichimoku_span1_value, &WindowState::ichimoku_span2_value, &WindowState::ichimoku_chikou_value };
-constexpr LegendValue kDowKairiValues[] = { &WindowState::index_kairi1_value, &WindowState::index_kairi2_value };
-constexpr LegendValue kEquivolumeValues[] = { &WindowState::volume_price_value };
-constexpr LegendValue kReverseWatchValues[]
-    = { &WindowState::reverse_watch_ma_value, &WindowState::reverse_watch_volume_ma_value };
-constexpr LegendValue kBollingerValues[] = { &WindowState::bollinger_ma_value, &WindowState::bollinger_plus1_value,
-    &WindowState::bollinger_plus2_value, &WindowState::bollinger_plus3_value, &WindowState::bollinger_minus1_value,
-    &WindowState::bollinger_minus2_value, &WindowState::bollinger_minus3_value };
-constexpr LegendValue kParabolicValues[] = { &WindowState::sar_buy_value, &WindowState::sar_sell_value };
-constexpr LegendValue kPointAndFigureValues[] = { &WindowState::pf_value };
-constexpr LegendValue kCorrelationValues[]
-    = { &WindowState::correlation_value1, &WindowState::correlation_value2, &WindowState::correlation_gamma };
-constexpr LegendValue kOriginal1Values[] = { &WindowState::original1_value1, &WindowState::original1_value2 };
-constexpr LegendValue kOriginal2Values[] = { &WindowState::original2_value1, &WindowState::original2_value2 };
-constexpr LegendValue kOriginal3Values[]
-    = { &WindowState::original3_value1, &WindowState::original3_value2, &WindowState::original3_value3 };
-constexpr LegendValue kSecondDailyValues[] = { &WindowState::second_ma1_value, &WindowState::second_ma2_value,
-    &WindowState::second_ma3_value, &WindowState::second_envelope_up_value, &WindowState::second_envelope_down_value };
-constexpr LegendValue kSpreadValues[] = { &WindowState::spread_value };
-constexpr LegendValue kRatioValues[] = { &WindowState::ratio1_value, &WindowState::ratio2_value };
 
 } // namespace
 
@@ -510,69 +468,7 @@ bool legendempty(const Tooltip& tip)
         [](const TooltipLine& l) { return l.text.empty(); });
 }
 
-std::span<const LegendValue> chart2legendvalues(Chart2 view)
-{
-    switch (view) {
-    case Chart2::drawweeklychart:
-        return kWeeklyValues;
-    case Chart2::drawmonthlychart:
-        return kMonthlyValues;
-    case Chart2::drawweeklycomplex:
-    case Chart2::drawmonthlycomplex:
-    case Chart2::drawcomplex:
-        return kComplexValues;
-    case Chart2::drawvolume:
-        return kVolumeValues;
-    case Chart2::drawrci:
-        return kRciValues;
-    case Chart2::drawkairi:
-        return kKairiValues;
-    case Chart2::drawrsi:
-        return kRsiValues;
-    case Chart2::drawstochastics:
-        return kStochasticValues;
-    case Chart2::drawvr:
-        return kVrValues;
-    case Chart2::drawkagi:
-        return kKagiValues;
-    case Chart2::drawichimoku:
-        return kIchimokuValues;
-    case Chart2::drawdowkairi:
-        return kDowKairiValues;
-    case Chart2::drawequivolume:
-        return kEquivolumeValues;
-    case Chart2::drawreversewatch:
-        return kReverseWatchValues;
-    case Chart2::drawbollinger:
-        return kBollingerValues;
-    case Chart2::drawparabolic:
-        return kParabolicValues;
-    case Chart2::drawpointandfigure:
-        return kPointAndFigureValues;
-    case Chart2::drawcorrelation:
-        return kCorrelationValues;
-    case Chart2::draworiginal1:
-        return kOriginal1Values;
-    case Chart2::draworiginal2:
-        return kOriginal2Values;
-    case Chart2::draworiginal3:
-        return kOriginal3Values;
-    case Chart2::drawseconddaily:
-        return kSecondDailyValues;
-    case Chart2::drawspread:
-        return kSpreadValues;
-    case Chart2::drawratio:
-        return kRatioValues;
-    case Chart2::drawintraday:
-    case Chart2::drawintradaydays:
-    case Chart2::showdailydata:
-    case Chart2::showweeklydata:
-    case Chart2::showmonthlydata:
-    case Chart2::showspreaddata:
-        break;
-    }
-    return {};
-}
+std::span<const LegendValue> chart2legendvalues(Chart2 view) { return chart2row(view).legend; }
 
 void clearchart2legend(WindowState& window, Chart2 view)
 {

@@ -8,6 +8,7 @@
 #include "chart/command_table.h"
 #include "chart/composite_cycle.h"
 #include "chart/kinds.h"
+#include "chart/original_keys.h"
 #include "shell/stock_select_menu.h"
 #include "store/text_helpers.h"
 
@@ -196,19 +197,25 @@ void addcomposite(std::vector<MenuCaption>& out, std::string_view control, int i
         out.push_back({ control, index, *caption });
 }
 
+// The accelerator suffix ("(&O)") of a chart kind's item, as its fixed caption spells it.
+std::string_view accelerator(int kind)
+{
+    for (const MenuEntry& e : kChartMenus)
+        if (e.control == "mnu_chart" && e.index == kind)
+            if (std::size_t at = e.caption.find("(&"); at != std::string_view::npos)
+                return e.caption.substr(at, 4);
+    return {};
+}
+
 } // namespace
 
 std::vector<MenuCaption> chartmenucaptions(const config::Settings& settings, const config::RegistryValues& registry)
 {
     const auto& d = settings.chartdisplay;
     std::vector<MenuCaption> out;
-    const std::pair<const std::string*, std::string_view> originals[]
-        = { { &d.original_title, "(&O)" }, { &d.original_title2, "(&Q)" }, { &d.original_title3, "(&T)" } };
-    const int kinds[] = { kind_original1, kind_original2, kind_original3 };
-    for (std::size_t k = 0; k < 3; ++k)
-        if (!originals[k].first->empty())
-            out.push_back(
-                { "mnu_chart", kinds[k], store::firstword(*originals[k].first) + std::string(originals[k].second) });
+    for (const chart::OriginalKeys& k : chart::kOriginalKeys)
+        if (!(d.*k.title).empty())
+            out.push_back({ "mnu_chart", k.kind, store::firstword(d.*k.title) + std::string(accelerator(k.kind)) });
     addcomposite(out, "mnu_chart", kind_complex, settings, chart::CompositePeriod::daily, registry.ComplexchartDefault);
     addcomposite(out, "mnu_wchartsubchart", 3, settings, chart::CompositePeriod::weekly, registry.Complex2chartDefault);
     addcomposite(

@@ -7,6 +7,7 @@
 
 #include "chart/composite_keys.h"
 #include "chart/kinds.h"
+#include "chart/original_keys.h"
 #include "formula/evaluator.h"
 #include "formula/series_evaluator.h"
 #include "store/text_helpers.h"
@@ -73,29 +74,17 @@ FormulaChartSetting originalchart(const config::Settings& settings, int kind)
     const D& d = settings.chartdisplay;
     FormulaChartSetting c;
     c.kind = kind;
-    if (kind == kind_original1) {
-        c.lines = { lineof(d.original1_check, d.original1_koumoku, d.original1_analysis, d.original1_color),
-            lineof(d.original2_check, d.original2_koumoku, d.original2_analysis, d.original2_color) };
-        c.maxminid = d.originalmaxminid;
-        c.candles = d.original_daychart_check;
-        c.title = d.original_title;
-        c.default_title = "【オリジナルチャート】";
-    } else if (kind == kind_original2) {
-        c.lines = { lineof(d.original3_check, d.original3_koumoku, d.original3_analysis, d.original3_color),
-            lineof(d.original4_check, d.original4_koumoku, d.original4_analysis, d.original4_color) };
-        c.maxminid = d.originalmaxminid2;
-        c.candles = d.original_daychart_check2;
-        c.title = d.original_title2;
-        c.default_title = "【オリジナルチャート２】";
-    } else if (kind == kind_original3) {
-        c.lines = { lineof(d.original5_check, d.original5_koumoku, d.original5_analysis, d.original5_color),
-            lineof(d.original6_check, d.original6_koumoku, d.original6_analysis, d.original6_color),
-            lineof(d.original7_check, d.original7_koumoku, d.original7_analysis, d.original7_color) };
-        c.maxminid = d.originalmaxminid3;
-        c.candles = d.original_daychart_check3;
-        c.title = d.original_title3;
-        c.default_title = "【オリジナルチャート３】";
+    const OriginalKeys* keys = originalkeysof(kind);
+    if (!keys)
+        return c;
+    for (std::size_t n = 0; n < keys->count; ++n) {
+        const OriginalLineKeys& k = keys->lines[n];
+        c.lines.push_back(lineof(d.*k.check, d.*k.koumoku, d.*k.analysis, d.*k.color));
     }
+    c.maxminid = d.*keys->maxminid;
+    c.candles = d.*keys->candles;
+    c.title = d.*keys->title;
+    c.default_title = keys->default_title;
     return c;
 }
 

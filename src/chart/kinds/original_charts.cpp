@@ -16,6 +16,7 @@
 #include "chart/kinds/kit/plot_clip.h"
 #include "chart/kinds/kit/print_candle.h"
 #include "chart/kinds/kit/print_page.h"
+#include "chart/original_keys.h"
 #include "formula/builtins.h"
 #include "platform/date.h"
 #include "store/layouts.h"
@@ -30,16 +31,6 @@ namespace {
 // Value labels are right-aligned in eight characters, the printed range labels in seven.
 constexpr int kScreenLabelWidth = 8;
 constexpr int kPrintLabelWidth = 7;
-
-// The legend values of a chart's lines, in line order.
-std::array<Currency*, 3> legendstore(WindowState& w, int kind)
-{
-    if (kind == kind_original1)
-        return { &w.original1_value1, &w.original1_value2, nullptr };
-    if (kind == kind_original2)
-        return { &w.original2_value1, &w.original2_value2, nullptr };
-    return { &w.original3_value1, &w.original3_value2, &w.original3_value3 };
-}
 
 // The engine's line as the frame draws it: slot j (1 … N) holds bar position − N + j, −999 where it has no value.
 PaneLine paneline(
@@ -70,10 +61,9 @@ void draworiginal(const Context& c, ChartSurface& surface, int position, int sho
     setupchartformula(ctx, c);
     const FormulaChart f = formulachart(ctx, chart, position, frame.shown());
 
-    const std::array<Currency*, 3> store = legendstore(c.chart_window, kind);
-    for (std::size_t l = 0; l < chart.lines.size() && l < store.size(); ++l)
-        if (store[l] != nullptr)
-            *store[l] = legendvalue(f.values, l);
+    if (const OriginalKeys* keys = originalkeysof(kind))
+        for (std::size_t l = 0; l < chart.lines.size() && l < keys->count; ++l)
+            c.chart_window.*keys->lines[l].value = legendvalue(f.values, l);
 
     // Lines 1 and 2 have captions; a third line has none on screen.
     const bool current = c.settings.chartaction.current_check == 1;
