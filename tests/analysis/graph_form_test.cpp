@@ -36,6 +36,7 @@
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
 #include "support/main_window_fixture.h"
+#include "support/pixel_counts.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -99,15 +100,7 @@ struct GraphProgram : testing_support::MainWindowProgram {
         return frame && frame->widget() == form;
     }
     std::string caption(int day, const char* rest) const { return platform::formatdate(data.date(day)) + rest; }
-    int uppixels() const
-    {
-        const QImage& image = graph()->Picture1->canvas().image();
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += graph()->Picture1->canvas().pixel(x, y) == kUpColor;
-        return n;
-    }
+    int uppixels() const { return testing_support::pixelsof(graph()->Picture1->canvas(), kUpColor); }
 
     testing_support::DbBuilder data;
 };

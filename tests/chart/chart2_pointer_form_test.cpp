@@ -16,18 +16,12 @@
 
 namespace chart2_pointer_form_test {
 
+using testing_support::mouse;
 using testing_support::Started;
 
 namespace {
 
 constexpr int kNewest = 400; // the chart stock's newest bar, where the window opens
-
-void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, modifiers);
-    QApplication::sendEvent(w, &e);
-}
 
 void click(QWidget* w, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {

@@ -16,16 +16,10 @@
 
 namespace chart2_readouts_form_test {
 
+using testing_support::mouse;
 using testing_support::Started;
 
 namespace {
-
-void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
-    Qt::KeyboardModifiers modifiers)
-{
-    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, modifiers);
-    QApplication::sendEvent(w, &e);
-}
 
 // The daily bar that a pointer at pixel x of Picture2 reads, by chart 2's slots.
 int barat(Started& s, platform::PictureBox* chart2, int x)

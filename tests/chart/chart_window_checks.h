@@ -16,24 +16,14 @@
 #include "platform/qt/picture_box.h"
 #include "platform/qt/printer_canvas.h"
 #include "support/pdf_file.h"
+#include "support/pixel_counts.h"
 
 namespace testing_support {
-
-// The pixels of the picture in exactly that colour (alpha ignored).
-inline int pixelsof(const QImage& image, QColor colour)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += (image.pixel(x, y) | 0xFF000000u) == colour.rgb();
-    return n;
-}
 
 // How many pixels of chart 2's picture have this colour.
 inline int pane2pixels(const chart_Form& form, platform::Color color)
 {
-    return pixelsof(form.Picture2->canvas().image(),
-        QColor(platform::red_of(color), platform::green_of(color), platform::blue_of(color)));
+    return pixelsof(form.Picture2->canvas(), color);
 }
 
 // Prints the chart window through 印刷 to `file`, on a sheet upright or on its side, answering the colour question

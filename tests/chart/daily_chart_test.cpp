@@ -11,6 +11,7 @@
 #include "platform/date.h"
 #include "support/bar_table.h"
 #include "support/currency_values.h"
+#include "support/expected_calls.h"
 
 namespace daily_chart_test {
 
@@ -19,6 +20,8 @@ using platform::DrawMode;
 using platform::DrawStyle;
 using platform::rgb;
 using testing_support::DrawCall;
+using testing_support::expect_calls;
+using Expected = testing_support::ExpectedCall;
 using Op = testing_support::DrawCall::Op;
 
 namespace {
@@ -111,37 +114,6 @@ struct Chart {
     }
     const std::vector<DrawCall>& calls() { return surface.recorded(1).calls(); }
 };
-
-struct Expected {
-    Op op;
-    double x1, y1, x2, y2;
-    platform::Color color;
-    DrawStyle style = DrawStyle::Solid;
-    DrawMode mode = DrawMode::Copy;
-    const char* text = "";
-};
-
-void expect_calls(const std::vector<DrawCall>& got, const std::vector<Expected>& want)
-{
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        const DrawCall& g = got[i];
-        const Expected& w = want[i];
-        SCOPED_TRACE("call " + std::to_string(i));
-        EXPECT_EQ(g.op, w.op);
-        EXPECT_NEAR(g.x1, w.x1, 0.01);
-        EXPECT_NEAR(g.y1, w.y1, 0.01);
-        if (g.op != Op::Text) {
-            EXPECT_NEAR(g.x2, w.x2, 0.01);
-            EXPECT_NEAR(g.y2, w.y2, 0.01);
-            EXPECT_EQ(g.color, w.color);
-            EXPECT_EQ(g.style, w.style);
-            EXPECT_EQ(g.mode, w.mode);
-        } else {
-            EXPECT_EQ(g.text, w.text);
-        }
-    }
-}
 
 const platform::Color kLine = rgb(1, 1, 1), kUp = rgb(2, 2, 2), kDown = rgb(3, 3, 3), kMove = rgb(4, 4, 4),
                       kTrend = rgb(5, 5, 5);

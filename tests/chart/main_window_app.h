@@ -22,18 +22,11 @@
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
 #include "support/main_window_fixture.h"
+#include "support/mouse_events.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {
-
-// A real mouse event of `type` at pixel `at` of widget w, with the button that changed and those held.
-inline void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
-    Qt::KeyboardModifiers modifiers)
-{
-    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, modifiers);
-    QApplication::sendEvent(w, &e);
-}
 
 struct Started : ProgramServices {
     MDIForm1 main { app };

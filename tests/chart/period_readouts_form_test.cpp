@@ -14,25 +14,13 @@
 #include "platform/qt/picture_box.h"
 #include "platform/qt/qt_canvas.h"
 #include "store/trend_lines.h"
+#include "support/pixel_counts.h"
 
 namespace period_readouts_form_test {
 
 using testing_support::mouse;
+using testing_support::pixelsof;
 using testing_support::Started;
-
-namespace {
-
-int pixelsof(const platform::QtCanvas& pane, platform::Color colour)
-{
-    int n = 0;
-    for (int y = 0; y < pane.image().height(); ++y)
-        for (int x = 0; x < pane.image().width(); ++x)
-            if (pane.pixel(x, y) == colour)
-                ++n;
-    return n;
-}
-
-} // namespace
 
 TEST(PeriodTrendLineWindow, ACtrlAltDragOnTheWeeklyPaneStoresAndShowsTheLine)
 {

@@ -11,6 +11,7 @@
 #include "chart/main_window_app.h"
 #include "chart/tooltip_form.h"
 #include "platform/qt/picture_box.h"
+#include "support/pixel_counts.h"
 
 namespace price_band_form_test {
 
@@ -29,17 +30,6 @@ void mouse(QWidget* widget, QEvent::Type type, Qt::KeyboardModifiers modifiers)
 void shiftpress(QWidget* w) { mouse(w, QEvent::MouseButtonPress, Qt::ShiftModifier); }
 void release(QWidget* w) { mouse(w, QEvent::MouseButtonRelease, Qt::NoModifier); }
 
-// The pixels of the pane in the boxes' colour.
-int boxpixels(platform::PictureBox* pane, QColor color)
-{
-    const QImage& image = pane->canvas().image();
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixelColor(x, y) == color;
-    return n;
-}
-
 } // namespace
 
 // Over the second stock's daily chart the press draws the bands of KO's shown bars, with no legend; the release
@@ -57,7 +47,7 @@ TEST(ChartTwoPriceBand, ShiftPressOverTheSecondStockShowsItsBandsUntilTheRelease
     QLabel* title = s.form->Label[7];
     shiftpress(title);
     EXPECT_TRUE(s.form->Picture4->isVisible());
-    EXPECT_GT(boxpixels(s.form->Picture4, QColor(0, 200, 0)), 0);
+    EXPECT_GT(testing_support::pixelsof(s.form->Picture4->canvas(), platform::rgb(0, 200, 0)), 0);
     auto* tip = s.main.findChild<Tooltip_Form*>("Tooltip_Form");
     EXPECT_TRUE(tip == nullptr || !tip->isVisible());
     release(title);

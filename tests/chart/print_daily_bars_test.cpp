@@ -14,15 +14,19 @@
 #include "platform/date.h"
 #include "support/bar_table.h"
 #include "support/currency_values.h"
+#include "support/expected_calls.h"
 #include "support/recording_canvas.h"
 
 namespace print_daily_bars_test {
 
 using platform::Color;
 using platform::Currency;
+using platform::DrawMode;
 using platform::DrawStyle;
 using platform::rgb;
 using testing_support::DrawCall;
+using testing_support::expect_calls;
+using Expected = testing_support::ExpectedCall;
 using Op = testing_support::DrawCall::Op;
 
 namespace {
@@ -142,35 +146,6 @@ struct Print {
     }
 };
 
-struct Expected {
-    Op op;
-    double x1, y1, x2, y2;
-    Color color;
-    DrawStyle style = DrawStyle::Solid;
-    const char* text = "";
-};
-
-void expect_calls(const std::vector<DrawCall>& got, const std::vector<Expected>& want)
-{
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        const DrawCall& g = got[i];
-        const Expected& w = want[i];
-        SCOPED_TRACE("call " + std::to_string(i));
-        EXPECT_EQ(g.op, w.op);
-        EXPECT_NEAR(g.x1, w.x1, 0.01);
-        EXPECT_NEAR(g.y1, w.y1, 0.01);
-        EXPECT_EQ(g.color, w.color);
-        if (g.op != Op::Text) {
-            EXPECT_NEAR(g.x2, w.x2, 0.01);
-            EXPECT_NEAR(g.y2, w.y2, 0.01);
-            EXPECT_EQ(g.style, w.style);
-        } else {
-            EXPECT_EQ(g.text, w.text);
-        }
-    }
-}
-
 } // namespace
 
 // A rising outline, a falling filled body, open = close as a flat outline, no candle for the bar without
@@ -184,9 +159,9 @@ TEST(PrintedDailyBars, PageCallByCall)
             { Op::Box, 1100, 1000, 1900, 1100, kUp },
             { Op::Line, 1500, 1200, 1500, 1100, kUp },
             { Op::Line, 1500, 900, 1500, 1000, kUp },
-            { Op::Text, 4000 - 13 * 210, 3150, 0, 0, kChar, DrawStyle::Solid, "03/07/03-03/12/15" },
+            { Op::Text, 4000 - 13 * 210, 3150, 0, 0, kChar, DrawStyle::Solid, DrawMode::Copy, "03/07/03-03/12/15" },
             { Op::Line, 3000, 3000, 3000, 0, kLine, DrawStyle::Dot },
-            { Op::Text, 3000, 0, 0, 0, kChar, DrawStyle::Solid, "0312" },
+            { Op::Text, 3000, 0, 0, 0, kChar, DrawStyle::Solid, DrawMode::Copy, "0312" },
             { Op::FilledBox, 2100, 1400, 2900, 1300, kDown },
             { Op::Line, 2500, 1500, 2500, 1400, kDown },
             { Op::Line, 2500, 1200, 2500, 1300, kDown },
@@ -501,8 +476,8 @@ TEST(PrintedDailyFinish, EdgeLabelsEdgesAndLastClose)
     // The last close, 20, lies below the range: no line.
     expect_calls(p.canvas.calls(),
         {
-            { Op::Text, -840, 3000, 0, 0, kChar, DrawStyle::Solid, "     165" },
-            { Op::Text, -840, 105, 0, 0, kChar, DrawStyle::Solid, "      45" },
+            { Op::Text, -840, 3000, 0, 0, kChar, DrawStyle::Solid, DrawMode::Copy, "     165" },
+            { Op::Text, -840, 105, 0, 0, kChar, DrawStyle::Solid, DrawMode::Copy, "      45" },
             { Op::Line, 0, 0, 4000, 0, kLine },
             { Op::Line, 0, 3000, 0, 0, kLine },
         });
@@ -512,8 +487,8 @@ TEST(PrintedDailyFinish, EdgeLabelsEdgesAndLastClose)
     p.finish();
     expect_calls(p.canvas.calls(),
         {
-            { Op::Text, -840, 3000, 0, 0, kChar, DrawStyle::Solid, "      45" },
-            { Op::Text, -840, 105, 0, 0, kChar, DrawStyle::Solid, "     165" },
+            { Op::Text, -840, 3000, 0, 0, kChar, DrawStyle::Solid, DrawMode::Copy, "      45" },
+            { Op::Text, -840, 105, 0, 0, kChar, DrawStyle::Solid, DrawMode::Copy, "     165" },
             { Op::Line, 0, 0, 4000, 0, kLine },
             { Op::Line, 0, 3000, 0, 0, kLine },
         });
@@ -524,8 +499,8 @@ TEST(PrintedDailyFinish, EdgeLabelsEdgesAndLastClose)
     // Upside down the low is on top; the close equal to the low lies on the top edge, in the rising colour.
     expect_calls(p.canvas.calls(),
         {
-            { Op::Text, -840, 3000, 0, 0, kChar, DrawStyle::Solid, "      20" },
-            { Op::Text, -840, 105, 0, 0, kChar, DrawStyle::Solid, "     165" },
+            { Op::Text, -840, 3000, 0, 0, kChar, DrawStyle::Solid, DrawMode::Copy, "      20" },
+            { Op::Text, -840, 105, 0, 0, kChar, DrawStyle::Solid, DrawMode::Copy, "     165" },
             { Op::Line, 0, 0, 4000, 0, kLine },
             { Op::Line, 0, 3000, 0, 0, kLine },
             { Op::Line, 0, 3000, 4000, 3000, kUp },

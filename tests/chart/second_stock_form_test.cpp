@@ -22,19 +22,10 @@
 
 namespace second_stock_form_test {
 
+using testing_support::pane2pixels;
 using testing_support::Started;
 
 namespace {
-
-int pixels(const chart_Form& form, platform::Color colour)
-{
-    const platform::QtCanvas& pane = form.Picture2->canvas();
-    int count = 0;
-    for (int y = 0; y < pane.image().height(); ++y)
-        for (int x = 0; x < pane.image().width(); ++x)
-            count += pane.pixel(x, y) == colour ? 1 : 0;
-    return count;
-}
 
 std::string text(const QLabel* label) { return label->text().toStdString(); }
 
@@ -88,7 +79,7 @@ TEST(SecondStockWindow, SecondDailyChartPaintsTheSecondStocksCandles)
     EXPECT_EQ(text(s.form->Label[8]), s.app.db.second_slot.name + "（^DJI）");
     EXPECT_NE(s.form->windowTitle().toStdString().find("－DOW(^DJI)"), std::string::npos);
     EXPECT_GT(s.app.view.second_scale_high, s.app.view.second_scale_low);
-    EXPECT_GT(pixels(*s.form, colors.chartup_color) + pixels(*s.form, colors.chartdown_color), 20);
+    EXPECT_GT(pane2pixels(*s.form, colors.chartup_color) + pane2pixels(*s.form, colors.chartdown_color), 20);
     EXPECT_EQ(s.app.settings.chartaction.veawday, veawday);
     EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
 }
@@ -112,7 +103,7 @@ TEST(SecondStockWindow, SpreadChartPaintsTheSpreadLine)
     const store::Bar& second_bar = db.second.daily_bars[static_cast<std::size_t>(db.daily_pos)];
     ASSERT_TRUE(chart_bar.hasdata() && second_bar.hasdata());
     EXPECT_EQ(s.app.chart_window.spread_value, chart_bar.close - second_bar.close);
-    EXPECT_GT(pixels(*s.form, platform::rgb(0, 200, 0)), 20);
+    EXPECT_GT(pane2pixels(*s.form, platform::rgb(0, 200, 0)), 20);
     EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
 
     const platform::Currency spread = s.app.chart_window.spread_value;
@@ -156,8 +147,8 @@ TEST(SecondStockWindow, PriceRatioChartShowsAndPrints)
     const chart::WindowState& w = s.app.chart_window;
     EXPECT_EQ(w.ratio1_value, percent(db.chart.daily_bars));
     EXPECT_EQ(w.ratio2_value, percent(db.second.daily_bars));
-    EXPECT_GT(pixels(*s.form, one), 20);
-    EXPECT_GT(pixels(*s.form, two), 20);
+    EXPECT_GT(pane2pixels(*s.form, one), 20);
+    EXPECT_GT(pane2pixels(*s.form, two), 20);
 
     const platform::Currency ratio1 = w.ratio1_value, ratio2 = w.ratio2_value;
     expectchart2printed(s, chart::kind_ratio);

@@ -17,25 +17,13 @@
 #include "platform/qt/picture_box.h"
 #include "platform/qt/qt_canvas.h"
 #include "store/trend_lines.h"
+#include "support/pixel_counts.h"
 
 namespace second_trend_form_test {
 
 using testing_support::mouse;
+using testing_support::pixelsof;
 using testing_support::Started;
-
-namespace {
-
-int trendpixels(const platform::QtCanvas& pane, platform::Color colour)
-{
-    int n = 0;
-    for (int y = 0; y < pane.image().height(); ++y)
-        for (int x = 0; x < pane.image().width(); ++x)
-            if (pane.pixel(x, y) == colour)
-                ++n;
-    return n;
-}
-
-} // namespace
 
 TEST(SecondTrendLineWindow, ACtrlAltDragStoresAndShowsTheLineAndTheRightButtonRemovesIt)
 {
@@ -54,7 +42,7 @@ TEST(SecondTrendLineWindow, ACtrlAltDragStoresAndShowsTheLineAndTheRightButtonRe
     platform::PictureBox* chart2 = s.form->Picture2;
     const platform::QtCanvas& pane = chart2->canvas();
     const platform::Color trend = s.app.settings.chartcommoncolor.charttrendline_color;
-    const int before = trendpixels(pane, trend);
+    const int before = pixelsof(pane, trend);
 
     // Two points: the middles of bars a quarter and three quarters across, at 30 % and 70 % of the price scale,
     // as pixels of the widget.
@@ -81,7 +69,7 @@ TEST(SecondTrendLineWindow, ACtrlAltDragStoresAndShowsTheLineAndTheRightButtonRe
     ASSERT_TRUE(s.app.chart_window.pointer.trend_drag_mode);
     mouse(chart2, QEvent::MouseMove, (start + end) / 2, Qt::NoButton, Qt::LeftButton, keys);
     mouse(chart2, QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton, keys);
-    EXPECT_GT(trendpixels(pane, trend), before) << "the rubber band stands";
+    EXPECT_GT(pixelsof(pane, trend), before) << "the rubber band stands";
     mouse(chart2, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton, keys);
     QApplication::processEvents();
 
@@ -105,7 +93,7 @@ TEST(SecondTrendLineWindow, ACtrlAltDragStoresAndShowsTheLineAndTheRightButtonRe
     EXPECT_TRUE(s.checked("mnu_trendView"));
     EXPECT_FALSE(s.checked("mnu_trendHide"));
     EXPECT_EQ(s.app.view.chart_kind, chart::kind_seconddaily);
-    const int shown = trendpixels(pane, trend);
+    const int shown = pixelsof(pane, trend);
     EXPECT_GT(shown, before + 20) << "the redrawn chart 2 shows the stored line";
 
     mouse(chart2, QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton, keys);
@@ -115,7 +103,7 @@ TEST(SecondTrendLineWindow, ACtrlAltDragStoresAndShowsTheLineAndTheRightButtonRe
     store::Database after;
     store::loadtrendlinessecond(after, s.dir.path() / "data", record);
     EXPECT_EQ(after.second_trend_line_count, 0);
-    EXPECT_LT(trendpixels(pane, trend), shown) << "the line is gone from chart 2";
+    EXPECT_LT(pixelsof(pane, trend), shown) << "the line is gone from chart 2";
     EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
 }
 

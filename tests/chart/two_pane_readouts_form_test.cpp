@@ -19,16 +19,10 @@
 
 namespace two_pane_readouts_form_test {
 
+using testing_support::mouse;
 using testing_support::Started;
 
 namespace {
-
-void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
-    Qt::KeyboardModifiers modifiers)
-{
-    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, modifiers);
-    QApplication::sendEvent(w, &e);
-}
 
 // IBM's closes swing between about 100 and 125 every twelve days, with volumes that differ from day to day, so
 // that the point-and-figure chart has many columns and the equivolume boxes differ in width.

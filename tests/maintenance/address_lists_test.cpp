@@ -15,15 +15,16 @@
 #include "platform/http.h"
 #include "store/lists.h"
 #include "support/local_http_server.h"
+#include "support/recording_display.h"
 #include "support/scripted_prompter.h"
 
 namespace address_lists_test {
 
 namespace fs = std::filesystem;
-using maintenance_testing::BuildDisplay;
 using maintenance_testing::folderbytes;
 using maintenance_testing::LoadedFolder;
 using platform::Answer;
+using testing_support::RecordingDisplay;
 
 namespace {
 
@@ -186,7 +187,7 @@ TEST(CompanyAddressLists, TheLookupAppendsTheAddressesFound)
     testing_support::LocalHttpServer server;
     server.serve("/CGI/databank/k_syousai.cgi?s_code=IBM00", { 200, "<td>URL</td><td> http://www.ibm.example </td>" });
     platform::CurlHttp http;
-    BuildDisplay display;
+    RecordingDisplay display;
     maintenance::CompanyUrlJob job { f.db, f.options.system_dir, f.program, http, server.url(""), {}, display };
     const maintenance::WebFetchReport report = maintenance::companyurlfetch(job);
     EXPECT_EQ(f.lines(f.program / "html" / "企業url.txt"),
@@ -219,7 +220,7 @@ TEST(CompanyAddressLists, TenFailedPagesInARowEndTheLookupAsHostDown)
     platform::write_text_lines(f.options.system_dir / "urlなし企業.txt", listed);
     testing_support::LocalHttpServer server;
     platform::CurlHttp http;
-    BuildDisplay display;
+    RecordingDisplay display;
     const fs::path program = f.dir.path() / "prog";
     maintenance::CompanyUrlJob job { f.db, f.options.system_dir, program, http, server.url(""), {}, display };
     const maintenance::WebFetchReport report = maintenance::companyurlfetch(job);

@@ -1,5 +1,4 @@
-// What the database-build tests share: a run display that records and can stop, the data folder's bytes, and
-// hand-made source texts and daily CSV files.
+// What the database-build tests share: the data folder's bytes, and hand-made source texts and daily CSV files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,23 +15,6 @@
 #include "update/update_run.h"
 
 namespace maintenance_testing {
-
-// Records every line shown; throws RunStopped at line `stop_at` (1-based; 0: never).
-class BuildDisplay final : public update::RunDisplay {
-public:
-    void caption(std::string_view text) override { captions.emplace_back(text); }
-    void line(std::string_view code, int percent) override
-    {
-        codes.emplace_back(code);
-        percents.push_back(percent);
-        if (stop_at > 0 && static_cast<int>(codes.size()) == stop_at)
-            throw update::RunStopped {};
-    }
-    int stop_at = 0;
-    std::vector<std::string> captions;
-    std::vector<std::string> codes;
-    std::vector<int> percents;
-};
 
 // Every file under a folder (its subfolders too) by its path relative to it, with its bytes.
 inline std::map<std::string, std::string> folderbytes(const std::filesystem::path& folder)

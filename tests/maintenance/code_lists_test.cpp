@@ -8,28 +8,20 @@
 #include "maintenance/code_lists.h"
 #include "maintenance/db_build.h"
 #include "platform/files.h"
+#include "support/recording_display.h"
 #include "support/temp_dir.h"
 
 namespace code_lists_test {
 
 namespace fs = std::filesystem;
+using testing_support::RecordingDisplay;
 using Lines = std::vector<std::string>;
 
 namespace {
 
-class QuietDisplay final : public update::RunDisplay {
-public:
-    void caption(std::string_view) override { }
-    void line(std::string_view, int percent) override
-    {
-        EXPECT_GE(percent, 0);
-        EXPECT_LE(percent, 100);
-    }
-};
-
 struct Folder {
     testing_support::TempDir dir;
-    QuietDisplay display;
+    RecordingDisplay display;
     fs::path file(const fs::path& relative, const Lines& lines) const
     {
         fs::create_directories((dir.path() / relative).parent_path());

@@ -13,12 +13,13 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "reference_csv_sort.h"
+#include "support/recording_display.h"
 
 namespace csv_sort_test {
 
 namespace fs = std::filesystem;
-using maintenance_testing::BuildDisplay;
 using maintenance_testing::LoadedFolder;
+using testing_support::RecordingDisplay;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -38,7 +39,7 @@ struct SortFolder {
     } };
     fs::path program = f.dir.path() / "program";
     fs::path input = f.dir.path() / "input.csv";
-    BuildDisplay display;
+    RecordingDisplay display;
     SortFolder() { fs::create_directories(program); }
     Lines text(std::string_view name) const
     {

@@ -9,12 +9,13 @@
 #include "store/layouts.h"
 #include "store/lists.h"
 #include "support/db_builder.h"
+#include "support/recording_display.h"
 
 namespace index_build_test {
 
-using maintenance_testing::BuildDisplay;
 using maintenance_testing::LoadedFolder;
 using maintenance_testing::sourceline;
+using testing_support::RecordingDisplay;
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,7 +28,7 @@ struct Folder {
         b.stock("NEW", "NEWCO").reading("ニュー").added();
     } };
     fs::path source = f.dir.path() / "sysdata" / "addind.txt";
-    BuildDisplay display;
+    RecordingDisplay display;
     maintenance::BuildContext context { f.db, f.options, f.dir.path() / "brand", display };
 
     Folder() { fs::create_directories(source.parent_path()); }
@@ -90,7 +91,7 @@ TEST(IndexBuild, CreationRefusalsAndAStopLeaveTheIndex)
     for (const auto& c : cases) {
         Folder w;
         w.text(c.lines);
-        w.display.stop_at = c.stop_at;
+        w.display.stop_line = c.stop_at;
         const auto before = maintenance_testing::folderbytes(w.f.dir.path());
         try {
             maintenance::indexfilemake(w.context, w.source);

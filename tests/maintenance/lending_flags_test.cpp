@@ -16,13 +16,14 @@
 #include "store/layouts.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
+#include "support/recording_display.h"
 #include "support/scripted_prompter.h"
 
 namespace lending_flags_test {
 
 namespace fs = std::filesystem;
-using maintenance_testing::BuildDisplay;
 using maintenance_testing::LoadedFolder;
+using testing_support::RecordingDisplay;
 
 namespace {
 
@@ -46,7 +47,7 @@ struct LendingFolder {
     } };
     fs::path program = f.dir.path() / "program";
     fs::path list = f.dir.path() / "list.csv";
-    BuildDisplay display;
+    RecordingDisplay display;
     maintenance::BuildContext context { f.db, f.options, f.dir.path() / "brand", display };
 
     LendingFolder()

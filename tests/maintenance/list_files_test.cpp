@@ -12,6 +12,7 @@
 #include "platform/date.h"
 #include "platform/files.h"
 #include "store/text_helpers.h"
+#include "support/recording_display.h"
 
 namespace list_files_test {
 
@@ -108,7 +109,7 @@ TEST(ListFiles, TheIndexStaysAndRunsAreAlike)
     std::vector<std::string> order;
     for (int i = 1; i <= w.f.db.index_count; ++i)
         order.push_back(w.f.db.index_table[static_cast<std::size_t>(i)].code);
-    maintenance_testing::BuildDisplay display;
+    testing_support::RecordingDisplay display;
     const auto first = w.run(&display);
     EXPECT_EQ(static_cast<int>(display.codes.size()), w.f.db.index_count);
     const auto bytes = maintenance_testing::folderbytes(w.program);

@@ -15,12 +15,13 @@
 #include "platform/files.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
+#include "support/recording_display.h"
 
 namespace list_texts_test {
 
 namespace fs = std::filesystem;
-using maintenance_testing::BuildDisplay;
 using maintenance_testing::LoadedFolder;
+using testing_support::RecordingDisplay;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -47,7 +48,7 @@ struct ListTextsFolder {
         b.stock("DEL", "DELETED").reading("デル").deleted();
         b.index_entry({ "ALCOA2", "アルコア", "AA", 3 });
     } };
-    BuildDisplay display;
+    RecordingDisplay display;
     fs::path data() const { return f.options.system_dir; }
     Lines text(std::string_view name) const
     {

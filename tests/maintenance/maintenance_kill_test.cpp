@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "support/change_faults.h"
 #include "support/db_builder.h"
+#include "support/kill_checks.h"
 #include "support/temp_dir.h"
 
 namespace maintenance_kill_test {
@@ -170,27 +171,12 @@ TEST_F(MaintenanceKillTest, AKillAtEveryChangeLeavesTheRunUndoneOrDoneAndTheRepe
     for (const Tool& tool : kTools) {
         SCOPED_TRACE(tool.what);
         ASSERT_NO_FATAL_FAILURE(prepare(tool));
-        int undone = 0, done = 0;
-        const int kills = testing_support::ateverychange(
-            PORUKANA_MAINTENANCE_KILL_DRIVER, args(work.path()), work.path(), Fault::Kill, 2000, [&] { reset(); },
-            [&](long at, const DriverRun&) {
-                const Files found = nextstart();
-                const bool as_before = differing(found, before).empty();
-                const bool as_after = differing(found, after).empty();
-                EXPECT_TRUE(as_before || as_after)
-                    << "killed at change " << at << ": differs from before in" << names(differing(found, before))
-                    << "; from after in" << names(differing(found, after));
-                undone += as_before;
-                done += as_after;
-                const DriverRun repeat = drive(work.path());
-                EXPECT_EQ(repeat.end, DriverEnd::Finished) << "repeated after a kill at change " << at << ":\n"
-                                                           << repeat.output;
-                EXPECT_EQ(differing(snapshot(work.path()), after), std::vector<std::string> {})
-                    << "repeated after a kill at change " << at;
-            });
-        EXPECT_GE(kills, tool.least);
-        EXPECT_GT(undone, 0);
-        EXPECT_GT(done, 0);
+        const testing_support::KilledRuns runs = testing_support::killateverychange(
+            PORUKANA_MAINTENANCE_KILL_DRIVER, args(work.path()), work.path(), 2000, [&] { reset(); },
+            [&] { return nextstart(); }, before, after);
+        EXPECT_GE(runs.kills, tool.least);
+        EXPECT_GT(runs.undone, 0);
+        EXPECT_GT(runs.done, 0);
     }
 }
 

@@ -12,13 +12,14 @@
 #include "store/master.h"
 #include "support/db_builder.h"
 #include "support/killed_write.h"
+#include "support/recording_display.h"
 
 namespace margin_build_test {
 
-using maintenance_testing::BuildDisplay;
 using maintenance_testing::changedfiles;
 using maintenance_testing::folderbytes;
 using maintenance_testing::LoadedFolder;
+using testing_support::RecordingDisplay;
 namespace fs = std::filesystem;
 using platform::Currency;
 
@@ -51,7 +52,7 @@ struct MarginFolder {
     LoadedFolder f;
     fs::path credit = f.options.system_dir / "credit";
     fs::path datefile = f.dir.path() / "sysdata" / "信用データ作成用日付ファイル.txt";
-    BuildDisplay display;
+    RecordingDisplay display;
     maintenance::BuildContext context { f.db, f.options, f.dir.path(), display };
 
     void dates(const std::vector<double>& weeks, const std::string& heading = "日付")
@@ -260,12 +261,12 @@ TEST(MarginLastLineCut, EachListedFileLosesItsLastLine)
     const fs::path list = w.f.dir.path() / "sysdata" / "list.txt";
     platform::write_text_lines(list, { "20240105", "AA,1,\"ALCOA\"", "IBM", "KO,1", "MSFT,1", "../AA,1" });
 
-    w.display.stop_at = 2;
+    w.display.stop_line = 2;
     const auto before = folderbytes(w.credit);
     EXPECT_THROW(maintenance::marginlastlinecut(w.f.options.system_dir, list, w.display), update::RunStopped);
     EXPECT_EQ(changedfiles(before, folderbytes(w.credit)), std::vector<std::string> {});
 
-    BuildDisplay display;
+    RecordingDisplay display;
     const maintenance::LastLineReport report = maintenance::marginlastlinecut(w.f.options.system_dir, list, display);
     EXPECT_EQ(display.codes, (std::vector<std::string> { "AA", "IBM", "KO", "MSFT", "../AA" }));
     EXPECT_EQ(report.files, 3);

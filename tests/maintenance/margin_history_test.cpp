@@ -19,6 +19,7 @@
 #include "support/eucjp_text.h"
 #include "support/fixed_clock.h"
 #include "support/local_http_server.h"
+#include "support/recording_display.h"
 #include "update/page_fetch.h"
 
 namespace margin_history_test {
@@ -26,21 +27,9 @@ namespace margin_history_test {
 using maintenance_testing::LoadedFolder;
 using platform::makedate;
 using testing_support::LocalHttpServer;
+using testing_support::RecordingDisplay;
 
 namespace {
-
-class WeekDisplay final : public update::RunDisplay {
-public:
-    void caption(std::string_view) override { }
-    void line(std::string_view code, int) override
-    {
-        codes.emplace_back(code);
-        if (!stop_on.empty() && code == stop_on)
-            throw update::RunStopped {};
-    }
-    std::vector<std::string> codes;
-    std::string stop_on;
-};
 
 // A table row of our own making: the date in part 4, the sell-side balance in part 8, the buy-side in part 12.
 std::string historyrow(const std::string& date, const std::string& sell, const std::string& buy)
@@ -83,7 +72,7 @@ struct HistoryFolder {
     testing_support::FixedClock clock;
     platform::CurlHttp http;
     LocalHttpServer server;
-    WeekDisplay display;
+    RecordingDisplay display;
     std::filesystem::path program = f.dir.path() / "program";
 
     std::string path(const std::string& code, int page) const
@@ -227,7 +216,7 @@ TEST(MarginHistoryRun, NothingIsAppliedAfterAFailureOrAStop)
         h.serve("^DJI", 0, historypage({ historyrow("2020/01/17", "1", "1") }));
         h.serve("^DJI", 1, historypage({ historyrow("2020/01/17", "1", "1") }));
         h.serve("AAA", 0, historypage({ historyrow("2020/01/17", "1", "2") }));
-        h.display.stop_on = "CCC";
+        h.display.stopat("CCC");
         const maintenance::MarginHistoryReport r = h.run();
         EXPECT_TRUE(r.stopped);
         EXPECT_EQ(r.applied, 0);

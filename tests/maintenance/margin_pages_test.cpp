@@ -11,30 +11,16 @@
 #include "platform/files.h"
 #include "support/fixed_clock.h"
 #include "support/local_http_server.h"
+#include "support/recording_display.h"
 #include "update/page_fetch.h"
 
 namespace margin_pages_test {
 
 using maintenance_testing::LoadedFolder;
 using testing_support::LocalHttpServer;
+using testing_support::RecordingDisplay;
 
 namespace {
-
-// Shows nothing; records the codes and shares and stops at its `stop_at`-th line (0: never).
-class PageDisplay final : public update::RunDisplay {
-public:
-    void caption(std::string_view) override { }
-    void line(std::string_view code, int percent) override
-    {
-        codes.emplace_back(code);
-        percents.push_back(percent);
-        if (stop_at != 0 && static_cast<int>(codes.size()) == stop_at)
-            throw update::RunStopped {};
-    }
-    std::vector<std::string> codes;
-    std::vector<int> percents;
-    int stop_at = 0;
-};
 
 // A table row of the margin page: 30 cells after the row's opening tag, cell k holding `cells[k]` (default "x").
 std::string row(const std::vector<std::pair<int, std::string>>& cells, std::string_view open = "<tr bgcolor=#ffffff")
@@ -71,7 +57,7 @@ struct PageFolder {
     testing_support::FixedClock clock; // local 2024/01/16
     platform::CurlHttp http;
     LocalHttpServer server;
-    PageDisplay display;
+    RecordingDisplay display;
     std::filesystem::path file() const { return f.options.system_dir / "credit" / "data" / "S20240116.txt"; }
     maintenance::MarginPageReport run()
     {
@@ -206,7 +192,7 @@ TEST(MarginPageRun, CommasLeaveTheCodeAndTheName)
     platform::CurlHttp http;
     LocalHttpServer server;
     server.serve(quotepath("X%2CY"), { 200, page({ row({ { 26, "1" }, { 27, "2" } }) }) });
-    PageDisplay display;
+    RecordingDisplay display;
     const maintenance::MarginPageReport r
         = maintenance::marginpagerun({ f.db, f.options.system_dir, http, server.url(""), clock }, display);
     EXPECT_EQ(r.written, 1);
@@ -223,7 +209,7 @@ TEST(MarginPageRun, NoMarginStocksGiveTheDateLineAlone)
     testing_support::FixedClock clock;
     platform::CurlHttp http;
     LocalHttpServer server;
-    PageDisplay display;
+    RecordingDisplay display;
     const maintenance::MarginPageReport r
         = maintenance::marginpagerun({ f.db, f.options.system_dir, http, server.url(""), clock }, display);
     EXPECT_EQ(r.requested, 0);
@@ -244,7 +230,7 @@ TEST(MarginPageRun, KeepsTheLastPageAndEncodesTheCode)
     LocalHttpServer server;
     const std::string body = page({ row({ { 26, "1" }, { 27, "2" } }) });
     server.serve(quotepath("%5EX.Y"), { 200, body });
-    PageDisplay display;
+    RecordingDisplay display;
     const maintenance::MarginPageReport r
         = maintenance::marginpagerun({ f.db, f.options.system_dir, http, server.url(""), clock }, display);
     EXPECT_EQ(r.written, 1);
@@ -267,7 +253,7 @@ TEST(MarginPageRun, HostDownStopAndNoSiteKeepTheEarlierFile)
     std::filesystem::create_directories(day.parent_path());
     platform::write_file_atomically(day, "earlier\r\n");
     {
-        PageDisplay display;
+        RecordingDisplay display;
         const maintenance::MarginPageReport r
             = maintenance::marginpagerun({ f.db, f.options.system_dir, http, server.url(""), clock }, display);
         EXPECT_TRUE(r.host_down);
@@ -283,8 +269,8 @@ TEST(MarginPageRun, HostDownStopAndNoSiteKeepTheEarlierFile)
     }
     {
         server.serve(quotepath("M001"), { 200, page({ row({ { 26, "1" }, { 27, "2" } }) }) });
-        PageDisplay display;
-        display.stop_at = 3;
+        RecordingDisplay display;
+        display.stop_line = 3;
         const maintenance::MarginPageReport r
             = maintenance::marginpagerun({ f.db, f.options.system_dir, http, server.url(""), clock }, display);
         EXPECT_TRUE(r.stopped);
@@ -292,7 +278,7 @@ TEST(MarginPageRun, HostDownStopAndNoSiteKeepTheEarlierFile)
     }
     {
         const std::size_t asked = server.requests().size();
-        PageDisplay display;
+        RecordingDisplay display;
         const maintenance::MarginPageReport r
             = maintenance::marginpagerun({ f.db, f.options.system_dir, http, "", clock }, display);
         EXPECT_TRUE(r.site_missing);

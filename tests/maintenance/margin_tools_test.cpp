@@ -20,30 +20,16 @@
 #include "store/series.h"
 #include "store/text_helpers.h"
 #include "support/fixed_clock.h"
+#include "support/recording_display.h"
 #include "support/temp_dir.h"
 
 namespace margin_tools_test {
 
 using maintenance_testing::LoadedFolder;
 using platform::makedate;
+using testing_support::RecordingDisplay;
 
 namespace {
-
-// Shows nothing; stops the run at its `stop_at`-th line (0: never).
-class LineDisplay final : public update::RunDisplay {
-public:
-    void caption(std::string_view) override { }
-    void line(std::string_view code, int percent) override
-    {
-        codes.emplace_back(code);
-        percents.push_back(percent);
-        if (stop_at != 0 && static_cast<int>(codes.size()) == stop_at)
-            throw update::RunStopped {};
-    }
-    std::vector<std::string> codes;
-    std::vector<int> percents;
-    int stop_at = 0;
-};
 
 // Every file under the folder with its bytes.
 std::map<std::string, std::string> folderbytes(const std::filesystem::path& folder)
@@ -100,7 +86,7 @@ struct UpdateFolder {
     }
     int record(const std::string& code) { return f.builder.record_of(code); }
     testing_support::ScriptedPrompter prompter;
-    LineDisplay display;
+    RecordingDisplay display;
 };
 
 } // namespace
@@ -265,7 +251,7 @@ TEST(MarginUpdate, AStopWritesNothing)
     UpdateFolder u;
     const auto path = u.file("S20200128.txt", { "20200128", "IBM,I,1,2", "KO,KO,3,4" });
     const auto before = folderbytes(u.f.options.system_dir);
-    u.display.stop_at = 2;
+    u.display.stop_line = 2;
     EXPECT_EQ(u.apply(path).end, maintenance::MarginUpdateEnd::Stopped);
     EXPECT_TRUE(folderbytes(u.f.options.system_dir) == before);
     EXPECT_EQ(u.prompter.texts().size(), 1u);
@@ -289,7 +275,7 @@ TEST(MarginUpdate, AFullNewestFileTakesALaterWeekInANewFileAndRefusesAnEarlierOn
             },
             20);
         testing_support::ScriptedPrompter prompter;
-        LineDisplay display;
+        RecordingDisplay display;
         const std::filesystem::path path = f.dir.path() / "S20200128.txt";
         platform::write_text_lines(path, { "20200128", "IBM,I,9,8" });
         const auto before = folderbytes(f.options.system_dir);
@@ -453,7 +439,7 @@ struct ExportFolder {
         35
     };
     testing_support::ScriptedPrompter prompter;
-    LineDisplay display;
+    RecordingDisplay display;
     testing_support::FixedClock clock { makedate(2020, 3, 2) };
     std::filesystem::path out(const std::string& code) const
     {
@@ -512,12 +498,12 @@ TEST(MarginCsvOut, FilesAreByteForByteThoseOfTheLineWriter)
         35
     };
     testing_support::ScriptedPrompter prompter;
-    LineDisplay display;
+    RecordingDisplay display;
     const testing_support::FixedClock clock { makedate(2020, 3, 2) };
     ASSERT_EQ(maintenance::creditcsvout(f.db, f.options, prompter, display, clock), 3);
     const auto one = folderbytes(f.options.system_dir / "export");
     // Workers that load and make the files ahead of the writes give the same files, shown in the same order.
-    LineDisplay three;
+    RecordingDisplay three;
     ASSERT_EQ(maintenance::creditcsvout(f.db, f.options, prompter, three, clock, 3), 3);
     EXPECT_EQ(folderbytes(f.options.system_dir / "export"), one);
     EXPECT_EQ(three.codes, display.codes);
@@ -570,7 +556,7 @@ TEST(MarginCsvOut, AStopKeepsTheFilesWrittenWhole)
     ASSERT_EQ(maintenance::creditcsvout(whole.f.db, whole.f.options, whole.prompter, whole.display, whole.clock), 3);
     for (const int threads : { 1, 3 }) {
         ExportFolder e;
-        e.display.stop_at = 3; // LEAD, NONE, then ONE stops before its file
+        e.display.stop_line = 3; // LEAD, NONE, then ONE stops before its file
         EXPECT_EQ(maintenance::creditcsvout(e.f.db, e.f.options, e.prompter, e.display, e.clock, threads), 1);
         const auto files = folderbytes(e.f.options.system_dir / "export");
         ASSERT_EQ(files.size(), 1u) << "no other file, no temporary file";

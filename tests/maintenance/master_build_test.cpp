@@ -14,14 +14,15 @@
 #include "store/layouts.h"
 #include "store/text_helpers.h"
 #include "support/db_builder.h"
+#include "support/recording_display.h"
 #include "support/temp_dir.h"
 
 namespace master_build_test {
 
-using maintenance_testing::BuildDisplay;
 using maintenance_testing::csvrows;
 using maintenance_testing::LoadedFolder;
 using maintenance_testing::sourceline;
+using testing_support::RecordingDisplay;
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,7 +39,7 @@ struct Folder {
     fs::path csvday = f.dir.path() / "brand";
     fs::path source = f.dir.path() / "sysdata" / "addind.txt";
     fs::path daily = f.dir.path() / "daily";
-    BuildDisplay display;
+    RecordingDisplay display;
     maintenance::BuildContext context { f.db, f.options, csvday, display };
 
     Folder()
@@ -309,7 +310,7 @@ TEST(MasterBuild, ATrailingEmptyLineAndAStopChangeNothing)
         Folder w;
         w.calendar(30);
         w.text({ "20200106", sourceline("IBM", "\"IBM\""), sourceline("KO", "\"KO\"") });
-        w.display.stop_at = 2;
+        w.display.stop_line = 2;
         const auto before = maintenance_testing::folderbytes(w.f.dir.path());
         EXPECT_THROW(maintenance::systemfilemake(w.context, w.source, w.daily), update::RunStopped);
         EXPECT_EQ(maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(w.f.dir.path())),

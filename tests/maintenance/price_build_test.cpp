@@ -13,12 +13,13 @@
 #include "platform/recordfile.h"
 #include "store/layouts.h"
 #include "support/db_builder.h"
+#include "support/recording_display.h"
 
 namespace price_build_test {
 
-using maintenance_testing::BuildDisplay;
 using maintenance_testing::csvrows;
 using maintenance_testing::LoadedFolder;
+using testing_support::RecordingDisplay;
 namespace fs = std::filesystem;
 using platform::Currency;
 
@@ -57,7 +58,7 @@ struct Folder {
     LoadedFolder f;
     fs::path csvday = f.dir.path() / "brand";
     fs::path calendar = f.dir.path() / "sysdata" / "6501.csv";
-    BuildDisplay display;
+    RecordingDisplay display;
     maintenance::BuildContext context { f.db, f.options, csvday, display };
 
     void csv(const std::string& code, const std::vector<std::string>& lines)
@@ -225,7 +226,7 @@ TEST(PriceBuild, RefusalsAndAStopLeaveNoBuiltFile)
         Folder w(150, { "IBM", "KO", "XOM" });
         for (const char* code : { "IBM", "KO", "XOM" })
             w.csv(code, csvrows(w.dates()));
-        w.display.stop_at = 2;
+        w.display.stop_line = 2;
         EXPECT_THROW(maintenance::pricefilemake(w.context, w.calendar), update::RunStopped);
         for (int n = 1; n <= 3; ++n)
             EXPECT_FALSE(fs::exists(w.f.options.random_dir / store::pricefilename(n))) << n;
@@ -239,7 +240,7 @@ TEST(PriceBuild, RefusalsAndAStopLeaveNoBuiltFile)
         const auto before = maintenance_testing::folderbytes(w.f.dir.path());
         w.csv("KO", csvrows(w.dates(), 700));
         w.display.codes.clear();
-        w.display.stop_at = 2;
+        w.display.stop_line = 2;
         EXPECT_THROW(maintenance::pricefilemake(w.context, w.calendar), update::RunStopped);
         EXPECT_EQ(maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(w.f.dir.path())),
             std::vector<std::string> { "brand/KO.csv" });

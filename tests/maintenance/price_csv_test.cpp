@@ -29,6 +29,7 @@
 #include "store/split_list.h"
 #include "store/text_helpers.h"
 #include "support/db_builder.h"
+#include "support/recording_display.h"
 #include "support/temp_dir.h"
 
 namespace price_csv_test {
@@ -37,25 +38,11 @@ namespace fs = std::filesystem;
 using maintenance::CsvPeriod;
 using maintenance_testing::LoadedFolder;
 using platform::Answer;
+using testing_support::RecordingDisplay;
 
 namespace {
 
 const double kToday = platform::makedate(2030, 1, 1);
-
-class CountingDisplay final : public update::RunDisplay {
-public:
-    void caption(std::string_view) override { }
-    void line(std::string_view code, int percent) override
-    {
-        codes.emplace_back(code);
-        percents.push_back(percent);
-        if (stop_at && static_cast<int>(codes.size()) == stop_at)
-            throw update::RunStopped {};
-    }
-    std::vector<std::string> codes;
-    std::vector<int> percents;
-    int stop_at = 0;
-};
 
 std::string bytes(const fs::path& path) { return platform::read_file_bytes(path).value_or("<missing>"); }
 
@@ -111,7 +98,7 @@ struct Folder {
 
     LoadedFolder folder;
     testing_support::ScriptedPrompter prompter;
-    CountingDisplay display;
+    RecordingDisplay display;
     formula::LongRunSettings run;
     int threads = 1;
 };
@@ -530,7 +517,7 @@ TEST(PriceCsvExport, AStopOrAFileThatCannotBeWrittenEndsTheRunWithEarlierFilesWh
     for (const int threads : { 1, 3 }) {
         Folder stopped(stocks);
         stopped.threads = threads;
-        stopped.display.stop_at = 2;
+        stopped.display.stop_line = 2;
         EXPECT_FALSE(stopped.exportcsv("*fnallcode"));
         EXPECT_EQ(bytes(stopped.csv("AAA")), bytes(whole.csv("AAA")));
         EXPECT_EQ(names(stopped.system() / "export"), std::vector<std::string> { "AAA.csv" }) << threads;
@@ -1006,7 +993,7 @@ TEST(PriceCsvImport, ALargeFileShowsItsProgressAndAStopPutsEveryFileBack)
         big.push_back(row("2099/01/01", "1,2,0.5,2.5,10"));
     w.writecsv("KO", big);
     const auto before = folderbytes(w.folder.options.random_dir);
-    w.display.stop_at = 4; // IBM, KO, then KO's shares read
+    w.display.stop_line = 4; // IBM, KO, then KO's shares read
     EXPECT_FALSE(w.import("brandfile"));
     EXPECT_EQ(w.display.codes, (std::vector<std::string> { "IBM", "KO", "KO", "KO" }));
     EXPECT_GE(w.display.percents[2], 50) << "KO's shares from the half done";

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "support/change_faults.h"
 #include "support/db_builder.h"
+#include "support/kill_checks.h"
 #include "support/temp_dir.h"
 #include "update/kill_folders.h"
 #include "update/market.h"
@@ -79,27 +80,12 @@ protected:
 
 TEST_P(PriceImportKillTest, AKillAtEveryChangeLeavesTheImportUndoneOrDoneAndTheRepeatDoesIt)
 {
-    int undone = 0, done = 0;
-    const int kills = testing_support::ateverychange(
-        PORUKANA_PRICE_IMPORT_KILL_DRIVER, args(work.path()), work.path(), Fault::Kill, 1000, [&] { reset(); },
-        [&](long at, const DriverRun&) {
-            const Files found = nextstartsnapshot(work.path());
-            const bool as_before = differing(found, before).empty();
-            const bool as_after = differing(found, after).empty();
-            EXPECT_TRUE(as_before || as_after)
-                << "killed at change " << at << ": differs from before in" << names(differing(found, before))
-                << "; from after in" << names(differing(found, after));
-            undone += as_before;
-            done += as_after;
-            const DriverRun repeat = drive(work.path());
-            EXPECT_EQ(repeat.end, DriverEnd::Finished) << "repeated after a kill at change " << at << ":\n"
-                                                       << repeat.output;
-            EXPECT_EQ(differing(snapshot(work.path()), after), std::vector<std::string> {})
-                << "repeated after a kill at change " << at;
-        });
-    EXPECT_GE(kills, 4);
-    EXPECT_GT(undone, 0);
-    EXPECT_GT(done, 0);
+    const testing_support::KilledRuns runs = testing_support::killateverychange(
+        PORUKANA_PRICE_IMPORT_KILL_DRIVER, args(work.path()), work.path(), 1000, [&] { reset(); },
+        [&] { return nextstartsnapshot(work.path()); }, before, after);
+    EXPECT_GE(runs.kills, 4);
+    EXPECT_GT(runs.undone, 0);
+    EXPECT_GT(runs.done, 0);
 }
 
 TEST_P(PriceImportKillTest, AChangeThatFailsLeavesEveryFileAsBeforeAndSaysHowFar)

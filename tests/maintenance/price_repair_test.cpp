@@ -8,13 +8,14 @@
 #include "platform/recordfile.h"
 #include "store/layouts.h"
 #include "support/db_builder.h"
+#include "support/recording_display.h"
 
 namespace price_repair_test {
 
-using maintenance_testing::BuildDisplay;
 using maintenance_testing::changedfiles;
 using maintenance_testing::folderbytes;
 using maintenance_testing::LoadedFolder;
+using testing_support::RecordingDisplay;
 namespace fs = std::filesystem;
 using platform::Currency;
 
@@ -55,7 +56,7 @@ struct RepairFolder {
     }
     LoadedFolder f;
     fs::path csvdir = f.dir.path() / "sysdata";
-    BuildDisplay display;
+    RecordingDisplay display;
     maintenance::BuildContext context { f.db, f.options, csvdir, display };
 
     fs::path csv(const std::string& name, std::vector<std::string> lines)

@@ -15,12 +15,13 @@
 #include "platform/http.h"
 #include "platform/text.h"
 #include "support/local_http_server.h"
+#include "support/recording_display.h"
 
 namespace quote_page_test {
 
 namespace fs = std::filesystem;
-using maintenance_testing::BuildDisplay;
 using maintenance_testing::LoadedFolder;
+using testing_support::RecordingDisplay;
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST(ForeignPageFetch, EveryStockGetsALine)
     testing_support::LocalHttpServer server;
     server.serve("/info.cgi?code=IBM", { 200, "<tr><td>&nbsp;WEB</td><td><a>http://www.ibm.example</a>" });
     platform::CurlHttp http;
-    BuildDisplay display;
+    RecordingDisplay display;
     maintenance::ForeignPagesJob job { f.db, program, http, server.url(""), {}, platform::makedate(2024, 1, 16),
         display };
     const maintenance::WebFetchReport report = maintenance::chinawebget(job);

@@ -9,30 +9,20 @@
 #include "maintenance/maintenance_folder.h"
 #include "maintenance/side_lists.h"
 #include "platform/files.h"
+#include "support/recording_display.h"
 #include "update/update_window.h"
 
 namespace side_lists_test {
 
 namespace fs = std::filesystem;
+using testing_support::RecordingDisplay;
 using Lines = std::vector<std::string>;
 
 namespace {
 
-class CountingDisplay final : public update::RunDisplay {
-public:
-    void caption(std::string_view) override { }
-    void line(std::string_view, int percent) override
-    {
-        EXPECT_GE(percent, 0);
-        EXPECT_LE(percent, 100);
-        ++lines;
-    }
-    int lines = 0;
-};
-
 struct Folder {
     testing_support::TempDir dir;
-    CountingDisplay display;
+    RecordingDisplay display;
     fs::path file(const std::string& name, const Lines& lines) const
     {
         platform::write_text_lines(dir.path() / name, lines);
@@ -141,7 +131,7 @@ TEST(NonListed, WritesTheLinesWhoseCodeIsNotListed)
     const fs::path input = f.file("in.txt", { "20240105", "IBM,10,11", "ibm,5", "XYZ,1", "GE", "", "MSFT,2" });
     maintenance::nonlisted(f.dir.path(), input, f.display);
     EXPECT_EQ(f.read("NonStockdat.txt"), (Lines { "20240105", "ibm,5", "XYZ,1", "" }));
-    EXPECT_EQ(f.display.lines, 7);
+    EXPECT_EQ(f.display.lines(), 7);
 
     // The run replaces the earlier list; an empty code list lists every line.
     f.file("Stockdat.txt", {});

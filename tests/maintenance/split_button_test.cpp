@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "support/fixed_clock.h"
 #include "support/local_http_server.h"
+#include "support/recording_display.h"
 #include "support/scripted_windows.h"
 #include "update/history_access.h"
 
@@ -21,15 +22,9 @@ namespace split_button_test {
 using maintenance_testing::LoadedFolder;
 using platform::makedate;
 using testing_support::LocalHttpServer;
+using testing_support::RecordingDisplay;
 
 namespace {
-
-class QuietDisplay final : public update::RunDisplay {
-public:
-    void caption(std::string_view) override { }
-    void line(std::string_view code, int) override { codes.emplace_back(code); }
-    std::vector<std::string> codes;
-};
 
 // A split-history page of our own making: each row's date and its ratio beside "Stock Split".
 std::string splitpage(const std::vector<std::pair<std::string, std::string>>& rows)
@@ -94,7 +89,7 @@ struct SplitFolder {
     }
     maintenance::SplitButtonOutcome run(const maintenance::SplitChoice& choice, int first = 2)
     {
-        QuietDisplay display;
+        RecordingDisplay display;
         return maintenance::splitbuttonrun({ f.db, f.options, http, inifile, clock, first }, choice, display);
     }
     int requested(const std::string& path) const

@@ -14,13 +14,14 @@
 #include "platform/http.h"
 #include "platform/text.h"
 #include "support/local_http_server.h"
+#include "support/recording_display.h"
 
 namespace split_pages_test {
 
 namespace fs = std::filesystem;
-using maintenance_testing::BuildDisplay;
 using maintenance_testing::LoadedFolder;
 using platform::makedate;
+using testing_support::RecordingDisplay;
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST(SplitHistoryPages, TheRunListsEveryStocksSplits)
     server.serve(f.path("IBM"), { 200, splitrow("2-Mar-20", "2:1 Stock Split") });
     server.serve(f.path("^DJI"), { 200, dji_page });
     platform::CurlHttp http;
-    BuildDisplay display;
+    RecordingDisplay display;
     maintenance::SplitPagesJob job { f.db, f.options, http, server.url("/d?"), {}, f.today, display };
     const maintenance::WebFetchReport report = maintenance::splitpagesdownload(job);
     EXPECT_EQ(testing_support::read_bytes(f.list()),
@@ -147,7 +148,7 @@ TEST(SplitHistoryPages, AHostDownOrAStopKeepsTheEarlierList)
     platform::write_text_lines(list, { "an earlier list" });
     testing_support::LocalHttpServer server;
     platform::CurlHttp http;
-    BuildDisplay display;
+    RecordingDisplay display;
     maintenance::SplitPagesJob job { f.db, f.options, http, server.url("/d?"), {}, makedate(2024, 1, 16), display };
     maintenance::WebFetchReport report = maintenance::splitpagesdownload(job);
     EXPECT_TRUE(report.host_down);
@@ -157,8 +158,8 @@ TEST(SplitHistoryPages, AHostDownOrAStopKeepsTheEarlierList)
     for (int i = 1; i <= 11; ++i)
         server.serve("/d?" + maintenance::splitpagequery(maintenance_testing::numbered('S', i), job.today),
             { 200, splitrow("2020-01-09", "2:1 Stock Split") });
-    BuildDisplay stopping;
-    stopping.stop_at = 3;
+    RecordingDisplay stopping;
+    stopping.stop_line = 3;
     maintenance::SplitPagesJob stopped { f.db, f.options, http, server.url("/d?"), {}, job.today, stopping };
     report = maintenance::splitpagesdownload(stopped);
     EXPECT_TRUE(report.stopped);

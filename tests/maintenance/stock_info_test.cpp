@@ -19,16 +19,17 @@
 #include "store/lists.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
+#include "support/recording_display.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 namespace stock_info_test {
 
 namespace fs = std::filesystem;
-using maintenance_testing::BuildDisplay;
 using maintenance_testing::changedfiles;
 using maintenance_testing::folderbytes;
 using maintenance_testing::LoadedFolder;
+using testing_support::RecordingDisplay;
 
 namespace {
 
@@ -61,7 +62,7 @@ struct Folder {
     } };
     fs::path file = f.dir.path() / "info.txt";
     fs::path program = f.dir.path() / "program";
-    BuildDisplay display;
+    RecordingDisplay display;
     maintenance::BuildContext context { f.db, f.options, f.dir.path() / "brand", display };
     testing_support::ScriptedPrompter prompter;
 
@@ -311,7 +312,7 @@ TEST(StockInfoBulk, TheMasterCorrectionKeepsTheIndexAndTheHeaderOnDisk)
 
     Folder stopped;
     stopped.text({ "IBM,1,\"IBM\",\"IBM\",\"アイ\",80,1,0", "KO,1,\"KO\",\"KO\",\"コ\",30,1,0" });
-    stopped.display.stop_at = 2;
+    stopped.display.stop_line = 2;
     const auto before = folderbytes(stopped.f.dir.path());
     EXPECT_THROW(maintenance::stockinfochange(stopped.context, stopped.file, false), update::RunStopped);
     EXPECT_EQ(changedfiles(before, folderbytes(stopped.f.dir.path())), std::vector<std::string> {});

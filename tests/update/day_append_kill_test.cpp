@@ -9,6 +9,7 @@
 #include "platform/file_transaction.h"
 #include "support/change_faults.h"
 #include "support/db_builder.h"
+#include "support/kill_checks.h"
 #include "support/temp_dir.h"
 #include "update/kill_folders.h"
 #include "update/market.h"
@@ -95,25 +96,11 @@ protected:
 
 void DayAppendKillTest::killateverychange()
 {
-    int undone = 0, done = 0;
-    const int kills = testing_support::ateverychange(
-        PORUKANA_DAY_APPEND_KILL_DRIVER, args(work.path()), work.path(), Fault::Kill, 5000, [&] { reset(); },
-        [&](long at, const DriverRun&) {
-            const Files found = nextstart();
-            const bool as_before = differing(found, before).empty();
-            const bool as_after = differing(found, after).empty();
-            EXPECT_TRUE(as_before || as_after)
-                << "killed at change " << at << ": differs from before in" << names(differing(found, before))
-                << "; from after in" << names(differing(found, after));
-            undone += as_before;
-            done += as_after;
-            const DriverRun repeat = drive(work.path());
-            EXPECT_EQ(repeat.end, DriverEnd::Finished) << "repeated after a kill at change " << at << repeat.output;
-            EXPECT_EQ(differing(snapshot(work.path()), after), std::vector<std::string> {})
-                << "repeated after a kill at change " << at;
-        });
-    EXPECT_GT(kills, 20);
-    EXPECT_GT(undone, 0);
+    const testing_support::KilledRuns runs = testing_support::killateverychange(
+        PORUKANA_DAY_APPEND_KILL_DRIVER, args(work.path()), work.path(), 5000, [&] { reset(); },
+        [&] { return nextstart(); }, before, after);
+    EXPECT_GT(runs.kills, 20);
+    EXPECT_GT(runs.undone, 0);
 }
 
 } // namespace

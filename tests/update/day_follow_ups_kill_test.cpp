@@ -12,6 +12,7 @@
 #include "platform/file_transaction.h"
 #include "support/change_faults.h"
 #include "support/db_builder.h"
+#include "support/kill_checks.h"
 #include "support/temp_dir.h"
 #include "update/kill_folders.h"
 #include "update/market.h"
@@ -125,28 +126,12 @@ protected:
     // nothing to do, and the repeated run gives the uninterrupted bytes.
     void killateverychange(int least)
     {
-        int undone = 0, done = 0;
-        const int kills = testing_support::ateverychange(
-            PORUKANA_DAY_FOLLOW_UPS_KILL_DRIVER, args(work.path()), work.path(), Fault::Kill, 5000, [&] { reset(); },
-            [&](long at, const DriverRun&) {
-                const Files found = nextstart();
-                const bool as_before = differing(found, before).empty();
-                const bool as_after = differing(found, after).empty();
-                EXPECT_TRUE(as_before || as_after)
-                    << "killed at change " << at << ": differs from before in" << names(differing(found, before))
-                    << "; from after in" << names(differing(found, after));
-                undone += as_before;
-                done += as_after;
-                EXPECT_EQ(nextstart(), found) << "a second start after a kill at change " << at;
-                const DriverRun repeat = drive(work.path());
-                EXPECT_EQ(repeat.end, DriverEnd::Finished) << "repeated after a kill at change " << at << ":\n"
-                                                           << repeat.output;
-                EXPECT_EQ(differing(snapshot(work.path()), after), std::vector<std::string> {})
-                    << "repeated after a kill at change " << at;
-            });
-        EXPECT_GE(kills, least);
-        EXPECT_GT(undone, 0);
-        EXPECT_GT(done, 0);
+        const testing_support::KilledRuns runs = testing_support::killateverychange(
+            PORUKANA_DAY_FOLLOW_UPS_KILL_DRIVER, args(work.path()), work.path(), 5000, [&] { reset(); },
+            [&] { return nextstart(); }, before, after);
+        EXPECT_GE(runs.kills, least);
+        EXPECT_GT(runs.undone, 0);
+        EXPECT_GT(runs.done, 0);
     }
 
     // Fails each change as on a full disk: the run fails with one message and leaves the data, settings and backup

@@ -22,6 +22,7 @@
 #include "store/sorts.h"
 #include "store/text_helpers.h"
 #include "support/killed_write.h"
+#include "support/recording_display.h"
 #include "support/store_records.h"
 #include "update/market.h"
 #include "update/master_refresh.h"
@@ -29,28 +30,12 @@
 
 namespace master_refresh_test {
 
+using testing_support::RecordingDisplay;
 using namespace update;
 using namespace update_testing;
 using testing_support::read_bytes;
 
 namespace {
-
-class Display final : public RunDisplay {
-public:
-    void caption(std::string_view text) override { captions.emplace_back(text); }
-    void line(std::string_view code, int percent) override
-    {
-        codes.emplace_back(code);
-        percents.push_back(percent);
-        if (stop_at && code == *stop_at && ++stop_seen == stop_on)
-            throw RunStopped {};
-    }
-    std::vector<std::string> captions, codes;
-    std::vector<int> percents;
-    std::optional<std::string> stop_at; // the stop comes at this code's stop_on-th showing
-    int stop_on = 1;
-    int stop_seen = 0;
-};
 
 // The entries of a code in the index file.
 std::vector<store::IndexRec> entriesof(const fs::path& data, const std::string& code)
@@ -104,7 +89,7 @@ protected:
 
     testing_support::DbBuilder builder;
     std::optional<Market> market;
-    Display display;
+    RecordingDisplay display;
     testing_support::ScriptedPrompter prompter;
 };
 
@@ -319,9 +304,7 @@ TEST_F(MasterRefresh, AMissingFileOrAStopChangesNothing)
     // In the index pass; in the master pass, after the index was written.
     for (const auto& [code, showing] : { std::pair { "ZZZ", 1 }, std::pair { "AAA", 2 } }) {
         SCOPED_TRACE(code);
-        display.stop_at = code;
-        display.stop_on = showing;
-        display.stop_seen = 0;
+        display.stopat(code, showing);
         EXPECT_THROW(kabugetmasterrefresh(c), RunStopped);
         EXPECT_EQ(differing(with_file, snapshot(data())), std::vector<std::string> {});
         EXPECT_EQ(market->db.index_count, index_count);
@@ -350,15 +333,13 @@ TEST_F(MasterRefresh, AStopLeavesALoadedIndexAsItWas)
     // After AAA, BBB and NEWC were merged and before the new ZZZ; in the master pass, after the index was written.
     for (const auto& [code, showing] : { std::pair { "ZZZ", 1 }, std::pair { "AAA", 2 } }) {
         SCOPED_TRACE(code);
-        display.stop_at = code;
-        display.stop_on = showing;
-        display.stop_seen = 0;
+        display.stopat(code, showing);
         EXPECT_THROW(kabugetmasterrefresh(c), RunStopped);
         EXPECT_EQ(market->db.index_count, index_count);
         EXPECT_EQ(entries(), before);
     }
     // Unstopped, the same store takes the file's names.
-    display.stop_at.reset();
+    display.stopnowhere();
     kabugetmasterrefresh(c);
     EXPECT_NE(entries(), before);
     EXPECT_EQ(market->db.index_count, index_count + 1);

@@ -14,12 +14,14 @@
 #include "store/text_helpers.h"
 #include "support/fixed_clock.h"
 #include "support/local_http_server.h"
+#include "support/recording_display.h"
 #include "support/untrusted_tls_server.h"
 #include "update/market.h"
 #include "update/new_listings.h"
 
 namespace new_listings_test {
 
+using testing_support::RecordingDisplay;
 using namespace update;
 using namespace update_testing;
 using testing_support::LocalHttpServer;
@@ -73,23 +75,6 @@ std::vector<std::string> textlines(const fs::path& path)
     return lines ? *lines : std::vector<std::string> {};
 }
 
-class Display final : public RunDisplay {
-public:
-    void caption(std::string_view text) override { captions.emplace_back(text); }
-    void line(std::string_view code, int) override
-    {
-        if (stop_at && code == *stop_at && ++stop_lines > stop_after) {
-            stopped_at = std::chrono::steady_clock::now();
-            throw RunStopped {};
-        }
-    }
-    std::vector<std::string> captions;
-    std::optional<std::string> stop_at;
-    int stop_after = 0; // the lines of stop_at shown before the stop
-    int stop_lines = 0;
-    std::optional<std::chrono::steady_clock::time_point> stopped_at;
-};
-
 class NewListings : public ::testing::Test {
 protected:
     NewListings()
@@ -132,7 +117,7 @@ protected:
     UpdateState state;
     testing_support::ScriptedPrompter prompter;
     testing_support::FixedClock clock; // local 2024/01/16
-    Display display;
+    RecordingDisplay display;
 };
 
 // A quoted field loses its first and last characters, whatever they are, one byte or several (kana, kanji, a
@@ -323,7 +308,7 @@ TEST_F(NewListings, AStoppedRegistrationLeavesEveryFileAsItWas)
     server.serve(profilepath("NEWB"), Page { 200, profilepage("ニュービー", "にゅーびー", "http://b.test/") });
     build();
     const auto before = snapshot(data());
-    display.stop_at = "NEWB";
+    display.stopat("NEWB");
     EXPECT_THROW(run(), RunStopped);
     EXPECT_TRUE(differing(before, snapshot(data())).empty());
     EXPECT_EQ(addedcodes(), (std::vector<std::string> { "NEWA", "NEWB" }));
@@ -336,8 +321,8 @@ TEST_F(NewListings, AStopDuringASlowProfilePageEndsItAtOnceAndLeavesEveryFileAsI
     server.serve(profilepath("NEWB"), Page { 200, std::string(2000, 'p'), 0, std::string::npos, 1, 100 });
     build();
     const auto before = snapshot(data());
-    display.stop_at = "NEWB";
-    display.stop_after = 8; // the loop's own line, then the page's yields: the user presses 中止 during the page
+    // After eight lines of NEWB (the loop's own line, then the page's yields) the user presses 中止 during the page.
+    display.stopat("NEWB", 9);
     UpdateContext ctx { market->db, market->options, paths, choices, state, prompter, clock, {}, 0, 0 };
     platform::CurlHttp http;
     NewListingSources sources { server.url(""), server.url(""), platform::HttpOptions { 30, 64 * 1024 } };

@@ -17,12 +17,14 @@
 #include "store/series.h"
 #include "support/fixed_clock.h"
 #include "support/killed_write.h"
+#include "support/recording_display.h"
 #include "update/market.h"
 #include "update/market_stats.h"
 #include "update/ranking.h"
 
 namespace ranking_test {
 
+using testing_support::RecordingDisplay;
 using namespace update;
 using namespace update_testing;
 using platform::Currency;
@@ -75,24 +77,6 @@ testing_support::DbBuilder& rankmarket(testing_support::DbBuilder& b)
     b.stock("^DJI", "DOW").market(3).industry(10).record(8);
     return b;
 }
-
-class Display : public RunDisplay {
-public:
-    void caption(std::string_view text) override { captions.emplace_back(text); }
-    void line(std::string_view code, int percent) override
-    {
-        ++lines;
-        EXPECT_GE(percent, 0);
-        EXPECT_LE(percent, 100);
-        if (stop_at && code == *stop_at && ++stop_count == stop_after)
-            throw RunStopped {};
-    }
-    std::vector<std::string> captions;
-    int lines = 0;
-    std::optional<std::string> stop_at;
-    int stop_after = 1;
-    int stop_count = 0;
-};
 
 // What a run must not move: the chart stock, the second stock, their bars and positions, the price-file range.
 struct Shown {
@@ -186,7 +170,7 @@ protected:
     testing_support::DbBuilder builder;
     Market market;
     RankingSetup setup;
-    Display display;
+    RecordingDisplay display;
     testing_support::ScriptedPrompter prompter;
 };
 
@@ -593,7 +577,7 @@ TEST_F(RankingTest, AStoppedRunWritesNothingAndSaysSo)
 {
     write_bytes(settings() / "vemo.rnk", "old ranking");
     const auto before = files();
-    display.stop_at = "CCC";
+    display.stopat("CCC");
     RankingButtonResult r = rankingdaterun(job(), { "2020/07/03", false });
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(files(), before);
@@ -618,7 +602,7 @@ struct TwoMarkets {
     }
     Market a, b;
     RankingSetup setup_a, setup_b;
-    Display display;
+    RecordingDisplay display;
     testing_support::ScriptedPrompter prompter;
 };
 

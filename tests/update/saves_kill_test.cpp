@@ -15,6 +15,7 @@
 #include "store/text_helpers.h"
 #include "support/change_faults.h"
 #include "support/db_builder.h"
+#include "support/kill_checks.h"
 #include "support/le_bytes.h"
 #include "support/temp_dir.h"
 #include "update/kill_folders.h"
@@ -139,28 +140,12 @@ TEST_F(SavesKillTest, AKillAtEveryChangeLeavesTheSaveUndoneOrDoneAndTheRepeatDoe
     for (const Save& save : kSaves) {
         SCOPED_TRACE(save.what);
         ASSERT_NO_FATAL_FAILURE(prepare(save));
-        int undone = 0, done = 0;
-        const int kills = testing_support::ateverychange(
-            PORUKANA_SAVES_KILL_DRIVER, args(work.path()), work.path(), Fault::Kill, 1000, [&] { reset(); },
-            [&](long at, const DriverRun&) {
-                const Files found = nextstart();
-                const bool as_before = differing(found, before).empty();
-                const bool as_after = differing(found, after).empty();
-                EXPECT_TRUE(as_before || as_after)
-                    << "killed at change " << at << ": differs from before in" << names(differing(found, before))
-                    << "; from after in" << names(differing(found, after));
-                undone += as_before;
-                done += as_after;
-                EXPECT_EQ(nextstart(), found) << "a second start after a kill at change " << at;
-                const DriverRun repeat = drive(work.path());
-                EXPECT_EQ(repeat.end, DriverEnd::Finished) << "repeated after a kill at change " << at << ":\n"
-                                                           << repeat.output;
-                EXPECT_EQ(differing(snapshot(work.path()), after), std::vector<std::string> {})
-                    << "repeated after a kill at change " << at;
-            });
-        EXPECT_GE(kills, save.least);
-        EXPECT_GT(undone, 0);
-        EXPECT_GT(done, 0);
+        const testing_support::KilledRuns runs = testing_support::killateverychange(
+            PORUKANA_SAVES_KILL_DRIVER, args(work.path()), work.path(), 1000, [&] { reset(); },
+            [&] { return nextstart(); }, before, after);
+        EXPECT_GE(runs.kills, save.least);
+        EXPECT_GT(runs.undone, 0);
+        EXPECT_GT(runs.done, 0);
     }
 }
 

@@ -8,11 +8,13 @@
 #include "store/lists.h"
 #include "support/killed_write.h"
 #include "support/le_bytes.h"
+#include "support/recording_display.h"
 #include "update/market.h"
 #include "update/update_helpers.h"
 
 namespace update_helpers_test {
 
+using testing_support::RecordingDisplay;
 using namespace update;
 using namespace update_testing;
 using platform::makedate;
@@ -45,23 +47,6 @@ std::string header(int count, const char* text = "SIXTEEN BYTES...", int a = 11,
 
 // The header as the helpers write it: the first 8 bytes kept, the text blank, the two integers 0.
 std::string written(int count) { return header(count, "", 0, 0); }
-
-// Records the display's calls; stops the run at the code given.
-class RecordingDisplay final : public RunDisplay {
-public:
-    void caption(std::string_view text) override { captions.emplace_back(text); }
-    void line(std::string_view code, int percent) override
-    {
-        codes.emplace_back(code);
-        last_percent = percent;
-        if (code == stop_at)
-            throw RunStopped {};
-    }
-    std::vector<std::string> captions;
-    std::vector<std::string> codes;
-    int last_percent = -1;
-    std::string stop_at;
-};
 
 store::StockRec listed(const char* code)
 {
@@ -205,7 +190,7 @@ TEST_F(DelistedTest, CountersGrowOnEveryAppendedDayWithoutAPrice)
     checkday(5);
     EXPECT_EQ(display.captions, std::vector<std::string> { "ポルカナ（上場廃止銘柄チェック）" });
     EXPECT_EQ(display.codes, (std::vector<std::string> { "A", "B", "C", "D", "E" }));
-    EXPECT_EQ(display.last_percent, 100);
+    EXPECT_EQ(display.last_percent(), 100);
     checkday(6);
     const std::string expected = written(4) + entry("C", "CHARLIE", 4, -1) + entry("D", "DELTA", 4, 0)
         + entry("B", "BRAVO", 2, 0) + entry("E", "ECHO", 2, 0);
@@ -237,7 +222,7 @@ TEST(UpdateHelpers, ADayWithEveryPriceLeavesTheDeletedListUntouched)
 TEST_F(DelistedTest, AStoppedCheckWritesNothing)
 {
     const std::string before = read_bytes(market.data() / "vemo.del");
-    display.stop_at = "D";
+    display.stopat("D");
     EXPECT_THROW(checkday(6), RunStopped);
     EXPECT_EQ(read_bytes(market.data() / "vemo.del"), before);
     EXPECT_EQ(market.db.deleted_header.count, 2);
