@@ -19,13 +19,14 @@
 #include "lists/picker.h"
 #include "platform/date.h"
 #include "platform/prompter.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/window_registry.h"
+
+using platform::qtext;
 
 namespace {
 
 constexpr std::string_view kTitle = "ポルカナ（分析日設定）";
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 } // namespace
 
@@ -34,11 +35,11 @@ analysisday_Form::analysisday_Form(App& app, QWidget* parent)
     , app_(app)
 {
     setObjectName("analysisday_Form");
-    setWindowTitle(qs(kTitle));
+    setWindowTitle(qtext(kTitle));
     auto* grid = new QGridLayout(this);
     const std::array<std::string_view, 2> labels { "分析開始日：", "分析終了日：" };
     for (int i = 0; i < 2; ++i) {
-        analysisday_Label[static_cast<std::size_t>(i)] = new QLabel(qs(labels[static_cast<std::size_t>(i)]), this);
+        analysisday_Label[static_cast<std::size_t>(i)] = new QLabel(qtext(labels[static_cast<std::size_t>(i)]), this);
         auto* text = new QLineEdit(this);
         text->setObjectName(QString("analysisday_Text_%1").arg(i));
         text->installEventFilter(this);
@@ -46,9 +47,9 @@ analysisday_Form::analysisday_Form(App& app, QWidget* parent)
         grid->addWidget(analysisday_Label[static_cast<std::size_t>(i)], i, 0);
         grid->addWidget(text, i, 1);
     }
-    Command2 = new QPushButton(qs("ＯＫ"), this);
+    Command2 = new QPushButton(qtext("ＯＫ"), this);
     Command2->setObjectName("Command2");
-    Command1 = new QPushButton(qs("キャンセル"), this);
+    Command1 = new QPushButton(qtext("キャンセル"), this);
     Command1->setObjectName("Command1");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Command2);
@@ -60,7 +61,7 @@ analysisday_Form::analysisday_Form(App& app, QWidget* parent)
     const double today = platform::dateonly(app_.clock.now_local());
     dates_ = analysis::indexdailydates(app_.db, config::storeoptions(app_.settings, app_.folders), today);
     if (dates_ && !dates_->empty()) {
-        const QString last = qs(platform::formatdate(dates_->back()));
+        const QString last = qtext(platform::formatdate(dates_->back()));
         for (QLineEdit* text : analysisday_Text)
             text->setText(last);
     }
@@ -84,7 +85,7 @@ void analysisday_Form::analysisday_Text_DblClick(int index)
 {
     const std::string picked = lists::pickmodal(app_.windows, "calendar_Form", app_.lists.calendar_date);
     if (!picked.empty())
-        analysisday_Text[static_cast<std::size_t>(index)]->setText(qs(picked));
+        analysisday_Text[static_cast<std::size_t>(index)]->setText(qtext(picked));
 }
 
 void analysisday_Form::analysisday_Text_LostFocus(int index)
@@ -95,8 +96,8 @@ void analysisday_Form::analysisday_Text_LostFocus(int index)
         analysisday_Text[1]->text().toStdString() };
     analysis::analysisdayleave(fields, index == 0 ? analysis::DayField::Start : analysis::DayField::End,
         dates_->front(), dates_->back(), platform::dateonly(app_.clock.now_local()));
-    analysisday_Text[0]->setText(qs(fields.start));
-    analysisday_Text[1]->setText(qs(fields.end));
+    analysisday_Text[0]->setText(qtext(fields.start));
+    analysisday_Text[1]->setText(qtext(fields.end));
 }
 
 void analysisday_Form::Command2_Click()
@@ -109,8 +110,8 @@ void analysisday_Form::Command2_Click()
         analysisday_Text[1]->text().toStdString() };
     const std::vector<std::string> lines
         = analysis::analysisdayok(fields, *dates_, platform::dateonly(app_.clock.now_local()));
-    analysisday_Text[0]->setText(qs(fields.start));
-    analysisday_Text[1]->setText(qs(fields.end));
+    analysisday_Text[0]->setText(qtext(fields.start));
+    analysisday_Text[1]->setText(qtext(fields.end));
     try {
         analysis::analysisdaywrite(app_.folders.program_dir, lines);
     } catch (const std::runtime_error& e) {

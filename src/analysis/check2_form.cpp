@@ -33,7 +33,10 @@
 #include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/help.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/window_registry.h"
+
+using platform::qtext;
 
 namespace {
 
@@ -45,7 +48,6 @@ constexpr std::string_view kAddCaption = "追加...";
 constexpr std::string_view kChangeCaption = "変更...";
 constexpr int kFullPercent = 100;
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 const platform::MessageStyle kInformation { platform::Buttons::Ok, platform::Icon::Information, 1 };
@@ -58,10 +60,10 @@ check2_Form::check2_Form(App& app, QWidget* parent)
     , app_(app)
 {
     setObjectName("check2_Form");
-    setWindowTitle(qs(kCaption));
+    setWindowTitle(qtext(kCaption));
     auto* layout = new QVBoxLayout(this);
 
-    Frame1 = new QGroupBox(qs("株価分析"), this);
+    Frame1 = new QGroupBox(qtext("株価分析"), this);
     Frame1->setObjectName("Frame1");
     auto* grid = new QGridLayout(Frame1);
     for (std::size_t i = 0; i < kSlots; ++i) {
@@ -71,9 +73,9 @@ check2_Form::check2_Form(App& app, QWidget* parent)
         Kabucheckfile[i] = new QLineEdit(Frame1);
         Kabucheckfile[i]->setObjectName(QString("Kabucheckfile_%1").arg(n));
         Kabucheckfile[i]->installEventFilter(this);
-        Kabuchecksearch[i] = new QPushButton(qs("検索..."), Frame1);
+        Kabuchecksearch[i] = new QPushButton(qtext("検索..."), Frame1);
         Kabuchecksearch[i]->setObjectName(QString("Kabuchecksearch_%1").arg(n));
-        Kabucheckchange[i] = new QPushButton(qs(kAddCaption), Frame1);
+        Kabucheckchange[i] = new QPushButton(qtext(kAddCaption), Frame1);
         Kabucheckchange[i]->setObjectName(QString("Kabucheckchange_%1").arg(n));
         grid->addWidget(Kabucheck[i], n - 1, 0);
         grid->addWidget(Kabucheckfile[i], n - 1, 1);
@@ -86,10 +88,10 @@ check2_Form::check2_Form(App& app, QWidget* parent)
     layout->addWidget(Frame1);
 
     auto* group = new QHBoxLayout;
-    Label4 = new QLabel(qs("分析グループ："), this);
+    Label4 = new QLabel(qtext("分析グループ："), this);
     analysisgroup_file = new QLineEdit(this);
     analysisgroup_file->setObjectName("analysisgroup_file");
-    Kabugroupsearch = new QPushButton(qs("検索..."), this);
+    Kabugroupsearch = new QPushButton(qtext("検索..."), this);
     Kabugroupsearch->setObjectName("Kabugroupsearch");
     group->addWidget(Label4);
     group->addWidget(analysisgroup_file, 1);
@@ -98,19 +100,19 @@ check2_Form::check2_Form(App& app, QWidget* parent)
     connect(Kabugroupsearch, &QPushButton::clicked, this, [this] { Kabugroupsearch_Click(); });
 
     auto* state = new QHBoxLayout;
-    Label5 = new QLabel(qs("先頭ファイル："), this);
+    Label5 = new QLabel(qtext("先頭ファイル："), this);
     firstfileCombo = new QComboBox(this);
     firstfileCombo->setObjectName("firstfileCombo");
-    Label2 = new QLabel(qs("銘柄コード："), this);
+    Label2 = new QLabel(qtext("銘柄コード："), this);
     Label2->setObjectName("Label2");
-    Label2->setToolTip(qs("｛SHIFT｝＋｛CTRL｝＋右クリックすると分析開始日、分析終了日が指定可能"));
+    Label2->setToolTip(qtext("｛SHIFT｝＋｛CTRL｝＋右クリックすると分析開始日、分析終了日が指定可能"));
     Label2->installEventFilter(this);
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
     Label3 = new QLabel(this);
     Label3->setObjectName("Label3");
     Label3->hide();
-    Check1 = new QCheckBox(qs("別ファイル日付で分析"), this);
+    Check1 = new QCheckBox(qtext("別ファイル日付で分析"), this);
     Check1->setObjectName("Check1");
     Check1->hide();
     state->addWidget(Label5);
@@ -134,11 +136,11 @@ check2_Form::check2_Form(App& app, QWidget* parent)
     layout->addWidget(ProgressBar1);
 
     auto* buttons = new QHBoxLayout;
-    Command1 = new QPushButton(qs(kStartCaption), this);
+    Command1 = new QPushButton(qtext(kStartCaption), this);
     Command1->setObjectName("Command1");
-    Command2 = new QPushButton(qs("終了"), this);
+    Command2 = new QPushButton(qtext("終了"), this);
     Command2->setObjectName("Command2");
-    Command3 = new QPushButton(qs("ヘルプ"), this);
+    Command3 = new QPushButton(qtext("ヘルプ"), this);
     Command3->setObjectName("Command3");
     buttons->addStretch(1);
     buttons->addWidget(Command1);
@@ -156,7 +158,7 @@ check2_Form::check2_Form(App& app, QWidget* parent)
 void check2_Form::Form_Load()
 {
     config::loadregistry(app_.registryaccess(), config::kAnalysisFileGroup);
-    analysisgroup_file->setText(qs(app_.registry_values.AnalysisGroupFile));
+    analysisgroup_file->setText(qtext(app_.registry_values.AnalysisGroupFile));
     loadgroup();
     firstfileCombo->clear();
     const int newest = app_.db.sys_header.last_price_file;
@@ -179,8 +181,8 @@ void check2_Form::checkslotsload()
 {
     const analysis::BatchSlots group = analysis::groupslots(app_.settings.analysisgroup);
     for (std::size_t i = 0; i < kSlots; ++i) {
-        Kabucheck[i]->setText(qs(group[i].title));
-        Kabucheckfile[i]->setText(qs(group[i].file.string()));
+        Kabucheck[i]->setText(qtext(group[i].title));
+        Kabucheckfile[i]->setText(qtext(group[i].file.string()));
         Kabucheck[i]->setChecked(group[i].chosen);
         showslot(static_cast<int>(i) + 1);
     }
@@ -200,7 +202,7 @@ void check2_Form::showslot(int slot)
 {
     const auto i = static_cast<std::size_t>(slot - 1);
     const bool filled = !Kabucheckfile[i]->text().isEmpty();
-    Kabucheckchange[i]->setText(qs(filled ? kChangeCaption : kAddCaption));
+    Kabucheckchange[i]->setText(qtext(filled ? kChangeCaption : kAddCaption));
     Kabucheck[i]->setEnabled(filled && !run_.running());
 }
 
@@ -240,7 +242,7 @@ void check2_Form::setbatchcontrols(bool running)
     firstfileCombo->setEnabled(!running);
     Check1->setEnabled(!running);
     Command2->setEnabled(!running);
-    Command1->setText(qs(running ? kStopCaption : kStartCaption));
+    Command1->setText(qtext(running ? kStopCaption : kStartCaption));
     Command1->setEnabled(true);
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(running);
@@ -248,9 +250,9 @@ void check2_Form::setbatchcontrols(bool running)
 
 bool check2_Form::progress(const analysis::ScreeningProgress& p)
 {
-    setWindowTitle(qs(p.caption));
-    Label3->setText(qs(p.date_label));
-    Label1->setText(qs(p.code));
+    setWindowTitle(qtext(p.caption));
+    Label3->setText(qtext(p.date_label));
+    Label1->setText(qtext(p.code));
     ProgressBar1->setValue(p.percent);
     QApplication::processEvents();
     return run_.stopasked();
@@ -286,7 +288,7 @@ void check2_Form::Command1_Click()
     setbatchcontrols(false);
     QApplication::beep();
     if (!result.last_title.empty())
-        setWindowTitle(qs(std::string(analysis::kScreeningCaptionHead) + result.last_title + "）"));
+        setWindowTitle(qtext(std::string(analysis::kScreeningCaptionHead) + result.last_title + "）"));
     const std::string message = analysis::batchendmessage(result);
     app_.prompter.message(message, kEndTitle, message == analysis::kBatchDoneMessage ? kInformation : kExclamation);
     if (close_asked)
@@ -330,8 +332,8 @@ void check2_Form::Kabucheckchange_Click(int slot)
     app_.editing.edit_mode = 0;
     if (!app_.windows.show_modal("checktextmake_Form"))
         return;
-    Kabucheck[i]->setText(qs(file.analysis_title));
-    Kabucheckfile[i]->setText(qs(file.analysis_path));
+    Kabucheck[i]->setText(qtext(file.analysis_title));
+    Kabucheckfile[i]->setText(qtext(file.analysis_path));
     if (file.analysis_path.empty())
         Kabucheck[i]->setChecked(false);
     showslot(slot);
@@ -353,7 +355,7 @@ void check2_Form::Kabuchecksearch_Click(int slot)
         Kabucheck[i]->setText({});
         Kabucheck[i]->setChecked(false);
     }
-    Kabucheckfile[i]->setText(qs(chosen));
+    Kabucheckfile[i]->setText(qtext(chosen));
     showslot(slot);
     raise();
     activateWindow();
@@ -383,7 +385,7 @@ void check2_Form::Kabugroupsearch_Click()
     const std::string chosen = platform::runfiledialog(dialog);
     if (!chosen.empty()) {
         app_.registry_values.AnalysisGroupFile = chosen;
-        analysisgroup_file->setText(qs(chosen));
+        analysisgroup_file->setText(qtext(chosen));
     }
     loadgroup();
     raise();

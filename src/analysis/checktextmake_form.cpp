@@ -31,10 +31,13 @@
 #include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/help.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
 #include "platform/text.h"
 #include "shell/dirset_form.h"
+
+using platform::qtext;
 
 namespace {
 
@@ -42,7 +45,6 @@ constexpr int kTitleRow = 0, kLocationRow = 1, kDateRow = 2, kMarketRow = 3, kPe
 constexpr std::string_view kFileFilterName = "株価分析ファイル";
 constexpr std::string_view kFileDialogTitle = "株価分析ファイルを指定する";
 
-QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string utf8(const QString& text) { return text.toStdString(); }
 
 // The model keeps the box's lines ended by CR LF, as the returners and the file expect; the widget by LF.

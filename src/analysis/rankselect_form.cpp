@@ -26,18 +26,19 @@
 #include "platform/date.h"
 #include "platform/prompter.h"
 #include "platform/qt/help.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
 #include "store/rank_file.h"
 #include "store/sorts.h"
+
+using platform::qtext;
 
 namespace {
 
 constexpr int kGridWidthTwips = 9852;
 constexpr int kRowHeight = 22; // pixels
 constexpr const char* kMarkets[4] = { "全市場", "ＮＹ市場", "ＮＡ市場", "他市場" };
-
-QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
 void setentries(QComboBox* combo, const std::vector<std::string>& entries)
 {

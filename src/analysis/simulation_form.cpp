@@ -26,13 +26,14 @@
 #include "platform/prompter.h"
 #include "platform/qt/elided_label.h"
 #include "platform/qt/help.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
 #include "store/text_helpers.h"
 
-namespace {
+using platform::qtext;
 
-QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+namespace {
 
 std::string stdtext(const QLineEdit* field) { return field->text().toStdString(); }
 

@@ -16,11 +16,12 @@
 #include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/help.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/window_registry.h"
 
-namespace {
+using platform::qtext;
 
-QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+namespace {
 
 std::string stdtext(const QLineEdit* field) { return field->text().toStdString(); }
 

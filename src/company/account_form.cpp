@@ -20,12 +20,13 @@
 #include "company/statement_grid.h"
 #include "lists/list_grid_form.h"
 #include "platform/qt/help.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/window_registry.h"
 #include "store/text_helpers.h"
 
-namespace {
+using platform::qtext;
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+namespace {
 
 constexpr auto kIndicatorCaptions
     = std::to_array<std::string_view>({ "時価総額：", "発行済株式数：", "配当利回り：", "一株配当：",
@@ -50,7 +51,7 @@ account_Form::account_Form(App& app, QWidget* parent)
     , app_(app)
 {
     setObjectName("account_Form");
-    setWindowTitle(qs("ポルカナ（決算・財務情報）"));
+    setWindowTitle(qtext("ポルカナ（決算・財務情報）"));
     auto* layout = new QVBoxLayout(this);
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName("SSTab1");
@@ -59,26 +60,26 @@ account_Form::account_Form(App& app, QWidget* parent)
     auto* statements = new QWidget;
     auto* statements_layout = new QVBoxLayout(statements);
     auto* choice = new QHBoxLayout;
-    choice->addWidget(new QLabel(qs("決算："), statements));
+    choice->addWidget(new QLabel(qtext("決算："), statements));
     Combo1 = new QComboBox(statements);
     Combo1->setObjectName("Combo1");
-    Combo1->addItem(qs("単独決算"));
-    Combo1->addItem(qs("連結決算"));
+    Combo1->addItem(qtext("単独決算"));
+    Combo1->addItem(qtext("連結決算"));
     choice->addWidget(Combo1);
     choice->addStretch();
     statements_layout->addLayout(choice);
     MSFlexGrid1 = new QTableWidget(statements);
     MSFlexGrid1->setObjectName("MSFlexGrid1");
     lists::preparegrid(MSFlexGrid1);
-    MSFlexGrid1->setFont(QFont(qs("ＭＳ Ｐゴシック"), 9));
+    MSFlexGrid1->setFont(QFont(qtext("ＭＳ Ｐゴシック"), 9));
     MSFlexGrid1->viewport()->installEventFilter(this);
     statements_layout->addWidget(MSFlexGrid1);
-    SSTab1->addTab(statements, qs("決算情報"));
+    SSTab1->addTab(statements, qtext("決算情報"));
 
     auto* indicators = new QWidget;
     auto* grid = new QGridLayout(indicators);
     for (std::size_t i = 0; i < kIndicatorCaptions.size(); ++i) {
-        Zaimu_Label[i] = new QLabel(qs(kIndicatorCaptions[i]), indicators);
+        Zaimu_Label[i] = new QLabel(qtext(kIndicatorCaptions[i]), indicators);
         Zaimu_Text[i] = new QLabel(indicators);
         Zaimu_Text[i]->setObjectName(QString("Zaimu_Text_%1").arg(i));
         Zaimu_Text[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -86,16 +87,16 @@ account_Form::account_Form(App& app, QWidget* parent)
         grid->addWidget(Zaimu_Text[i], static_cast<int>(i), 1);
     }
     for (std::size_t i = 0; i < kFormulaCaptions.size(); ++i) {
-        help_Label[i] = new QLabel(qs(kFormulaCaptions[i].text), indicators);
+        help_Label[i] = new QLabel(qtext(kFormulaCaptions[i].text), indicators);
         grid->addWidget(help_Label[i], kFormulaCaptions[i].row, 2);
     }
-    SSTab1->addTab(indicators, qs("財務情報"));
+    SSTab1->addTab(indicators, qtext("財務情報"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    Command2 = new QPushButton(qs("終了"), this);
+    Command2 = new QPushButton(qtext("終了"), this);
     Command2->setObjectName("Command2");
-    Command3 = new QPushButton(qs("ヘルプ"), this);
+    Command3 = new QPushButton(qtext("ヘルプ"), this);
     Command3->setObjectName("Command3");
     buttons->addWidget(Command2);
     buttons->addWidget(Command3);
@@ -107,7 +108,7 @@ account_Form::account_Form(App& app, QWidget* parent)
     const store::StockSlot& slot = chart_stock ? app_.db.cur_slot : app_.db.second_slot;
     const std::string code
         = store::removeblanks(chart_stock ? app_.db.cur_slot.code : app_.registry_values.SearchMeigaraCode2Default);
-    setWindowTitle(qs("ポルカナ（決算・財務情報：" + slot.name + "[" + code + "]）"));
+    setWindowTitle(qtext("ポルカナ（決算・財務情報：" + slot.name + "[" + code + "]）"));
     accindex = slot.acc;
     Combo1->setCurrentIndex(0);
     showselect();
@@ -186,7 +187,7 @@ void account_Form::showfin()
     const auto texts
         = company::indicatortexts(slot.fin, company::indicatorprice(chart_stock ? app_.db.chart : app_.db.second));
     for (std::size_t i = 0; i < texts.size(); ++i)
-        Zaimu_Text[i]->setText(qs(texts[i]));
+        Zaimu_Text[i]->setText(qtext(texts[i]));
 }
 
 void account_Form::Combo1_Click() { showaccount(); }

@@ -17,15 +17,16 @@
 #include "platform/files.h"
 #include "platform/prompter.h"
 #include "platform/qt/help.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/window_registry.h"
 #include "platform/text.h"
 #include "shell/busy_runs.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 
-namespace {
+using platform::qtext;
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+namespace {
 
 } // namespace
 
@@ -34,16 +35,16 @@ note_Form::note_Form(App& app, QWidget* parent)
     , app_(app)
 {
     setObjectName("note_Form");
-    setWindowTitle(qs("ポルカナ（銘柄情報ノート）"));
+    setWindowTitle(qtext("ポルカナ（銘柄情報ノート）"));
     auto* layout = new QVBoxLayout(this);
     RichTextBox1 = new QPlainTextEdit(this);
     RichTextBox1->setObjectName("RichTextBox1");
     RichTextBox1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     layout->addWidget(RichTextBox1);
-    auto* frame = new QGroupBox(qs("情報表示"), this);
+    auto* frame = new QGroupBox(qtext("情報表示"), this);
     auto* views = new QHBoxLayout(frame);
     for (std::size_t i = 0; i < company::kNoteViews.size(); ++i) {
-        company_cmd[i] = new QPushButton(qs(company::kNoteViews[i].button), frame);
+        company_cmd[i] = new QPushButton(qtext(company::kNoteViews[i].button), frame);
         company_cmd[i]->setObjectName(QString("company_cmd_%1").arg(i));
         views->addWidget(company_cmd[i]);
         connect(company_cmd[i], &QPushButton::clicked, this, [this, i] { company_cmd_Click(static_cast<int>(i)); });
@@ -52,13 +53,13 @@ note_Form::note_Form(App& app, QWidget* parent)
     company_cmd[0]->setEnabled(false);
     layout->addWidget(frame);
     auto* buttons = new QHBoxLayout;
-    Command3 = new QPushButton(qs("情報取得"), this);
+    Command3 = new QPushButton(qtext("情報取得"), this);
     Command3->setObjectName("Command3");
     Command3->hide();
-    Command2 = new QPushButton(qs("クリア"), this);
-    Command1 = new QPushButton(qs("更新"), this);
-    Command4 = new QPushButton(qs("終了"), this);
-    Command5 = new QPushButton(qs("ヘルプ"), this);
+    Command2 = new QPushButton(qtext("クリア"), this);
+    Command1 = new QPushButton(qtext("更新"), this);
+    Command4 = new QPushButton(qtext("終了"), this);
+    Command5 = new QPushButton(qtext("ヘルプ"), this);
     for (QPushButton* b : { Command3, Command2, Command1, Command4, Command5 })
         buttons->addWidget(b);
     layout->addLayout(buttons);
@@ -85,9 +86,9 @@ note_Form::note_Form(App& app, QWidget* parent)
 
 void note_Form::loadview()
 {
-    setWindowTitle(qs(company::noteviewcaption(view, name_, code_)));
+    setWindowTitle(qtext(company::noteviewcaption(view, name_, code_)));
     // A page whose text has not been fetched yet shows an empty box; nothing is created for it.
-    RichTextBox1->setPlainText(qs(company::readnotetext(files_[static_cast<std::size_t>(view)])));
+    RichTextBox1->setPlainText(qtext(company::readnotetext(files_[static_cast<std::size_t>(view)])));
     changed = false;
 }
 

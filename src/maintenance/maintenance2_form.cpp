@@ -51,6 +51,7 @@
 #include "platform/date.h"
 #include "platform/failure_text.h"
 #include "platform/prompter.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/window_registry.h"
 #include "store/file_support.h"
 #include "store/intraday_files.h"
@@ -61,9 +62,10 @@
 #include "update/history_access.h"
 #include "update/internet_update.h"
 
+using platform::qtext;
+
 namespace {
 
-QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string utf8(const QString& text) { return text.toStdString(); }
 
 constexpr std::string_view kFormName = "maintenance2_Form";

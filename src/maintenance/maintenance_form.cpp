@@ -44,6 +44,7 @@
 #include "platform/file_error.h"
 #include "platform/prompter.h"
 #include "platform/qt/help.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
 #include "store/file_support.h"
@@ -51,9 +52,10 @@
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 
+using platform::qtext;
+
 namespace {
 
-QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string utf8(const QString& text) { return text.toStdString(); }
 
 constexpr std::string_view kFormName = "maintenance_Form";

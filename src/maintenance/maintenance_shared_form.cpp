@@ -23,14 +23,16 @@
 #include "platform/date.h"
 #include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/virtual_keys.h"
 #include "store/text_helpers.h"
+
+using platform::qtext;
 
 namespace maintenance {
 
 namespace {
 
-QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string utf8(const QString& text) { return text.toStdString(); }
 
 constexpr int kTwipsPerPixel = 15;

@@ -44,6 +44,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/help.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
 #include "platform/text.h"
@@ -55,6 +56,8 @@
 #include "store/intraday_files.h"
 #include "store/text_helpers.h"
 
+using platform::qtext;
+
 using settings::Bind;
 using settings::Binding;
 using settings::ControlId;
@@ -63,8 +66,6 @@ namespace {
 
 constexpr std::string_view kTitle = "ポルカナ(初期設定)";
 constexpr int kOptionColumns = 2; // option buttons per line of a group with more than four
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 constexpr int kRamdiskLabel = 28;
 constexpr std::string_view kRealtimeFilesFailed = "リアルタイムデータファイルを準備できませんでした。\r\n";
@@ -138,7 +139,7 @@ ini_Form::ini_Form(App& app, QWidget* parent)
     , app_(app)
 {
     setObjectName("ini_Form");
-    setWindowTitle(qs(kTitle));
+    setWindowTitle(qtext(kTitle));
     auto* layout = new QVBoxLayout(this);
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName("SSTab1");
@@ -148,7 +149,7 @@ ini_Form::ini_Form(App& app, QWidget* parent)
 
     auto* foot = new QHBoxLayout;
     auto button = [&](std::string_view caption, const char* name) {
-        auto* b = new QPushButton(qs(caption), this);
+        auto* b = new QPushButton(qtext(caption), this);
         b->setObjectName(name);
         foot->addWidget(b);
         return b;
@@ -531,7 +532,7 @@ void ini_Form::buildpages()
         }
         pages[static_cast<std::size_t>(tab)] = columns_[static_cast<std::size_t>(tab)][0];
         scroll->setWidget(content);
-        SSTab1->addTab(scroll, qs(settings::tabcaption(tab)));
+        SSTab1->addTab(scroll, qtext(settings::tabcaption(tab)));
     }
     std::map<std::pair<int, std::string>, std::pair<QGroupBox*, FrameGrid>> frames;
     // The frame of a path "outer/inner", built with its outer frames on first use.
@@ -541,7 +542,7 @@ void ini_Form::buildpages()
         if (auto it = frames.find(key); it != frames.end())
             return &it->second;
         const std::size_t slash = path.rfind('/');
-        auto* box = new QGroupBox(qs(slash == std::string_view::npos ? path : path.substr(slash + 1)));
+        auto* box = new QGroupBox(qtext(slash == std::string_view::npos ? path : path.substr(slash + 1)));
         FrameGrid grid;
         grid.grid = new QGridLayout(box);
         const bool headed = std::any_of(settings::columnheads().begin(), settings::columnheads().end(),
@@ -551,7 +552,7 @@ void ini_Form::buildpages()
         for (const settings::RowNumbers& numbers : settings::rownumbers())
             if (numbers.tab == tab && numbers.frame == path)
                 for (int i = 0; i < static_cast<int>(numbers.texts.size()); ++i) {
-                    auto* label = new QLabel(qs(numbers.texts[static_cast<std::size_t>(i)]), box);
+                    auto* label = new QLabel(qtext(numbers.texts[static_cast<std::size_t>(i)]), box);
                     label->setObjectName(objectname({ numbers.name, i }));
                     const auto [row, column] = grid.place({ numbers.name, i });
                     grid.grid->addWidget(label, row, column);
@@ -583,7 +584,7 @@ void ini_Form::buildpages()
         auto column = grid.array_columns.find(head.array);
         if (column == grid.array_columns.end())
             continue;
-        grid.grid->addWidget(new QLabel(qs(head.text), frame->second.first), 0, column->second);
+        grid.grid->addWidget(new QLabel(qtext(head.text), frame->second.first), 0, column->second);
     }
     for (auto& page : columns_)
         for (QVBoxLayout* column : page)
@@ -597,7 +598,7 @@ void ini_Form::buildcontrol(const Binding& b, QWidget* cell)
     bool named = false;
     while (!labels.empty()) {
         const std::size_t bar = labels.find('|');
-        auto* label = new QLabel(qs(labels.substr(0, bar)), cell);
+        auto* label = new QLabel(qtext(labels.substr(0, bar)), cell);
         if (!named)
             label->setObjectName(labelname(b.control));
         named = true;
@@ -616,7 +617,7 @@ void ini_Form::buildcontrol(const Binding& b, QWidget* cell)
         break;
     }
     case Bind::Check: {
-        auto* box = new QCheckBox(qs(b.label), cell);
+        auto* box = new QCheckBox(qtext(b.label), cell);
         // Shown only by a hidden gesture of the dialog's own.
         if (b.control.name == "entrydayplus_check")
             box->setVisible(false);
@@ -627,7 +628,7 @@ void ini_Form::buildcontrol(const Binding& b, QWidget* cell)
         auto* combo = new FocusWheelCombo(cell);
         combo->setFocusPolicy(Qt::StrongFocus);
         for (std::string_view item : b.items)
-            combo->addItem(qs(item));
+            combo->addItem(qtext(item));
         widget = combo;
         break;
     }
@@ -639,7 +640,7 @@ void ini_Form::buildcontrol(const Binding& b, QWidget* cell)
         const int columns = b.buttons.size() > 4 ? kOptionColumns : 1;
         int i = 0;
         for (const settings::OptionButton& option : b.buttons) {
-            auto* radio = new QRadioButton(qs(option.caption), group);
+            auto* radio = new QRadioButton(qtext(option.caption), group);
             radio->setObjectName(objectname({ b.control.name, option.index }));
             buttons->addButton(radio, option.index);
             grid->addWidget(radio, i / columns, i % columns);
@@ -658,7 +659,7 @@ void ini_Form::buildcontrol(const Binding& b, QWidget* cell)
     widget->setObjectName(objectname(b.control));
     line->addWidget(widget, 1);
     if (!b.after.empty())
-        line->addWidget(new QLabel(qs(b.after), cell));
+        line->addWidget(new QLabel(qtext(b.after), cell));
     widgets_[b.control] = widget;
 }
 
@@ -668,7 +669,7 @@ QPushButton* ini_Form::addbutton(const ControlId& beside, std::string_view capti
     if (!box)
         return nullptr;
     QWidget* cell = box->parentWidget();
-    auto* button = new QPushButton(qs(caption), cell);
+    auto* button = new QPushButton(qtext(caption), cell);
     button->setObjectName(QString::fromStdString(name));
     static_cast<QHBoxLayout*>(cell->layout())->addWidget(button);
     return button;

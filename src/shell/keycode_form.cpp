@@ -13,12 +13,13 @@
 #include "app/app.h"
 #include "config/key_table.h"
 #include "platform/qt/help.h"
+#include "platform/qt/qt_text.h"
 #include "shell/main_menu_form.h"
 #include "store/key_file.h"
 
-namespace {
+using platform::qtext;
 
-QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+namespace {
 
 } // namespace
 

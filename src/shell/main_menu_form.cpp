@@ -23,6 +23,7 @@
 #include "lists/stock_menu.h"
 #include "platform/date.h"
 #include "platform/qt/help.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
 #include "shell/dirset_form.h"
@@ -30,11 +31,11 @@
 #include "shell/logo_form.h"
 #include "shell/startup.h"
 
+using platform::qtext;
+
 namespace shell {
 
 namespace {
-
-QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 } // namespace
 

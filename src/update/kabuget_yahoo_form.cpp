@@ -18,10 +18,13 @@
 #include "config/registry_groups.h"
 #include "config/settings.h"
 #include "platform/qt/help.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
 #include "shell/busy_runs.h"
 #include "store/usdate.h"
+
+using platform::qtext;
 
 namespace {
 
@@ -31,8 +34,6 @@ QRect twips(int left, int top, int width, int height)
 {
     return { left / kTwips, top / kTwips, width / kTwips, height / kTwips };
 }
-
-QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 } // namespace
 

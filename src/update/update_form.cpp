@@ -23,15 +23,16 @@
 #include "platform/date.h"
 #include "platform/prompter.h"
 #include "platform/qt/help.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
 #include "update/internet_update.h"
 #include "update/new_listings.h"
 #include "update/ranking.h"
 
-namespace {
+using platform::qtext;
 
-QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+namespace {
 
 // How often a pause lets the window's events run.
 constexpr int kPauseSliceMs = 20;

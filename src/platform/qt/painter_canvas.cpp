@@ -1,5 +1,6 @@
 // The Canvas primitives on a QPainter: pens, draw modes, boxes, arcs and text placed as a picture box places them.
 #include "platform/qt/painter_canvas.h"
+#include "platform/qt/qt_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,11 +18,6 @@ namespace {
 constexpr double kDeviceLimit = 1 << 24;
 
 int snap(double v) { return static_cast<int>(std::floor(std::clamp(v, -kDeviceLimit, kDeviceLimit) + 0.5)); }
-
-QString to_qstring(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Qt measures arcs in sixteenths of a degree.
 int sixteenths(double radians) { return static_cast<int>(std::lround(radians * 180 / std::numbers::pi * 16)); }
@@ -226,7 +222,7 @@ void PainterCanvas::draw_text(double x, double y, std::string_view text)
         return;
     QFont font = current_font();
     QColor color = to_qcolor(state_.fore_color);
-    QString s = to_qstring(text);
+    QString s = qtext(text);
     paint([&](QPainter& p) {
         p.setFont(font);
         QFontMetricsF metrics(p.font(), p.device());
@@ -239,7 +235,7 @@ void PainterCanvas::draw_text(double x, double y, std::string_view text)
 double PainterCanvas::measure_width_twips(std::string_view text) const
 {
     QFontMetricsF metrics(current_font(), font_device());
-    return metrics.horizontalAdvance(to_qstring(text)) / device_per_twip();
+    return metrics.horizontalAdvance(qtext(text)) / device_per_twip();
 }
 
 double PainterCanvas::measure_height_twips(std::string_view) const

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/qt/qt_text.h"
 
 namespace platform {
 
 namespace {
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Every button says what the Japanese texts ask for, whatever the desktop's language.
 QString caption(Answer a)
@@ -75,8 +74,8 @@ Answer QtPrompter::message(std::string_view text, std::string_view title, Messag
         return closedanswer(buttons_of(style.buttons));
     }
     QMessageBox box(parent_);
-    box.setWindowTitle(qs(title));
-    box.setText(qs(text));
+    box.setWindowTitle(qtext(title));
+    box.setText(qtext(text));
     switch (style.icon) {
     case Icon::None:
         break;
@@ -119,10 +118,10 @@ std::optional<std::string> QtPrompter::input(std::string_view prompt, std::strin
         return std::nullopt;
     }
     QInputDialog box(parent_);
-    box.setWindowTitle(qs(title));
-    box.setLabelText(qs(prompt));
+    box.setWindowTitle(qtext(title));
+    box.setLabelText(qtext(prompt));
     box.setInputMode(QInputDialog::TextInput);
-    box.setTextValue(qs(initial));
+    box.setTextValue(qtext(initial));
     box.setOkButtonText(caption(Answer::Ok));
     box.setCancelButtonText(caption(Answer::Cancel));
     if (box.exec() != QDialog::Accepted)
