@@ -28,11 +28,14 @@
 #include "lists/picker.h"
 #include "platform/date.h"
 #include "platform/prompter.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "shell/windows_to_come.h"
 #include "store/text_helpers.h"
 #include "store/trade_file.h"
+
+using namespace platform::form_widgets;
 
 namespace {
 
@@ -76,18 +79,27 @@ void setbox(QLineEdit& box, bool editable, ledger::BoxColour colour, const QWidg
 
 QLineEdit* lockedbox(QWidget* parent, const QString& name, ledger::BoxColour colour)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
+    auto* box = makelineedit(parent, name);
     setbox(*box, false, colour, *parent);
     return box;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
+// The captions of the detail frames' and the new-trade frame's labels, by Index.
+constexpr std::string_view kBuyLabels[]
+    = { "売買日：", "銘柄名：", "銘柄コード：", "株価：", "株数：", "手数料：", "消費税：", "精算額：" };
+constexpr std::string_view kSellLabels[] = { "売買日：", "銘柄名：", "銘柄コード：", "株価：", "株数：", "手数料：",
+    "消費税：", "取引税：", "譲渡税：", "評価額：", "評価損益：", "銘柄損益：", "損益率：" };
+constexpr std::string_view kNewTradeLabels[]
+    = { " 売買日：", "銘柄コード：", "株価：", "株数：", "銘柄名：", "取引種別：" };
+constexpr std::string_view kSides[] = { "買い", "売り" };
+
+// A row of buttons side by side.
+QHBoxLayout* buttonrow(std::initializer_list<QPushButton*> buttons)
 {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
+    auto* layout = new QHBoxLayout;
+    for (QPushButton* b : buttons)
+        layout->addWidget(b);
+    return layout;
 }
 
 // A detail frame: label and box of each Index in four columns, as the statement reads.
@@ -110,59 +122,60 @@ void placeboxes(QGridLayout& grid, std::span<QLabel* const> labels, std::span<QL
 
 torihiki_Form::torihiki_Form(App& app, QWidget* parent)
     : QDialog(parent)
-    , Frame3(new QGroupBox(QStringLiteral("取引明細書"), this))
-    , Frame1(new QGroupBox(QStringLiteral("取引明細（買い）"), Frame3))
-    , Frame2(new QGroupBox(QStringLiteral("取引明細（売り）"), Frame3))
-    , optzeilbl(new QLabel(QStringLiteral("取引税："), Frame1))
+    , Frame3(makegroupbox(this, "Frame3", "取引明細書"))
+    , Frame1(makegroupbox(Frame3, "Frame1", "取引明細（買い）"))
+    , Frame2(makegroupbox(Frame3, "Frame2", "取引明細（売り）"))
+    , optzeilbl(makelabel(Frame1, "optzeilbl", "取引税："))
     , optzeitxt(lockedbox(Frame1, "optzeitxt", ledger::BoxColour::Cyan))
-    , kaibmeisaicmd(button(Frame1, "kaibmeisaicmd", "＜"))
-    , kaiameisaicmd(button(Frame1, "kaiameisaicmd", "＞"))
-    , kaiupdatecmd(button(Frame1, "kaiupdatecmd", "確定"))
-    , uribmeisaicmd(button(Frame2, "uribmeisaicmd", "＜"))
-    , uriameisaicmd(button(Frame2, "uriameisaicmd", "＞"))
-    , uriupdatecmd(button(Frame2, "uriupdatecmd", "確定"))
-    , bmeigaracmd(button(Frame3, "bmeigaracmd", "前銘柄"))
-    , ameigaracmd(button(Frame3, "ameigaracmd", "次銘柄"))
-    , Image1(new QLabel(Frame3))
-    , Label1(new QLabel(QStringLiteral("取引明細書の削除"), Frame3))
-    , torihikifra(new QGroupBox(QStringLiteral("新規取引"), this))
-    , meigaralbl(new QLabel(torihikifra))
-    , torihikiCombo(new QComboBox(torihikifra))
-    , tax_chk(new QCheckBox(QStringLiteral("売買時の課税、手数料で計算"), torihikifra))
-    , fee_cmd(button(torihikifra, "fee_cmd", "手数料..."))
-    , tax_cmd(button(torihikifra, "tax_cmd", "税率..."))
+    , kaibmeisaicmd(makebutton(Frame1, "kaibmeisaicmd", "＜"))
+    , kaiameisaicmd(makebutton(Frame1, "kaiameisaicmd", "＞"))
+    , kaiupdatecmd(makebutton(Frame1, "kaiupdatecmd", "確定"))
+    , uribmeisaicmd(makebutton(Frame2, "uribmeisaicmd", "＜"))
+    , uriameisaicmd(makebutton(Frame2, "uriameisaicmd", "＞"))
+    , uriupdatecmd(makebutton(Frame2, "uriupdatecmd", "確定"))
+    , bmeigaracmd(makebutton(Frame3, "bmeigaracmd", "前銘柄"))
+    , ameigaracmd(makebutton(Frame3, "ameigaracmd", "次銘柄"))
+    , Image1(makelabel(Frame3, "Image1"))
+    , Label1(makelabel(Frame3, "Label1", "取引明細書の削除"))
+    , torihikifra(makegroupbox(this, "torihikifra", "新規取引"))
+    , meigaralbl(makelabel(torihikifra, "meigaralbl"))
+    , torihikiCombo(makecombobox(torihikifra, "torihikiCombo"))
+    , tax_chk(makecheckbox(torihikifra, "tax_chk", "売買時の課税、手数料で計算"))
+    , fee_cmd(makebutton(torihikifra, "fee_cmd", "手数料..."))
+    , tax_cmd(makebutton(torihikifra, "tax_cmd", "税率..."))
     , moneytxt(lockedbox(this, "moneytxt", ledger::BoxColour::Green))
     , zeikintxt(lockedbox(this, "zeikintxt", ledger::BoxColour::Green))
     , tesuuryoutxt(lockedbox(this, "tesuuryoutxt", ledger::BoxColour::Green))
-    , printcmd(button(this, "printcmd", "印刷"))
-    , cancelcmd(button(this, "cancelcmd", "終了"))
-    , helpcmd(button(this, "helpcmd", "ヘルプ"))
+    , printcmd(makebutton(this, "printcmd", "印刷"))
+    , cancelcmd(makebutton(this, "cancelcmd", "終了"))
+    , helpcmd(makebutton(this, "helpcmd", "ヘルプ"))
     , app_(app)
 {
     setObjectName("torihiki_Form");
     setWindowTitle(QStringLiteral("ポルカナ（取引明細）"));
-    Frame3->setObjectName("Frame3");
-    Frame1->setObjectName("Frame1");
-    Frame2->setObjectName("Frame2");
-    torihikifra->setObjectName("torihikifra");
-    tax_chk->setObjectName("tax_chk");
-    optzeilbl->setObjectName("optzeilbl");
+    // The groups are built in this order, which is also the order their controls take the focus in.
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(buildstatement());
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(buildnewtrade());
+    lower->addStretch();
+    lower->addLayout(buildtotals());
+    top->addLayout(lower);
+    connectcontrols();
+    Form_Load();
+}
 
-    const char* const buylabels[]
-        = { "売買日：", "銘柄名：", "銘柄コード：", "株価：", "株数：", "手数料：", "消費税：", "精算額：" };
-    const char* const selllabels[] = { "売買日：", "銘柄名：", "銘柄コード：", "株価：", "株数：", "手数料：",
-        "消費税：", "取引税：", "譲渡税：", "評価額：", "評価損益：", "銘柄損益：", "損益率：" };
+QGroupBox* torihiki_Form::buildstatement()
+{
     for (std::size_t i = 0; i < kaitxt.size(); ++i) {
-        kailbl[i] = new QLabel(QString::fromUtf8(buylabels[i]), Frame1);
-        kailbl[i]->setObjectName(QStringLiteral("kailbl_%1").arg(i));
-        kaitxt[i] = lockedbox(Frame1, QStringLiteral("kaitxt_%1").arg(i), ledger::BoxColour::Cyan);
+        kailbl[i] = makelabel(Frame1, indexedname("kailbl", static_cast<int>(i)), kBuyLabels[i]);
+        kaitxt[i] = lockedbox(Frame1, indexedname("kaitxt", static_cast<int>(i)), ledger::BoxColour::Cyan);
     }
     for (std::size_t i = 0; i < uritxt.size(); ++i) {
-        urilbl[i] = new QLabel(QString::fromUtf8(selllabels[i]), Frame2);
-        urilbl[i]->setObjectName(QStringLiteral("urilbl_%1").arg(i));
+        urilbl[i] = makelabel(Frame2, indexedname("urilbl", static_cast<int>(i)), kSellLabels[i]);
         // The valuation's profit, the trade's profit and its rate are totals.
-        uritxt[i] = lockedbox(
-            Frame2, QStringLiteral("uritxt_%1").arg(i), i >= 10 ? ledger::BoxColour::Green : ledger::BoxColour::Cyan);
+        uritxt[i] = lockedbox(Frame2, indexedname("uritxt", static_cast<int>(i)),
+            i >= 10 ? ledger::BoxColour::Green : ledger::BoxColour::Cyan);
     }
     // 譲渡税 shows once a sale was shown; the buy frame's 取引税 never does.
     urilbl[8]->hide();
@@ -174,115 +187,100 @@ torihiki_Form::torihiki_Form(App& app, QWidget* parent)
     placeboxes(*buygrid, kailbl, kaitxt, { { 0, 1, 2 }, { 3, 4 }, { 5, 6 }, { 7 } });
     buygrid->addWidget(optzeilbl, 2, 4);
     buygrid->addWidget(optzeitxt, 2, 5);
-    auto* buybuttons = new QHBoxLayout;
-    for (QPushButton* b : { kaibmeisaicmd, kaiameisaicmd, kaiupdatecmd })
-        buybuttons->addWidget(b);
-    buygrid->addLayout(buybuttons, 0, 8, 3, 1);
+    buygrid->addLayout(buttonrow({ kaibmeisaicmd, kaiameisaicmd, kaiupdatecmd }), 0, 8, 3, 1);
 
     auto* sellgrid = new QGridLayout(Frame2);
     placeboxes(*sellgrid, urilbl, uritxt, { { 0, 1, 2 }, { 3, 4 }, { 5, 6, 7, 8 }, { 9, 10, 11, 12 } });
-    auto* sellbuttons = new QHBoxLayout;
-    for (QPushButton* b : { uribmeisaicmd, uriameisaicmd, uriupdatecmd })
-        sellbuttons->addWidget(b);
-    sellgrid->addLayout(sellbuttons, 0, 8, 4, 1);
+    sellgrid->addLayout(buttonrow({ uribmeisaicmd, uriameisaicmd, uriupdatecmd }), 0, 8, 4, 1);
+
+    Image1->setPixmap(style()->standardIcon(QStyle::SP_TrashIcon).pixmap(32, 32));
+    Image1->setFixedSize(32, 32);
+    Image1->installEventFilter(this);
+    auto* trades = buttonrow({ bmeigaracmd, ameigaracmd });
+    trades->addStretch();
+    trades->addWidget(Image1);
+    trades->addWidget(Label1);
 
     auto* statement = new QVBoxLayout(Frame3);
     statement->addWidget(Frame1);
     statement->addWidget(Frame2);
-    auto* trades = new QHBoxLayout;
-    trades->addWidget(bmeigaracmd);
-    trades->addWidget(ameigaracmd);
-    trades->addStretch();
     statement->addLayout(trades);
+    return Frame3;
+}
 
-    Image1->setObjectName("Image1");
-    Label1->setObjectName("Label1");
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_TrashIcon).pixmap(32, 32));
-    Image1->setFixedSize(32, 32);
-    Image1->installEventFilter(this);
-    trades->addWidget(Image1);
-    trades->addWidget(Label1);
-
-    const char* const newlabels[] = { " 売買日：", "銘柄コード：", "株価：", "株数：", "銘柄名：", "取引種別：" };
-    for (std::size_t i = 0; i < torihikilbl.size(); ++i) {
-        torihikilbl[i] = new QLabel(QString::fromUtf8(newlabels[i]), torihikifra);
-        torihikilbl[i]->setObjectName(QStringLiteral("torihikilbl_%1").arg(i));
-    }
+QGroupBox* torihiki_Form::buildnewtrade()
+{
+    for (std::size_t i = 0; i < torihikilbl.size(); ++i)
+        torihikilbl[i] = makelabel(torihikifra, indexedname("torihikilbl", static_cast<int>(i)), kNewTradeLabels[i]);
     for (std::size_t i = 0; i < torihikitxt.size(); ++i) {
-        torihikitxt[i] = new QLineEdit(torihikifra);
-        torihikitxt[i]->setObjectName(QStringLiteral("torihikitxt_%1").arg(i));
+        torihikitxt[i] = makelineedit(torihikifra, indexedname("torihikitxt", static_cast<int>(i)));
         torihikitxt[i]->installEventFilter(this);
     }
-    meigaralbl->setObjectName("meigaralbl");
-    torihikiCombo->setObjectName("torihikiCombo");
     torihikiCombo->addItem(QStringLiteral("買い（現物）"));
     torihikiCombo->setCurrentIndex(-1);
-    torihikicmd[0] = button(torihikifra, "torihikicmd_0", "キャンセル");
-    torihikicmd[1] = button(torihikifra, "torihikicmd_1", "ＯＫ");
-    const char* const sides[] = { "買い", "売り" };
+    torihikicmd[0] = makebutton(torihikifra, "torihikicmd_0", "キャンセル");
+    torihikicmd[1] = makebutton(torihikifra, "torihikicmd_1", "ＯＫ");
     for (std::size_t i = 0; i < torihikiopt.size(); ++i) {
-        torihikiopt[i] = new QRadioButton(QString::fromUtf8(sides[i]), torihikifra);
-        torihikiopt[i]->setObjectName(QStringLiteral("torihikiopt_%1").arg(i));
+        torihikiopt[i] = makeradiobutton(torihikifra, indexedname("torihikiopt", static_cast<int>(i)), kSides[i]);
         torihikiopt[i]->hide();
     }
     torihikiopt[0]->setChecked(true);
-
     tax_chk->setChecked(true);
-    auto* newtrade = new QVBoxLayout(torihikifra);
+
     auto* entry = new QGridLayout;
-    entry->addWidget(torihikilbl[0], 0, 0);
-    entry->addWidget(torihikitxt[0], 0, 1);
-    entry->addWidget(torihikilbl[5], 0, 2);
-    entry->addWidget(torihikiCombo, 0, 3);
-    entry->addWidget(torihikilbl[1], 1, 0);
-    entry->addWidget(torihikitxt[1], 1, 1);
-    entry->addWidget(torihikilbl[4], 1, 2);
-    entry->addWidget(meigaralbl, 1, 3);
-    entry->addWidget(torihikilbl[2], 2, 0);
-    entry->addWidget(torihikitxt[2], 2, 1);
-    entry->addWidget(torihikilbl[3], 3, 0);
-    entry->addWidget(torihikitxt[3], 3, 1);
-    entry->addWidget(torihikicmd[1], 3, 2);
-    entry->addWidget(torihikicmd[0], 3, 3);
-    newtrade->addLayout(entry);
-    newtrade->addWidget(tax_chk);
+    const std::pair<QWidget*, QWidget*> cells[][2] = {
+        { { torihikilbl[0], torihikitxt[0] }, { torihikilbl[5], torihikiCombo } },
+        { { torihikilbl[1], torihikitxt[1] }, { torihikilbl[4], meigaralbl } },
+        { { torihikilbl[2], torihikitxt[2] }, { nullptr, nullptr } },
+        { { torihikilbl[3], torihikitxt[3] }, { torihikicmd[1], torihikicmd[0] } },
+    };
+    for (int r = 0; r < 4; ++r)
+        for (int pair = 0; pair < 2; ++pair)
+            if (const auto& [left, right] = cells[r][pair]; left) {
+                entry->addWidget(left, r, 2 * pair);
+                entry->addWidget(right, r, 2 * pair + 1);
+            }
     setTabOrder(torihikitxt[0], torihikitxt[1]);
     setTabOrder(torihikitxt[1], torihikitxt[2]);
     setTabOrder(torihikitxt[2], torihikitxt[3]);
     setTabOrder(torihikitxt[3], torihikicmd[1]);
     setTabOrder(torihikicmd[1], torihikicmd[0]);
     setTabOrder(torihikicmd[0], torihikiCombo);
-    auto* dialogs = new QHBoxLayout;
-    dialogs->addWidget(fee_cmd);
-    dialogs->addWidget(tax_cmd);
-    newtrade->addLayout(dialogs);
 
+    auto* newtrade = new QVBoxLayout(torihikifra);
+    newtrade->addLayout(entry);
+    newtrade->addWidget(tax_chk);
+    newtrade->addLayout(buttonrow({ fee_cmd, tax_cmd }));
+    return torihikifra;
+}
+
+QGridLayout* torihiki_Form::buildtotals()
+{
     hyoukatxt[0] = lockedbox(this, "hyoukatxt_0", ledger::BoxColour::Green);
     hyoukatxt[1] = lockedbox(this, "hyoukatxt_1", ledger::BoxColour::Green);
     // The cash box takes the focus only when a double click opens it.
     moneytxt->installEventFilter(this);
+    struct Total {
+        const char* name;
+        std::string_view caption;
+        QLineEdit* box;
+    };
+    const Total rows[] = { { "tesuuryoulbl", "全手数料：", tesuuryoutxt }, { "zeikinlbl", "全税金：", zeikintxt },
+        { "hyoukalbl_0", "全評価額：", hyoukatxt[0] }, { "hyoukalbl_1", "全評価損益：", hyoukatxt[1] },
+        { "moneylbl", "全現金：", moneytxt } };
     auto* totals = new QGridLayout;
-    const std::pair<const char*, QLineEdit*> rows[] = { { "全手数料：", tesuuryoutxt }, { "全税金：", zeikintxt },
-        { "全評価額：", hyoukatxt[0] }, { "全評価損益：", hyoukatxt[1] }, { "全現金：", moneytxt } };
-    const char* const names[] = { "tesuuryoulbl", "zeikinlbl", "hyoukalbl_0", "hyoukalbl_1", "moneylbl" };
-    for (int r = 0; r < 5; ++r) {
-        auto* label = new QLabel(QString::fromUtf8(rows[r].first), this);
-        label->setObjectName(names[r]);
-        totals->addWidget(label, r, 0);
-        totals->addWidget(rows[r].second, r, 1);
+    int r = 0;
+    for (const Total& total : rows) {
+        totals->addWidget(makelabel(this, total.name, total.caption), r, 0);
+        totals->addWidget(total.box, r, 1);
+        ++r;
     }
-    auto* closing = new QHBoxLayout;
-    for (QPushButton* b : { printcmd, cancelcmd, helpcmd })
-        closing->addWidget(b);
-    totals->addLayout(closing, 5, 0, 1, 2);
-    auto* lower = new QHBoxLayout;
-    lower->addWidget(torihikifra);
-    lower->addStretch();
-    lower->addLayout(totals);
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(Frame3);
-    top->addLayout(lower);
+    totals->addLayout(buttonrow({ printcmd, cancelcmd, helpcmd }), r, 0, 1, 2);
+    return totals;
+}
 
+void torihiki_Form::connectcontrols()
+{
     connect(ameigaracmd, &QPushButton::clicked, this, [this] { ameigaracmd_Click(); });
     connect(bmeigaracmd, &QPushButton::clicked, this, [this] { bmeigaracmd_Click(); });
     connect(kaiameisaicmd, &QPushButton::clicked, this, [this] { kaiameisaicmd_Click(); });
@@ -291,10 +289,10 @@ torihiki_Form::torihiki_Form(App& app, QWidget* parent)
     connect(uribmeisaicmd, &QPushButton::clicked, this, [this] { uribmeisaicmd_Click(); });
     connect(kaiupdatecmd, &QPushButton::clicked, this, [this] { kaiupdatecmd_Click(); });
     connect(uriupdatecmd, &QPushButton::clicked, this, [this] { uriupdatecmd_Click(); });
-    for (std::size_t i = 0; i < kaitxt.size(); ++i)
-        kaitxt[i]->installEventFilter(this);
-    for (std::size_t i = 0; i < uritxt.size(); ++i)
-        uritxt[i]->installEventFilter(this);
+    for (QLineEdit* box : kaitxt)
+        box->installEventFilter(this);
+    for (QLineEdit* box : uritxt)
+        box->installEventFilter(this);
     connect(torihikicmd[0], &QPushButton::clicked, this, [this] { torihikicmd_Click(0); });
     connect(torihikicmd[1], &QPushButton::clicked, this, [this] { torihikicmd_Click(1); });
     connect(tax_chk, &QCheckBox::clicked, this, [this] { tax_chk_Click(); });
@@ -303,8 +301,6 @@ torihiki_Form::torihiki_Form(App& app, QWidget* parent)
     connect(printcmd, &QPushButton::clicked, this, [this] { printcmd_Click(); });
     connect(cancelcmd, &QPushButton::clicked, this, [this] { close(); });
     connect(helpcmd, &QPushButton::clicked, this, [this] { helpcmd_Click(); });
-
-    Form_Load();
 }
 
 ledger::Terms torihiki_Form::terms() const

@@ -16,6 +16,7 @@
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -112,6 +113,12 @@ protected:
     void reject() override;
 
 private:
+    // The window's groups, built in the order their controls take the focus: the statement frame with the buy and
+    // sell details, the new-trade frame, and the totals with the closing buttons.
+    QGroupBox* buildstatement();
+    QGroupBox* buildnewtrade();
+    QGridLayout* buildtotals();
+    void connectcontrols();
     ledger::Terms terms() const;
     // Computes a redisplay and applies it; an amount past the Currency range says so once and changes nothing.
     void display(const std::function<std::optional<ledger::Redisplay>()>& compute);
