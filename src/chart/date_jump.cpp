@@ -7,14 +7,15 @@
 #include "chart/navigation.h"
 #include "chart/view.h"
 #include "platform/date.h"
+#include "platform/mouse_buttons.h"
 #include "store/date_lookups.h"
 
 namespace chart {
 
 namespace {
 
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 2;
+using platform::kLeftButton;
+using platform::kRightButton;
 
 } // namespace
 

@@ -2,13 +2,14 @@
 
 #include "chart/navigation.h"
 #include "config/key_table.h"
+#include "platform/mouse_buttons.h"
 
 namespace chart {
 
 namespace {
 
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 2;
+using platform::kLeftButton;
+using platform::kRightButton;
 
 void moveown(const LinkedScrolling& link, platform::LinkCommand command)
 {

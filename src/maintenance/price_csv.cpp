@@ -25,6 +25,7 @@
 #include "platform/failure_text.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
+#include "platform/mouse_buttons.h"
 #include "platform/prompter.h"
 #include "platform/recordfile.h"
 #include "platform/text.h"
@@ -55,7 +56,6 @@ constexpr int kChangeDecimals = 2; // the change and the formula values: two dec
 constexpr int kFormulaColumns = 3;
 constexpr int kCsvFullVolumeField = 6; // 0-based: the full format's volume follows the change
 constexpr int kCsvVolumeField = 5;
-constexpr int kRightButtonCsv = 2;
 constexpr int kShiftCtrlCsv = 3;
 
 void tellcsv(platform::Prompter& prompter, std::string_view text)
@@ -1061,7 +1061,7 @@ void pricefilereserve(const PriceImportContext& c)
 
 bool reservegesture(const PriceImportContext& c, int button, int shift)
 {
-    if (button != kRightButtonCsv || shift != kShiftCtrlCsv)
+    if (button != platform::kRightButton || shift != kShiftCtrlCsv)
         return false;
     if (c.prompter.message(
             kReserveQuestion, platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Question, 2 })

@@ -8,6 +8,7 @@
 #include "config/index_codes.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/mouse_buttons.h"
 #include "platform/prompter.h"
 #include "platform/recordfile.h"
 #include "store/file_support.h"
@@ -23,7 +24,7 @@ namespace maintenance {
 
 namespace {
 
-constexpr int kLeftButton = 1;
+using platform::kLeftButton;
 constexpr int kFlagItems[] = { kFlagTrue, kFlagFalse };
 constexpr int kDeleteItem = 2;
 constexpr int kMinimumFiles = 10; // price files that must follow the first one up to the newest

@@ -7,6 +7,7 @@
 #include "config/folders.h"
 #include "config/registry_groups.h"
 #include "config/settings.h"
+#include "platform/mouse_buttons.h"
 #include "platform/prompter.h"
 #include "platform/window_services.h"
 #include "shell/shell_state.h"
@@ -65,7 +66,7 @@ int helpcontext(int page);
 
 // The dialog's hidden gestures: the right button with exactly Shift and Ctrl held (`shift` as shiftmask counts).
 bool hiddengesture(int button, int shift);
-inline constexpr int kRightButton = 2;
+using platform::kRightButton;
 
 // The RAM-disk label's question and its note after a folder was chosen.
 inline constexpr std::string_view kRealtimeRamdiskQuestion

@@ -3,6 +3,7 @@
 
 #include "config/key_table.h"
 #include "config/settings.h"
+#include "platform/mouse_buttons.h"
 #include "platform/prompter.h"
 #include "shell/main_menu.h"
 #include "shell/running_markers.h"
@@ -38,7 +39,7 @@ bool logokeyaction(const MainMenuRoutines& r, int code)
 Gesture Image1_MouseUp(ShellState& shell, const config::Folders& folders, const config::Settings& settings,
     platform::Prompter& prompter, int button, int shift)
 {
-    if (button != 2 || shift != (config::kShiftMask | config::kCtrlMask))
+    if (button != platform::kRightButton || shift != (config::kShiftMask | config::kCtrlMask))
         return Gesture::None;
     const platform::Answer answer = prompter.message("ポルカナが複数起動していないことを確認して下さい。\r\n"
                                                      "複数起動しているときはキャンセルして下さい。\r\n"

@@ -15,7 +15,9 @@
 #include <mutex>
 
 #include "app/app.h"
+#include "platform/prompter.h"
 #include "platform/qt/mdi_documents.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/virtual_keys.h"
 #include "shell/logo.h"
 #include "shell/main_menu.h"
@@ -81,7 +83,7 @@ QImage drawpicture(QImage column)
     font.setPointSize(48);
     font.setBold(true);
     painter.setFont(font);
-    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("ポルカナ"));
+    painter.drawText(picture.rect(), Qt::AlignCenter, platform::qtext(platform::kProductTitle));
     painter.end();
     return picture;
 }
@@ -174,9 +176,8 @@ platform::MdiDocument* logo_Form::activedocument() const
 
 void logo_Form::mouseReleaseEvent(QMouseEvent* event)
 {
-    const int button = event->button() == Qt::RightButton ? 2 : event->button() == Qt::LeftButton ? 1 : 0;
-    const shell::Gesture gesture = shell::Image1_MouseUp(
-        app_.shell, app_.folders, app_.settings, app_.prompter, button, platform::shiftmask(event->modifiers()));
+    const shell::Gesture gesture = shell::Image1_MouseUp(app_.shell, app_.folders, app_.settings, app_.prompter,
+        platform::mousebuttonnumber(event->button()), platform::shiftmask(event->modifiers()));
     if (gesture == shell::Gesture::None) {
         event->ignore(); // the main window's background takes it
         return;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/mouse_buttons.h"
 #include "platform/prompter.h"
 #include "update/update_run.h"
 
@@ -42,8 +43,8 @@ inline constexpr int kDownloadedFileMode = 1;
 inline constexpr int kInternetMode = 10;
 
 // Mouse buttons and the modifier mask of a press, as the window's handlers receive them.
-inline constexpr int kLeftButton = 1;
-inline constexpr int kRightButton = 2;
+using platform::kLeftButton;
+using platform::kRightButton;
 inline constexpr int kShiftMask = 1;
 inline constexpr int kCtrlMask = 2;
 inline constexpr int kAltMask = 4;

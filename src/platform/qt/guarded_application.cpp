@@ -5,6 +5,8 @@
 #include <exception>
 
 #include "platform/failure_text.h"
+#include "platform/prompter.h"
+#include "platform/qt/qt_text.h"
 
 namespace platform {
 
@@ -47,7 +49,7 @@ void GuardedApplication::report(const std::string& text)
         if (reporter_)
             reporter_(text);
         else
-            QMessageBox::critical(activeWindow(), QStringLiteral("ポルカナ"), QString::fromStdString(text));
+            QMessageBox::critical(activeWindow(), qtext(kProductTitle), QString::fromStdString(text));
     } catch (...) {
         // Telling the user failed as well; the program still goes on.
     }

@@ -16,11 +16,11 @@ int button_code(Qt::MouseButtons buttons)
 {
     int code = 0;
     if (buttons & Qt::LeftButton)
-        code |= 1;
+        code |= kLeftButton;
     if (buttons & Qt::RightButton)
-        code |= 2;
+        code |= kRightButton;
     if (buttons & Qt::MiddleButton)
-        code |= 4;
+        code |= kMiddleButton;
     return code;
 }
 
