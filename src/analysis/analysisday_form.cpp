@@ -19,9 +19,11 @@
 #include "lists/picker.h"
 #include "platform/date.h"
 #include "platform/prompter.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_registry.h"
 
+using namespace platform::form_widgets;
 using platform::qtext;
 
 namespace {
@@ -40,17 +42,14 @@ analysisday_Form::analysisday_Form(App& app, QWidget* parent)
     const std::array<std::string_view, 2> labels { "分析開始日：", "分析終了日：" };
     for (int i = 0; i < 2; ++i) {
         analysisday_Label[static_cast<std::size_t>(i)] = new QLabel(qtext(labels[static_cast<std::size_t>(i)]), this);
-        auto* text = new QLineEdit(this);
-        text->setObjectName(QString("analysisday_Text_%1").arg(i));
+        auto* text = makelineedit(this, indexedname("analysisday_Text", i));
         text->installEventFilter(this);
         analysisday_Text[static_cast<std::size_t>(i)] = text;
         grid->addWidget(analysisday_Label[static_cast<std::size_t>(i)], i, 0);
         grid->addWidget(text, i, 1);
     }
-    Command2 = new QPushButton(qtext("ＯＫ"), this);
-    Command2->setObjectName("Command2");
-    Command1 = new QPushButton(qtext("キャンセル"), this);
-    Command1->setObjectName("Command1");
+    Command2 = makedialogbutton(this, "Command2", "ＯＫ");
+    Command1 = makedialogbutton(this, "Command1", "キャンセル");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Command2);
     buttons->addWidget(Command1);

@@ -32,10 +32,12 @@
 #include "platform/date.h"
 #include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_registry.h"
 
+using namespace platform::form_widgets;
 using platform::qtext;
 
 namespace {
@@ -63,20 +65,15 @@ check2_Form::check2_Form(App& app, QWidget* parent)
     setWindowTitle(qtext(kCaption));
     auto* layout = new QVBoxLayout(this);
 
-    Frame1 = new QGroupBox(qtext("株価分析"), this);
-    Frame1->setObjectName("Frame1");
+    Frame1 = makegroupbox(this, "Frame1", "株価分析");
     auto* grid = new QGridLayout(Frame1);
     for (std::size_t i = 0; i < kSlots; ++i) {
         const int n = static_cast<int>(i) + 1;
-        Kabucheck[i] = new QCheckBox(Frame1);
-        Kabucheck[i]->setObjectName(QString("Kabucheck_%1").arg(n));
-        Kabucheckfile[i] = new QLineEdit(Frame1);
-        Kabucheckfile[i]->setObjectName(QString("Kabucheckfile_%1").arg(n));
+        Kabucheck[i] = makecheckbox(Frame1, indexedname("Kabucheck", n));
+        Kabucheckfile[i] = makelineedit(Frame1, indexedname("Kabucheckfile", n));
         Kabucheckfile[i]->installEventFilter(this);
-        Kabuchecksearch[i] = new QPushButton(qtext("検索..."), Frame1);
-        Kabuchecksearch[i]->setObjectName(QString("Kabuchecksearch_%1").arg(n));
-        Kabucheckchange[i] = new QPushButton(qtext(kAddCaption), Frame1);
-        Kabucheckchange[i]->setObjectName(QString("Kabucheckchange_%1").arg(n));
+        Kabuchecksearch[i] = makedialogbutton(Frame1, indexedname("Kabuchecksearch", n), "検索...");
+        Kabucheckchange[i] = makedialogbutton(Frame1, indexedname("Kabucheckchange", n), kAddCaption);
         grid->addWidget(Kabucheck[i], n - 1, 0);
         grid->addWidget(Kabucheckfile[i], n - 1, 1);
         grid->addWidget(Kabuchecksearch[i], n - 1, 2);
@@ -89,10 +86,8 @@ check2_Form::check2_Form(App& app, QWidget* parent)
 
     auto* group = new QHBoxLayout;
     Label4 = new QLabel(qtext("分析グループ："), this);
-    analysisgroup_file = new QLineEdit(this);
-    analysisgroup_file->setObjectName("analysisgroup_file");
-    Kabugroupsearch = new QPushButton(qtext("検索..."), this);
-    Kabugroupsearch->setObjectName("Kabugroupsearch");
+    analysisgroup_file = makelineedit(this, "analysisgroup_file");
+    Kabugroupsearch = makedialogbutton(this, "Kabugroupsearch", "検索...");
     group->addWidget(Label4);
     group->addWidget(analysisgroup_file, 1);
     group->addWidget(Kabugroupsearch);
@@ -101,19 +96,14 @@ check2_Form::check2_Form(App& app, QWidget* parent)
 
     auto* state = new QHBoxLayout;
     Label5 = new QLabel(qtext("先頭ファイル："), this);
-    firstfileCombo = new QComboBox(this);
-    firstfileCombo->setObjectName("firstfileCombo");
-    Label2 = new QLabel(qtext("銘柄コード："), this);
-    Label2->setObjectName("Label2");
+    firstfileCombo = makecombobox(this, "firstfileCombo");
+    Label2 = makelabel(this, "Label2", "銘柄コード：");
     Label2->setToolTip(qtext("｛SHIFT｝＋｛CTRL｝＋右クリックすると分析開始日、分析終了日が指定可能"));
     Label2->installEventFilter(this);
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
-    Label3 = new QLabel(this);
-    Label3->setObjectName("Label3");
+    Label1 = makelabel(this, "Label1");
+    Label3 = makelabel(this, "Label3");
     Label3->hide();
-    Check1 = new QCheckBox(qtext("別ファイル日付で分析"), this);
-    Check1->setObjectName("Check1");
+    Check1 = makecheckbox(this, "Check1", "別ファイル日付で分析");
     Check1->hide();
     state->addWidget(Label5);
     state->addWidget(firstfileCombo);
@@ -136,12 +126,9 @@ check2_Form::check2_Form(App& app, QWidget* parent)
     layout->addWidget(ProgressBar1);
 
     auto* buttons = new QHBoxLayout;
-    Command1 = new QPushButton(qtext(kStartCaption), this);
-    Command1->setObjectName("Command1");
-    Command2 = new QPushButton(qtext("終了"), this);
-    Command2->setObjectName("Command2");
-    Command3 = new QPushButton(qtext("ヘルプ"), this);
-    Command3->setObjectName("Command3");
+    Command1 = makedialogbutton(this, "Command1", kStartCaption);
+    Command2 = makedialogbutton(this, "Command2", "終了");
+    Command3 = makedialogbutton(this, "Command3", "ヘルプ");
     buttons->addStretch(1);
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);

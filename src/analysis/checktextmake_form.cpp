@@ -30,6 +30,7 @@
 #include "lists/picker.h"
 #include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/virtual_keys.h"
@@ -37,6 +38,7 @@
 #include "platform/text.h"
 #include "shell/dirset_form.h"
 
+using namespace platform::form_widgets;
 using platform::qtext;
 
 namespace {
@@ -94,27 +96,6 @@ void setentries(QComboBox* box, const analysis::ElementList& list)
     box->setCurrentIndex(list.index);
 }
 
-QLineEdit* linebox(QWidget* parent, const char* name)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    return box;
-}
-
-QComboBox* listbox(QWidget* parent, const char* name)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    return box;
-}
-
-QLabel* label(QWidget* parent, const char* name, std::string_view text)
-{
-    auto* l = new QLabel(qtext(text), parent);
-    l->setObjectName(name);
-    return l;
-}
-
 } // namespace
 
 checktextmake_Form::checktextmake_Form(App& app, QWidget* parent)
@@ -125,22 +106,21 @@ checktextmake_Form::checktextmake_Form(App& app, QWidget* parent)
     setModal(true);
 
     rows_ = new QGridLayout;
-    Label1 = label(this, "Label1", analysis::kTitleCaption);
-    titletext = linebox(this, "titletext");
-    Label2 = label(this, "Label2", "分析結果格納場所：");
-    directorytext = linebox(this, "directorytext");
-    Label3 = label(this, "Label3", "分析日付：");
-    datetext = linebox(this, "datetext");
-    analysisnewCheck = new QCheckBox(QStringLiteral("分析結果最新日情報"), this);
-    analysisnewCheck->setObjectName("analysisnewCheck");
-    Label4 = label(this, "Label4", "分析上場市場：");
-    jyoujyoucombo = listbox(this, "jyoujyoucombo");
+    Label1 = makelabel(this, "Label1", analysis::kTitleCaption);
+    titletext = makelineedit(this, "titletext");
+    Label2 = makelabel(this, "Label2", "分析結果格納場所：");
+    directorytext = makelineedit(this, "directorytext");
+    Label3 = makelabel(this, "Label3", "分析日付：");
+    datetext = makelineedit(this, "datetext");
+    analysisnewCheck = makecheckbox(this, "analysisnewCheck", "分析結果最新日情報");
+    Label4 = makelabel(this, "Label4", "分析上場市場：");
+    jyoujyoucombo = makecombobox(this, "jyoujyoucombo");
     for (std::string_view market : analysis::kMarketNames)
         jyoujyoucombo->addItem(qtext(market));
-    personalmeigara_Label = label(this, "personalmeigara_Label", analysis::kSingleStockCodeCaption);
-    personalmeigara_Text = linebox(this, "personalmeigara_Text");
-    Label11 = label(this, "Label11", "表示項目：");
-    showselect_txt = linebox(this, "showselect_txt");
+    personalmeigara_Label = makelabel(this, "personalmeigara_Label", analysis::kSingleStockCodeCaption);
+    personalmeigara_Text = makelineedit(this, "personalmeigara_Text");
+    Label11 = makelabel(this, "Label11", "表示項目：");
+    showselect_txt = makelineedit(this, "showselect_txt");
     rows_->addWidget(Label1, kTitleRow, 0);
     rows_->addWidget(titletext, kTitleRow, 1, 1, 2);
     rows_->addWidget(Label2, kLocationRow, 0);
@@ -153,36 +133,33 @@ checktextmake_Form::checktextmake_Form(App& app, QWidget* parent)
     rows_->addWidget(personalmeigara_Label, kPersonalRow, 0);
     rows_->addWidget(personalmeigara_Text, kPersonalRow, 1, 1, 2);
 
-    Frame1 = new QGroupBox(QStringLiteral("株価分析項目作成"), this);
-    Frame1->setObjectName("Frame1");
+    Frame1 = makegroupbox(this, "Frame1", "株価分析項目作成");
     auto* items = new QGridLayout(Frame1);
     items->addWidget(new QLabel(QStringLiteral("株価分析項目"), Frame1), 0, 0);
-    bunsekicombo = listbox(Frame1, "bunsekicombo");
+    bunsekicombo = makecombobox(Frame1, "bunsekicombo");
     bunsekicombo->setMaxVisibleItems(30);
     items->addWidget(bunsekicombo, 0, 1, 1, 3);
     for (int k = 0; k < analysis::kBoxCount; ++k) {
         const std::string n = std::to_string(k + 1);
         const auto i = static_cast<std::size_t>(k);
-        parmlabel[i] = label(Frame1, ("parm" + n + "label").c_str(), analysis::kRestingCaptions[i]);
-        parmtext[i] = linebox(Frame1, ("parm" + n + "text").c_str());
+        parmlabel[i] = makelabel(Frame1, qtext("parm" + n + "label"), analysis::kRestingCaptions[i]);
+        parmtext[i] = makelineedit(Frame1, qtext("parm" + n + "text"));
         items->addWidget(parmlabel[i], 1 + k / 2, (k % 2) * 2);
         items->addWidget(parmtext[i], 1 + k / 2, (k % 2) * 2 + 1);
     }
-    Command1 = new QPushButton(QStringLiteral("項目確定"), Frame1);
-    Command1->setObjectName("Command1");
+    Command1 = makedialogbutton(Frame1, "Command1", "項目確定");
     items->addWidget(Command1, 3, 3);
 
-    Frame2 = new QGroupBox(QStringLiteral("演算子／関数"), this);
-    Frame2->setObjectName("Frame2");
+    Frame2 = makegroupbox(this, "Frame2", "演算子／関数");
     auto* operators = new QGridLayout(Frame2);
-    kakkocombo = listbox(Frame2, "kakkocombo");
-    suuchitext = linebox(Frame2, "suuchitext");
-    Label7 = label(Frame2, "Label7", "関係演算子");
-    kankeicombo = listbox(Frame2, "kankeicombo");
-    Label8 = label(Frame2, "Label8", "論理演算子");
-    ronricombo = listbox(Frame2, "ronricombo");
-    sanjyutucombo = listbox(Frame2, "sanjyutucombo");
-    numfnccombo = listbox(Frame2, "numfnccombo");
+    kakkocombo = makecombobox(Frame2, "kakkocombo");
+    suuchitext = makelineedit(Frame2, "suuchitext");
+    Label7 = makelabel(Frame2, "Label7", "関係演算子");
+    kankeicombo = makecombobox(Frame2, "kankeicombo");
+    Label8 = makelabel(Frame2, "Label8", "論理演算子");
+    ronricombo = makecombobox(Frame2, "ronricombo");
+    sanjyutucombo = makecombobox(Frame2, "sanjyutucombo");
+    numfnccombo = makecombobox(Frame2, "numfnccombo");
     operators->addWidget(new QLabel(QStringLiteral("カッコ"), Frame2), 0, 0);
     operators->addWidget(kakkocombo, 0, 1);
     operators->addWidget(new QLabel(QStringLiteral("数値"), Frame2), 0, 2);
@@ -199,20 +176,17 @@ checktextmake_Form::checktextmake_Form(App& app, QWidget* parent)
     auto* conditionrow = new QHBoxLayout;
     conditionrow->addWidget(new QLabel(QStringLiteral("分析条件式"), this));
     conditionrow->addStretch();
-    analysismeigara_Label = label(this, "analysismeigara_Label", "第二銘柄コード：");
-    analysismeigara_Text = linebox(this, "analysismeigara_Text");
+    analysismeigara_Label = makelabel(this, "analysismeigara_Label", "第二銘柄コード：");
+    analysismeigara_Text = makelineedit(this, "analysismeigara_Text");
     conditionrow->addWidget(analysismeigara_Label);
     conditionrow->addWidget(analysismeigara_Text);
     CheckRichTextBox = new QPlainTextEdit(this);
     CheckRichTextBox->setObjectName("CheckRichTextBox");
 
     auto* buttons = new QHBoxLayout;
-    Command2 = new QPushButton(QStringLiteral("ＯＫ"), this);
-    Command2->setObjectName("Command2");
-    Command3 = new QPushButton(QStringLiteral("キャンセル"), this);
-    Command3->setObjectName("Command3");
-    Command4 = new QPushButton(QStringLiteral("ヘルプ"), this);
-    Command4->setObjectName("Command4");
+    Command2 = makedialogbutton(this, "Command2", "ＯＫ");
+    Command3 = makedialogbutton(this, "Command3", "キャンセル");
+    Command4 = makedialogbutton(this, "Command4", "ヘルプ");
     buttons->addStretch();
     buttons->addWidget(Command2);
     buttons->addWidget(Command3);

@@ -25,6 +25,7 @@
 #include "lists/list_grid_form.h"
 #include "platform/date.h"
 #include "platform/prompter.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/virtual_keys.h"
@@ -32,6 +33,8 @@
 #include "store/rank_file.h"
 #include "store/sorts.h"
 
+using platform::indexedname;
+using platform::makeradiobutton;
 using platform::qtext;
 
 namespace {
@@ -88,8 +91,7 @@ rankselect_Form::rankselect_Form(App& app, QWidget* parent)
     auto* options = new QHBoxLayout(ranksearch_Frame);
     const char* option_captions[2] = { "昇順", "降順" };
     for (int i = 0; i < 2; ++i) {
-        auto* b = new QRadioButton(QString::fromUtf8(option_captions[i]), ranksearch_Frame);
-        b->setObjectName(QStringLiteral("ranksearch_Option_%1").arg(i));
+        auto* b = makeradiobutton(ranksearch_Frame, indexedname("ranksearch_Option", i), option_captions[i]);
         options->addWidget(b);
         ranksearch_Option[static_cast<std::size_t>(i)] = b;
         connect(b, &QRadioButton::clicked, this, [this, i] { ranksearch_Option_Click(i); });

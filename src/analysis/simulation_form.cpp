@@ -23,14 +23,17 @@
 #include "app/app.h"
 #include "lists/picker.h"
 #include "platform/date.h"
+#include "platform/mouse_buttons.h"
 #include "platform/prompter.h"
 #include "platform/qt/elided_label.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
 #include "store/text_helpers.h"
 
+using namespace platform::form_widgets;
 using platform::qtext;
 
 namespace {
@@ -39,28 +42,6 @@ std::string stdtext(const QLineEdit* field) { return field->text().toStdString()
 
 constexpr std::string_view kStartCaption = "売買検証";
 constexpr std::string_view kStopCaption = "中止";
-
-QLabel* label(QWidget* parent, const QString& name, std::string_view text)
-{
-    auto* l = new QLabel(qtext(text), parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QLineEdit* field(QWidget* parent, const QString& name)
-{
-    auto* f = new QLineEdit(parent);
-    f->setObjectName(name);
-    return f;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, std::string_view text)
-{
-    auto* b = new QPushButton(qtext(text), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -72,25 +53,22 @@ simulation_Form::simulation_Form(App& app, QWidget* parent)
     setModal(true);
     setWindowTitle(qtext(analysis::kSimulationCaption));
 
-    Frame1 = new QGroupBox(QStringLiteral("シミュレーション条件"), this);
-    Frame1->setObjectName("Frame1");
+    Frame1 = makegroupbox(this, "Frame1", "シミュレーション条件");
     auto* conditions = new QGridLayout(Frame1);
     const char* const analysis_names[] = { "第二分析", "第三分析" };
     for (int side = 0; side < 2; ++side) {
-        auto* option = new QRadioButton(Frame1);
-        option->setObjectName(QStringLiteral("sim_Option_%1").arg(side));
+        auto* option = makeradiobutton(Frame1, indexedname("sim_Option", side));
         sim_Option[static_cast<std::size_t>(side)] = option;
         const int top = side * (analysis::kSidesTexts + 1);
         conditions->addWidget(option, top, 0, 1, 3);
         for (int k = 0; k < analysis::kSidesTexts; ++k) {
             const int index = side * analysis::kSidesTexts + k;
             if (k > 0) {
-                QLabel* caption
-                    = label(Frame1, QStringLiteral("Label2_%1").arg(side * 2 + k - 1), analysis_names[k - 1]);
+                QLabel* caption = makelabel(Frame1, indexedname("Label2", side * 2 + k - 1), analysis_names[k - 1]);
                 Label2[static_cast<std::size_t>(side * 2 + k - 1)] = caption;
                 conditions->addWidget(caption, top + 1 + k, 0);
             }
-            QLineEdit* condition = field(Frame1, QStringLiteral("sim_Text_%1").arg(index));
+            QLineEdit* condition = makelineedit(Frame1, indexedname("sim_Text", index));
             sim_Text[static_cast<std::size_t>(index)] = condition;
             // A condition is longer than its box: the tooltip always holds the whole of it.
             connect(condition, &QLineEdit::textChanged, condition, [condition](const QString& text) {
@@ -99,7 +77,7 @@ simulation_Form::simulation_Form(App& app, QWidget* parent)
                     condition->setCursorPosition(0);
             });
             select_Command[static_cast<std::size_t>(index)]
-                = button(Frame1, QStringLiteral("select_Command_%1").arg(index), "変更...");
+                = makebutton(Frame1, indexedname("select_Command", index), "変更...");
             conditions->addWidget(sim_Text[static_cast<std::size_t>(index)], top + 1 + k, 1);
             conditions->addWidget(select_Command[static_cast<std::size_t>(index)], top + 1 + k, 2);
             connect(select_Command[static_cast<std::size_t>(index)], &QPushButton::clicked, this,
@@ -109,32 +87,28 @@ simulation_Form::simulation_Form(App& app, QWidget* parent)
     Frame1->installEventFilter(this);
 
     auto* period = new QGridLayout;
-    Label1[0] = label(this, "Label1_0", "シミュレーション開始日：");
-    Label1[1] = label(this, "Label1_1", "シミュレーション終了日：");
-    Label1[4] = label(this, "Label1_4", "第二銘柄：");
+    Label1[0] = makelabel(this, "Label1_0", "シミュレーション開始日：");
+    Label1[1] = makelabel(this, "Label1_1", "シミュレーション終了日：");
+    Label1[4] = makelabel(this, "Label1_4", "第二銘柄：");
     for (int i = 0; i < 2; ++i) {
-        simdate_Text[static_cast<std::size_t>(i)] = field(this, QStringLiteral("simdate_Text_%1").arg(i));
+        simdate_Text[static_cast<std::size_t>(i)] = makelineedit(this, indexedname("simdate_Text", i));
         period->addWidget(Label1[static_cast<std::size_t>(i)], i, 0);
         period->addWidget(simdate_Text[static_cast<std::size_t>(i)], i, 1);
         simdate_Text[static_cast<std::size_t>(i)]->installEventFilter(this);
     }
-    meigaracode2_Text = field(this, "meigaracode2_Text");
+    meigaracode2_Text = makelineedit(this, "meigaracode2_Text");
     meigaracode2_Text->installEventFilter(this);
     period->addWidget(Label1[4], 2, 0);
     period->addWidget(meigaracode2_Text, 2, 1);
 
-    Frame2 = new QGroupBox(QStringLiteral("売買銘柄の選択"), this);
-    Frame2->setObjectName("Frame2");
+    Frame2 = makegroupbox(this, "Frame2", "売買銘柄の選択");
     auto* stocks = new QGridLayout(Frame2);
-    analysis_Option[0] = new QRadioButton(QStringLiteral("上場分析市場："), Frame2);
-    analysis_Option[0]->setObjectName("analysis_Option_0");
-    analysis_Option[1] = new QRadioButton(QStringLiteral("個別分析銘柄："), Frame2);
-    analysis_Option[1]->setObjectName("analysis_Option_1");
-    jyoujyoucombo = new QComboBox(Frame2);
-    jyoujyoucombo->setObjectName("jyoujyoucombo");
+    analysis_Option[0] = makeradiobutton(Frame2, "analysis_Option_0", "上場分析市場：");
+    analysis_Option[1] = makeradiobutton(Frame2, "analysis_Option_1", "個別分析銘柄：");
+    jyoujyoucombo = makecombobox(Frame2, "jyoujyoucombo");
     for (std::string_view market : analysis::kMarketNames)
         jyoujyoucombo->addItem(qtext(market));
-    meigaracode_Text = field(Frame2, "meigaracode_Text");
+    meigaracode_Text = makelineedit(Frame2, "meigaracode_Text");
     meigaracode_Text->installEventFilter(this);
     for (int i = 0; i < 2; ++i)
         connect(analysis_Option[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
@@ -147,9 +121,9 @@ simulation_Form::simulation_Form(App& app, QWidget* parent)
     // A result path of any length is shown cut in the middle, whole in the tooltip, and never widens the window.
     Label3 = new platform::ElidedLabel(this);
     Label3->setObjectName("Label3");
-    Command3 = button(this, "Command3", kStartCaption);
-    Command2 = button(this, "Command2", "終了");
-    Command1 = button(this, "Command1", "ヘルプ");
+    Command3 = makebutton(this, "Command3", kStartCaption);
+    Command2 = makebutton(this, "Command2", "終了");
+    Command1 = makebutton(this, "Command1", "ヘルプ");
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -350,10 +324,9 @@ void simulation_Form::analysis_Option_Click(int) { }
 
 void simulation_Form::Frame1_MouseDown(int button, int shift)
 {
-    constexpr int kRightButton = 2;
     constexpr int kShift = 1;
     constexpr int kCtrl = 2;
-    if (button != kRightButton || (shift != kShift && shift != kCtrl))
+    if (button != platform::kRightButton || (shift != kShift && shift != kCtrl))
         return;
     const platform::Answer answer
         = app_.prompter.message(shift == kShift ? analysis::kSameDayOpenQuestion : analysis::kCloseExitQuestion,

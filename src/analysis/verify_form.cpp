@@ -15,10 +15,12 @@
 #include "app/app.h"
 #include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_registry.h"
 
+using namespace platform::form_widgets;
 using platform::qtext;
 
 namespace {
@@ -28,31 +30,14 @@ std::string stdtext(const QLineEdit* field) { return field->text().toStdString()
 constexpr std::string_view kStartCaption = "株価検証";
 constexpr std::string_view kStopCaption = "中止";
 constexpr std::string_view kDesignRates[] = { "10", "-10" };
-constexpr int kTwipsPerPixel = 15;
-
-// A control placed where the window's design puts it, in twips.
-template <typename T> T* placed(T* control, const QString& name, int left, int top, int width, int height)
-{
-    control->setObjectName(name);
-    control->setGeometry(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel);
-    return control;
-}
 
 QLabel* label(QWidget* parent, const QString& name, std::string_view text, bool right, int left, int top, int width)
 {
     constexpr int kLabelHeight = 252;
-    auto* l = placed(new QLabel(qtext(text), parent), name, left, top, width, kLabelHeight);
+    auto* l = placed(makelabel(parent, name, text), twipsrect(left, top, width, kLabelHeight));
     if (right)
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
-}
-
-QPushButton* button(
-    QWidget* parent, const QString& name, std::string_view text, int left, int top, int width, int height)
-{
-    auto* b = placed(new QPushButton(qtext(text), parent), name, left, top, width, height);
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -64,23 +49,23 @@ verify_Form::verify_Form(App& app, QWidget* parent)
     setObjectName("verify_Form");
     setModal(true);
     setWindowTitle(QStringLiteral("ポルカナ（検証）"));
-    setFixedSize(6600 / kTwipsPerPixel, 1560 / kTwipsPerPixel);
+    setFixedSize(twipsrect(0, 0, 6600, 1560).size());
 
     Label3 = label(this, "Label3", "株価検証用ファイル：", true, 0, 240, 1692);
-    verifyfiletxt = placed(new QLineEdit(this), "verifyfiletxt", 1800, 240, 3852, 264);
+    verifyfiletxt = placed(makelineedit(this, "verifyfiletxt"), twipsrect(1800, 240, 3852, 264));
     verifyfiletxt->installEventFilter(this);
-    searchcmd = button(this, "searchcmd", "検索...", 5760, 240, 612, 252);
+    searchcmd = placed(makebutton(this, "searchcmd", "検索..."), twipsrect(5760, 240, 612, 252));
     Label1 = label(this, "Label1", "目標利益率：", true, 600, 600, 1092);
-    verifytxt[0] = placed(new QLineEdit(this), "verifytxt_0", 1800, 600, 612, 264);
+    verifytxt[0] = placed(makelineedit(this, "verifytxt_0"), twipsrect(1800, 600, 612, 264));
     Label4 = label(this, "Label4", "％", false, 2520, 600, 252);
     Label6 = label(this, "Label6", "銘柄コード：", false, 2880, 600, 972);
     Label7 = label(this, "Label7", "", false, 3840, 600, 852);
     Label2 = label(this, "Label2", "ロスカット率：", true, 600, 960, 1092);
-    verifytxt[1] = placed(new QLineEdit(this), "verifytxt_1", 1800, 960, 612, 264);
+    verifytxt[1] = placed(makelineedit(this, "verifytxt_1"), twipsrect(1800, 960, 612, 264));
     Label5 = label(this, "Label5", "％", false, 2520, 960, 252);
-    Command1 = button(this, "Command1", kStartCaption, 2880, 960, 1092, 372);
-    Command2 = button(this, "Command2", "終了", 4080, 960, 1092, 372);
-    Command3 = button(this, "Command3", "ヘルプ", 5280, 960, 1092, 372);
+    Command1 = placed(makebutton(this, "Command1", kStartCaption), twipsrect(2880, 960, 1092, 372));
+    Command2 = placed(makebutton(this, "Command2", "終了"), twipsrect(4080, 960, 1092, 372));
+    Command3 = placed(makebutton(this, "Command3", "ヘルプ"), twipsrect(5280, 960, 1092, 372));
     for (QLineEdit* rate : verifytxt)
         rate->installEventFilter(this);
     fitlabels();

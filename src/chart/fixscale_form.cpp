@@ -17,8 +17,11 @@
 #include "chart/fixed_scale.h"
 #include "chart/navigation.h"
 #include "platform/prompter.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
+
+using namespace platform::form_widgets;
 
 fixscale_Form::fixscale_Form(App& app, QWidget* parent)
     : QDialog(parent)
@@ -30,20 +33,16 @@ fixscale_Form::fixscale_Form(App& app, QWidget* parent)
 {
     setObjectName("fixscale_Form");
     setWindowTitle(QStringLiteral("ポルカナ（チャート表示株価目盛りの設定）"));
-    auto* frame1 = new QGroupBox(this);
-    frame1->setObjectName("Frame1");
+    auto* frame1 = makegroupbox(this, "Frame1");
     auto* grid = new QGridLayout(frame1);
     const char* const options[] = { "可変株価目盛り", "固定株価目盛り" };
     const char* const labels[] = { "最大株価目盛り：", "最小株価目盛り：" };
     for (std::size_t i = 0; i < 2; ++i) {
         const int n = static_cast<int>(i);
-        fixkabukascale_Option[i] = new QRadioButton(QString::fromUtf8(options[i]), frame1);
-        fixkabukascale_Option[i]->setObjectName(QStringLiteral("fixkabukascale_Option_%1").arg(n));
+        fixkabukascale_Option[i] = makeradiobutton(frame1, indexedname("fixkabukascale_Option", n), options[i]);
         connect(fixkabukascale_Option[i], &QRadioButton::clicked, this, [this, n] { fixkabukascale_Option_Click(n); });
-        Label1[i] = new QLabel(QString::fromUtf8(labels[i]), frame1);
-        Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(n));
-        fixkabuka_Text[i] = new QLineEdit(frame1);
-        fixkabuka_Text[i]->setObjectName(QStringLiteral("fixkabuka_Text_%1").arg(n));
+        Label1[i] = makelabel(frame1, indexedname("Label1", n), labels[i]);
+        fixkabuka_Text[i] = makelineedit(frame1, indexedname("fixkabuka_Text", n));
         fixkabuka_Text[i]->installEventFilter(this);
     }
     grid->addWidget(fixkabukascale_Option[0], 0, 0, 1, 2);
@@ -57,8 +56,7 @@ fixscale_Form::fixscale_Form(App& app, QWidget* parent)
     auto* checks = new QVBoxLayout(Frame2);
     const char* const charts[] = { "日足チャート", "日足チャート２", "週足チャート", "月足チャート" };
     for (std::size_t i = 0; i < fix_chart_Check.size(); ++i) {
-        fix_chart_Check[i] = new QCheckBox(QString::fromUtf8(charts[i]), Frame2);
-        fix_chart_Check[i]->setObjectName(QStringLiteral("fix_chart_Check_%1").arg(static_cast<int>(i)));
+        fix_chart_Check[i] = makecheckbox(Frame2, indexedname("fix_chart_Check", static_cast<int>(i)), charts[i]);
         checks->addWidget(fix_chart_Check[i]);
     }
 

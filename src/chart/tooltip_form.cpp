@@ -10,7 +10,10 @@
 #include <QPalette>
 
 #include "platform/canvas.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/window_registry.h"
+
+using platform::makelabel;
 
 namespace {
 
@@ -49,8 +52,7 @@ Tooltip_Form::Tooltip_Form(QWidget* inner)
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
     for (std::size_t n = 1; n <= chart::kTooltipLines; ++n) {
-        auto* line = new QLabel(this);
-        line->setObjectName(QStringLiteral("Label%1").arg(n));
+        auto* line = makelabel(this, QStringLiteral("Label%1").arg(n));
         line->setTextFormat(Qt::PlainText);
         line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         line->setContentsMargins(0, 0, 0, 0);

@@ -19,11 +19,13 @@
 #include "app/app.h"
 #include "company/statement_grid.h"
 #include "lists/list_grid_form.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_registry.h"
 #include "store/text_helpers.h"
 
+using namespace platform::form_widgets;
 using platform::qtext;
 
 namespace {
@@ -61,8 +63,7 @@ account_Form::account_Form(App& app, QWidget* parent)
     auto* statements_layout = new QVBoxLayout(statements);
     auto* choice = new QHBoxLayout;
     choice->addWidget(new QLabel(qtext("決算："), statements));
-    Combo1 = new QComboBox(statements);
-    Combo1->setObjectName("Combo1");
+    Combo1 = makecombobox(statements, "Combo1");
     Combo1->addItem(qtext("単独決算"));
     Combo1->addItem(qtext("連結決算"));
     choice->addWidget(Combo1);
@@ -80,8 +81,7 @@ account_Form::account_Form(App& app, QWidget* parent)
     auto* grid = new QGridLayout(indicators);
     for (std::size_t i = 0; i < kIndicatorCaptions.size(); ++i) {
         Zaimu_Label[i] = new QLabel(qtext(kIndicatorCaptions[i]), indicators);
-        Zaimu_Text[i] = new QLabel(indicators);
-        Zaimu_Text[i]->setObjectName(QString("Zaimu_Text_%1").arg(i));
+        Zaimu_Text[i] = makelabel(indicators, indexedname("Zaimu_Text", i));
         Zaimu_Text[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(Zaimu_Label[i], static_cast<int>(i), 0);
         grid->addWidget(Zaimu_Text[i], static_cast<int>(i), 1);
@@ -94,10 +94,8 @@ account_Form::account_Form(App& app, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    Command2 = new QPushButton(qtext("終了"), this);
-    Command2->setObjectName("Command2");
-    Command3 = new QPushButton(qtext("ヘルプ"), this);
-    Command3->setObjectName("Command3");
+    Command2 = makedialogbutton(this, "Command2", "終了");
+    Command3 = makedialogbutton(this, "Command3", "ヘルプ");
     buttons->addWidget(Command2);
     buttons->addWidget(Command3);
     layout->addLayout(buttons);

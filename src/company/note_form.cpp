@@ -16,6 +16,7 @@
 #include "lists/chart_link_form.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_registry.h"
@@ -24,6 +25,8 @@
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 
+using platform::indexedname;
+using platform::makedialogbutton;
 using platform::qtext;
 
 namespace {
@@ -44,8 +47,7 @@ note_Form::note_Form(App& app, QWidget* parent)
     auto* frame = new QGroupBox(qtext("情報表示"), this);
     auto* views = new QHBoxLayout(frame);
     for (std::size_t i = 0; i < company::kNoteViews.size(); ++i) {
-        company_cmd[i] = new QPushButton(qtext(company::kNoteViews[i].button), frame);
-        company_cmd[i]->setObjectName(QString("company_cmd_%1").arg(i));
+        company_cmd[i] = makedialogbutton(frame, indexedname("company_cmd", i), company::kNoteViews[i].button);
         views->addWidget(company_cmd[i]);
         connect(company_cmd[i], &QPushButton::clicked, this, [this, i] { company_cmd_Click(static_cast<int>(i)); });
     }
@@ -53,8 +55,7 @@ note_Form::note_Form(App& app, QWidget* parent)
     company_cmd[0]->setEnabled(false);
     layout->addWidget(frame);
     auto* buttons = new QHBoxLayout;
-    Command3 = new QPushButton(qtext("情報取得"), this);
-    Command3->setObjectName("Command3");
+    Command3 = makedialogbutton(this, "Command3", "情報取得");
     Command3->hide();
     Command2 = new QPushButton(qtext("クリア"), this);
     Command1 = new QPushButton(qtext("更新"), this);

@@ -15,8 +15,11 @@
 #include "app/app.h"
 #include "config/settings.h"
 #include "ledger/tax_rates.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
+
+using namespace platform::form_widgets;
 
 tax_Form::tax_Form(App& app, QWidget* parent)
     : QDialog(parent)
@@ -38,33 +41,27 @@ tax_Form::tax_Form(App& app, QWidget* parent)
         = { "有価証券取引税率：", "譲渡税率：", "有価証券取引税率：", "消費税率：", "所得税率：", "住民税率：" };
     auto* top = new QVBoxLayout(this);
     for (const Frame& f : frames) {
-        auto* frame = new QGroupBox(QString::fromUtf8(f.caption), this);
-        frame->setObjectName(f.name);
+        auto* frame = makegroupbox(this, f.name, f.caption);
         auto* grid = new QGridLayout(frame);
         for (std::size_t i = f.first; i <= f.last; ++i) {
             const int row = static_cast<int>(i - f.first);
-            zei_Label[i] = new QLabel(QString::fromUtf8(labels[i]), frame);
-            zei_Label[i]->setObjectName(QStringLiteral("zei_Label_%1").arg(i));
-            zei_Text[i] = new QLineEdit(frame);
-            zei_Text[i]->setObjectName(QStringLiteral("zei_Text_%1").arg(i));
+            zei_Label[i] = makelabel(frame, indexedname("zei_Label", i), labels[i]);
+            zei_Text[i] = makelineedit(frame, indexedname("zei_Text", i));
             zei_Text[i]->setText(QString::fromStdString(ledger::taxratetext(app_.settings.tax, static_cast<int>(i))));
             zei_Text[i]->installEventFilter(this);
-            Label[i] = new QLabel(QStringLiteral("％"), frame);
-            Label[i]->setObjectName(QStringLiteral("Label_%1").arg(i));
+            Label[i] = makelabel(frame, indexedname("Label", i), "％");
             grid->addWidget(zei_Label[i], row, 0);
             grid->addWidget(zei_Text[i], row, 1);
             grid->addWidget(Label[i], row, 2);
         }
         top->addWidget(frame);
     }
-    auto* capital = new QGroupBox(QStringLiteral("キャピタル・ゲイン課税"), this);
-    capital->setObjectName("capital_frame");
+    auto* capital = makegroupbox(this, "capital_frame", "キャピタル・ゲイン課税");
     auto* options = new QVBoxLayout(capital);
     const char* const modes[] = { "源泉分離課税", "申告分離課税" };
     for (std::size_t i = 0; i < cap_opt.size(); ++i) {
         const int n = static_cast<int>(i);
-        cap_opt[i] = new QRadioButton(QString::fromUtf8(modes[i]), capital);
-        cap_opt[i]->setObjectName(QStringLiteral("cap_opt_%1").arg(n));
+        cap_opt[i] = makeradiobutton(capital, indexedname("cap_opt", n), modes[i]);
         connect(cap_opt[i], &QRadioButton::clicked, this, [this, n] { cap_opt_Click(n); });
         options->addWidget(cap_opt[i]);
     }

@@ -11,8 +11,12 @@
 
 #include "app/app.h"
 #include "lists/calendar.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/window_registry.h"
+
+using platform::indexedname;
+using platform::makelabel;
 
 namespace {
 
@@ -89,8 +93,7 @@ calendar_Form::calendar_Form(App& app, QWidget* parent)
     Command3->setObjectName("Command3");
     const char* units[] = { "年", "月" };
     for (std::size_t i = 0; i < Label1.size(); ++i) {
-        Label1[i] = new QLabel(QString::fromUtf8(units[i]), this);
-        Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        Label1[i] = makelabel(this, indexedname("Label1", i), units[i]);
     }
     place(Year_Combo, 360, 120, 1092, 276);
     place(Label1[0], 1560, 120, 372, 252);

@@ -21,9 +21,13 @@
 #include "lists/list_grid_form.h"
 #include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "store/text_helpers.h"
+
+using platform::indexedname;
+using platform::makelabel;
 
 namespace {
 
@@ -57,8 +61,7 @@ group_Form::group_Form(App& app, QWidget* parent)
     const char* const labels[] = { "タイトル：", "ファイル：" };
     auto* panel = new QGridLayout(Frame1);
     for (std::size_t i = 0; i < group_Label.size(); ++i) {
-        group_Label[i] = new QLabel(QString::fromUtf8(labels[i]), Frame1);
-        group_Label[i]->setObjectName(QStringLiteral("group_Label_%1").arg(i));
+        group_Label[i] = makelabel(Frame1, indexedname("group_Label", i), labels[i]);
         panel->addWidget(group_Label[i], static_cast<int>(i), 0);
     }
     panel->addWidget(title_Label, 0, 1, 1, 3);

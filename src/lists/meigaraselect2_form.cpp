@@ -19,9 +19,13 @@
 #include "app/app.h"
 #include "lists/list_grid_form.h"
 #include "lists/stock_search.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "store/industries.h"
 #include "store/text_helpers.h"
+
+using platform::indexedname;
+using platform::makeradiobutton;
 
 namespace {
 
@@ -53,8 +57,7 @@ meigaraselect2_Form::meigaraselect2_Form(App& app, QWidget* parent)
     Frame1->setObjectName("Frame1");
     auto* buttons = new QHBoxLayout(Frame1);
     for (int i = 0; i < 3; ++i) {
-        auto* b = new QRadioButton(QString::fromUtf8(kModeButtons[i]), Frame1);
-        b->setObjectName(QStringLiteral("meigaraselect_%1").arg(i));
+        auto* b = makeradiobutton(Frame1, indexedname("meigaraselect", i), kModeButtons[i]);
         buttons->addWidget(b);
         meigaraselect[static_cast<std::size_t>(i)] = b;
         connect(b, &QRadioButton::clicked, this, [this] { meigaraselect_Click(); });

@@ -28,13 +28,18 @@
 #include "lists/stock_entry.h"
 #include "lists/watch_list.h"
 #include "platform/date.h"
+#include "platform/mouse_buttons.h"
 #include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
+
+using platform::indexedname;
+using platform::makelabel;
 
 namespace {
 
@@ -109,8 +114,7 @@ personal_Form::personal_Form(App& app, QWidget* parent)
     Command3->setObjectName("Command3");
     auto* names = new QVBoxLayout;
     for (std::size_t i = 0; i < Label3.size(); ++i) {
-        Label3[i] = new QLabel(Frame1);
-        Label3[i]->setObjectName(QStringLiteral("Label3_%1").arg(i));
+        Label3[i] = makelabel(Frame1, indexedname("Label3", i));
     }
     names->addWidget(Label3[1]); // the reading sits just above the name
     names->addWidget(Label3[0]);
@@ -408,9 +412,8 @@ void personal_Form::Command1_Click()
 
 void personal_Form::Label1_MouseUp(int button, int shift)
 {
-    constexpr int kRightButton = 2;
     constexpr int kShiftAndCtrl = 1 | 2;
-    if (button != kRightButton || shift != kShiftAndCtrl)
+    if (button != platform::kRightButton || shift != kShiftAndCtrl)
         return;
     app_.prompter.message("株価分析結果のファイルを指定して下さい。", platform::kProductTitle,
         { platform::Buttons::Ok, platform::Icon::Information });

@@ -14,8 +14,11 @@
 #include "lists/picker.h"
 #include "lists/watch_list.h"
 #include "platform/qt/file_dialog.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
+
+using namespace platform::form_widgets;
 
 namespace {
 
@@ -34,10 +37,8 @@ serialmake_Form::serialmake_Form(App& app, QWidget* parent)
     const char* const labels[] = { "タイトル：", "日付：" };
     auto* grid = new QGridLayout;
     for (std::size_t i = 0; i < Label1.size(); ++i) {
-        Label1[i] = new QLabel(QString::fromUtf8(labels[i]), this);
-        Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
-        Text1[i] = new QLineEdit(this);
-        Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        Label1[i] = makelabel(this, indexedname("Label1", i), labels[i]);
+        Text1[i] = makelineedit(this, indexedname("Text1", i));
         Text1[i]->installEventFilter(this);
         grid->addWidget(Label1[i], static_cast<int>(i), 0);
     }

@@ -43,6 +43,7 @@
 #include "platform/failure_text.h"
 #include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/virtual_keys.h"
@@ -56,6 +57,7 @@
 #include "store/intraday_files.h"
 #include "store/text_helpers.h"
 
+using namespace platform::form_widgets;
 using platform::qtext;
 
 using settings::Bind;
@@ -149,8 +151,7 @@ ini_Form::ini_Form(App& app, QWidget* parent)
 
     auto* foot = new QHBoxLayout;
     auto button = [&](std::string_view caption, const char* name) {
-        auto* b = new QPushButton(qtext(caption), this);
-        b->setObjectName(name);
+        auto* b = makedialogbutton(this, name, caption);
         foot->addWidget(b);
         return b;
     };
@@ -552,8 +553,8 @@ void ini_Form::buildpages()
         for (const settings::RowNumbers& numbers : settings::rownumbers())
             if (numbers.tab == tab && numbers.frame == path)
                 for (int i = 0; i < static_cast<int>(numbers.texts.size()); ++i) {
-                    auto* label = new QLabel(qtext(numbers.texts[static_cast<std::size_t>(i)]), box);
-                    label->setObjectName(objectname({ numbers.name, i }));
+                    auto* label
+                        = makelabel(box, objectname({ numbers.name, i }), numbers.texts[static_cast<std::size_t>(i)]);
                     const auto [row, column] = grid.place({ numbers.name, i });
                     grid.grid->addWidget(label, row, column);
                 }
@@ -640,8 +641,7 @@ void ini_Form::buildcontrol(const Binding& b, QWidget* cell)
         const int columns = b.buttons.size() > 4 ? kOptionColumns : 1;
         int i = 0;
         for (const settings::OptionButton& option : b.buttons) {
-            auto* radio = new QRadioButton(qtext(option.caption), group);
-            radio->setObjectName(objectname({ b.control.name, option.index }));
+            auto* radio = makeradiobutton(group, objectname({ b.control.name, option.index }), option.caption);
             buttons->addButton(radio, option.index);
             grid->addWidget(radio, i / columns, i % columns);
             ++i;
@@ -669,8 +669,7 @@ QPushButton* ini_Form::addbutton(const ControlId& beside, std::string_view capti
     if (!box)
         return nullptr;
     QWidget* cell = box->parentWidget();
-    auto* button = new QPushButton(qtext(caption), cell);
-    button->setObjectName(QString::fromStdString(name));
+    auto* button = makedialogbutton(cell, QString::fromStdString(name), caption);
     static_cast<QHBoxLayout*>(cell->layout())->addWidget(button);
     return button;
 }

@@ -24,9 +24,11 @@
 #include "config/key_table.h"
 #include "config/settings.h"
 #include "ledger/torihiki_form.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/mdi_documents.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_prompter.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/window_registry.h"
 #include "shell/dirset_form.h"
 #include "shell/logo_form.h"
@@ -36,6 +38,8 @@
 #include "shell/windows_to_come.h"
 #include "store/series.h"
 #include "store/text_helpers.h"
+
+using platform::makelabel;
 
 namespace {
 
@@ -76,14 +80,13 @@ MDIForm1::MDIForm1(App& app, shell::StartupRoutines routines, QWidget* parent)
     // fault: it never does nothing without a word.
     if (auto* registry = dynamic_cast<platform::WindowRegistry*>(&app_.windows))
         registry->onmissing([&app](std::string_view form) { shell::missingwindow(app.prompter, form); });
-    setWindowTitle(QStringLiteral("ポルカナ"));
+    setWindowTitle(platform::qtext(platform::kProductTitle));
     setWindowIcon(platform::programicon());
     setCentralWidget(mdi_area_);
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar1");
     for (int i = 0; i < 10; ++i) {
-        panels_[i] = new QLabel(this);
-        panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        panels_[i] = makelabel(this, QStringLiteral("Panel%1").arg(i + 1));
         bar->addPermanentWidget(panels_[i], i == 0 ? 1 : 0);
     }
     buildmenus();

@@ -21,6 +21,7 @@
 #include "platform/file_error.h"
 #include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "shell/busy_runs.h"
@@ -32,10 +33,9 @@
 #include "update/intraday_store.h"
 
 namespace fs = std::filesystem;
+using platform::twipsrect;
 
 namespace {
-
-constexpr int kTwips = 15; // twips per pixel
 
 constexpr const char* kKinds[] = { "全銘柄", "ＮＹ市場銘柄", "ＮＡ市場銘柄", "他市場銘柄", "ＮＹＳＥ銘柄",
     "ＮａｓｄａｑＮＭ銘柄", "ＮａｓｄａｑＳＣ銘柄", "他取引所銘柄", "ファイルに指定された銘柄" };
@@ -45,11 +45,6 @@ int datarecord(const store::Database& db, int index)
     return index >= 2 && static_cast<std::size_t>(index) < db.stock_table.size()
         ? db.stock_table[static_cast<std::size_t>(index)].data_record
         : 0;
-}
-
-QRect twips(int left, int top, int width, int height)
-{
-    return { left / kTwips, top / kTwips, width / kTwips, height / kTwips };
 }
 
 } // namespace
@@ -87,20 +82,20 @@ dailyget_Form::dailyget_Form(App& app, QWidget* parent)
     for (const char* kind : kKinds)
         getcmb->addItem(QString::fromUtf8(kind));
 
-    setFixedSize(6600 / kTwips, 2700 / kTwips);
-    meigaralbl->setGeometry(twips(120, 120, 1200, 300));
-    meigaracodelbl->setGeometry(twips(1320, 120, 2000, 300));
-    ProgressBar1->setGeometry(twips(3360, 120, 3100, 300));
+    setFixedSize(twipsrect(0, 0, 6600, 2700).size());
+    meigaralbl->setGeometry(twipsrect(120, 120, 1200, 300));
+    meigaracodelbl->setGeometry(twipsrect(1320, 120, 2000, 300));
+    ProgressBar1->setGeometry(twipsrect(3360, 120, 3100, 300));
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
-    Label1->setGeometry(twips(120, 600, 1800, 300));
-    getcmb->setGeometry(twips(1980, 560, 4480, 360));
-    Label2->setGeometry(twips(120, 1080, 3000, 300));
-    Text1->setGeometry(twips(120, 1400, 5280, 360));
-    Command3->setGeometry(twips(5460, 1400, 1000, 360));
-    run_cmd->setGeometry(twips(2460, 2040, 1280, 420));
-    end_cmd->setGeometry(twips(3840, 2040, 1280, 420));
-    help_cmd->setGeometry(twips(5220, 2040, 1240, 420));
+    Label1->setGeometry(twipsrect(120, 600, 1800, 300));
+    getcmb->setGeometry(twipsrect(1980, 560, 4480, 360));
+    Label2->setGeometry(twipsrect(120, 1080, 3000, 300));
+    Text1->setGeometry(twipsrect(120, 1400, 5280, 360));
+    Command3->setGeometry(twipsrect(5460, 1400, 1000, 360));
+    run_cmd->setGeometry(twipsrect(2460, 2040, 1280, 420));
+    end_cmd->setGeometry(twipsrect(3840, 2040, 1280, 420));
+    help_cmd->setGeometry(twipsrect(5220, 2040, 1240, 420));
     for (QPushButton* b : { Command3, run_cmd, end_cmd, help_cmd })
         b->setAutoDefault(false);
 

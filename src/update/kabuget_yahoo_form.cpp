@@ -17,6 +17,7 @@
 #include "app/app.h"
 #include "config/registry_groups.h"
 #include "config/settings.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/virtual_keys.h"
@@ -25,17 +26,7 @@
 #include "store/usdate.h"
 
 using platform::qtext;
-
-namespace {
-
-constexpr int kTwips = 15; // twips per pixel
-
-QRect twips(int left, int top, int width, int height)
-{
-    return { left / kTwips, top / kTwips, width / kTwips, height / kTwips };
-}
-
-} // namespace
+using platform::twipsrect;
 
 kabuget_yahoo_Form::kabuget_yahoo_Form(App& app, QWidget* parent)
     : QDialog(parent)
@@ -63,18 +54,18 @@ kabuget_yahoo_Form::kabuget_yahoo_Form(App& app, QWidget* parent)
     ProgressBar1->setObjectName("ProgressBar1");
     run_cmd->setToolTip(QStringLiteral("｛SHIFT｝＋｛CTRL｝＋右クリックで株価取得を予約"));
 
-    setFixedSize(7200 / kTwips, 2400 / kTwips);
-    Label1->setGeometry(twips(120, 120, 1300, 300));
-    meigaracodelbl->setGeometry(twips(1440, 120, 5600, 300));
-    Label3->setGeometry(twips(120, 540, 6960, 300));
-    ProgressBar1->setGeometry(twips(120, 960, 6960, 300));
+    setFixedSize(twipsrect(0, 0, 7200, 2400).size());
+    Label1->setGeometry(twipsrect(120, 120, 1300, 300));
+    meigaracodelbl->setGeometry(twipsrect(1440, 120, 5600, 300));
+    Label3->setGeometry(twipsrect(120, 540, 6960, 300));
+    ProgressBar1->setGeometry(twipsrect(120, 960, 6960, 300));
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->hide();
-    update_Check->setGeometry(twips(120, 1560, 2400, 360));
-    run_cmd->setGeometry(twips(2760, 1500, 1320, 420));
-    end_cmd->setGeometry(twips(4200, 1500, 1320, 420));
-    help_cmd->setGeometry(twips(5640, 1500, 1320, 420));
+    update_Check->setGeometry(twipsrect(120, 1560, 2400, 360));
+    run_cmd->setGeometry(twipsrect(2760, 1500, 1320, 420));
+    end_cmd->setGeometry(twipsrect(4200, 1500, 1320, 420));
+    help_cmd->setGeometry(twipsrect(5640, 1500, 1320, 420));
     for (QPushButton* b : { run_cmd, end_cmd, help_cmd })
         b->setAutoDefault(false);
     fitstatusline();

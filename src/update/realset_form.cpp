@@ -13,12 +13,15 @@
 #include "platform/date.h"
 #include "platform/file_error.h"
 #include "platform/prompter.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "store/price_files.h"
 #include "store/series.h"
 #include "store/text_helpers.h"
 #include "update/intraday_store.h"
+
+using namespace platform::form_widgets;
 
 namespace {
 
@@ -56,10 +59,8 @@ realset_Form::realset_Form(App& app, QWidget* parent)
     grid->addWidget(date_Label, 2, 0, 1, 5);
     const char* const captions[] = { "始値", "高値", "安値", "終値", "出来高" };
     for (std::size_t i = 0; i < kabudata.size(); ++i) {
-        kabukaLabel[i] = new QLabel(QString::fromUtf8(captions[i]), this);
-        kabukaLabel[i]->setObjectName(QStringLiteral("kabukaLabel_%1").arg(i));
-        kabudata[i] = new QLineEdit(this);
-        kabudata[i]->setObjectName(QStringLiteral("kabudata_%1").arg(i));
+        kabukaLabel[i] = makelabel(this, indexedname("kabukaLabel", i), captions[i]);
+        kabudata[i] = makelineedit(this, indexedname("kabudata", i));
         grid->addWidget(kabukaLabel[i], 3, static_cast<int>(i));
         grid->addWidget(kabudata[i], 4, static_cast<int>(i));
     }
