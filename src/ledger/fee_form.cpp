@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "platform/prompter.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "platform/text.h"
@@ -18,90 +19,74 @@
 
 namespace {
 
-// Positions and sizes are laid out in twips; a pixel is 15 of them.
-QRect twips(int left, int top, int width, int height) { return { left / 15, top / 15, width / 15, height / 15 }; }
+using namespace platform::form_widgets;
 
 // A caption at its design place, widened to its text where the screen's font needs more room than the design gave
 // (the column heading over the rate and add-on boxes does: it still ends before the surcharge frame).
-QLabel* label(QWidget* parent, const QString& name, const char* caption, QRect at)
+QLabel* label(QWidget* parent, const QString& name, std::string_view caption, QRect at)
 {
-    auto* l = new QLabel(QString::fromUtf8(caption), parent);
-    l->setObjectName(name);
+    auto* l = platform::makelabel(parent, name, caption);
     at.setWidth(std::max(at.width(), l->fontMetrics().horizontalAdvance(l->text())));
-    l->setGeometry(at);
-    return l;
+    return placed(l, at);
 }
 
-QLineEdit* box(QWidget* parent, const QString& name, QRect at)
+QLineEdit* box(QWidget* parent, const QString& name, const QRect& at)
 {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(name);
-    b->setGeometry(at);
-    return b;
+    return placed(platform::makelineedit(parent, name), at);
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect at)
+QPushButton* button(QWidget* parent, const QString& name, std::string_view caption, const QRect& at)
 {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setGeometry(at);
-    return b;
+    return placed(platform::makebutton(parent, name, caption), at);
 }
 
 } // namespace
 
 fee_Form::fee_Form(App& app, QWidget* parent)
     : QDialog(parent)
-    , syoukenkaisya(label(this, "syoukenkaisya", "取引証券会社", twips(240, 120, 1212, 252)))
-    , Combo1(new QComboBox(this))
-    , fee_frame(new QGroupBox(QStringLiteral("売買委託手数料"), this))
-    , Frame1(new QGroupBox(QStringLiteral("追加料金"), fee_frame))
-    , Command1(button(this, "Command1", "登録", twips(3600, 3960, 972, 372)))
-    , Command2(button(this, "Command2", "終了", twips(4680, 3960, 972, 372)))
-    , Command3(button(this, "Command3", "ヘルプ", twips(5760, 3960, 972, 372)))
+    , syoukenkaisya(label(this, "syoukenkaisya", "取引証券会社", twipsrect(240, 120, 1212, 252)))
+    , Combo1(placed(platform::makecombobox(this, "Combo1"), twipsrect(240, 360, 3132, 300)))
+    , fee_frame(placed(platform::makegroupbox(this, "fee_frame", "売買委託手数料"), twipsrect(120, 720, 6612, 3132)))
+    , Frame1(placed(platform::makegroupbox(fee_frame, "Frame1", "追加料金"), twipsrect(4800, 1680, 1692, 1332)))
+    , Command1(button(this, "Command1", "登録", twipsrect(3600, 3960, 972, 372)))
+    , Command2(button(this, "Command2", "終了", twipsrect(4680, 3960, 972, 372)))
+    , Command3(button(this, "Command3", "ヘルプ", twipsrect(5760, 3960, 972, 372)))
     , app_(app)
 {
     setObjectName("fee_Form");
     setWindowTitle(QStringLiteral("ポルカナ（手数料設定）"));
     setFixedSize(6960 / 15, 4560 / 15);
-    Combo1->setObjectName("Combo1");
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
-    Combo1->setGeometry(twips(240, 360, 3132, 300));
-    fee_frame->setObjectName("fee_frame");
-    fee_frame->setGeometry(twips(120, 720, 6612, 3132));
-    Frame1->setObjectName("Frame1");
-    Frame1->setGeometry(twips(4800, 1680, 1692, 1332));
 
-    const auto name = [](const char* family, int i) { return QStringLiteral("%1_%2").arg(family).arg(i); };
-    Label1[0] = label(fee_frame, name("Label1", 0), "約定代金", twips(240, 240, 1212, 252));
-    Label1[1] = label(fee_frame, name("Label1", 1), "　　　　　委　託　手　数　料", twips(2160, 240, 2400, 252));
-    Label1[2] = label(fee_frame, name("Label1", 2), "手数料率", twips(2160, 600, 1092, 252));
-    Label1[3] = label(fee_frame, name("Label1", 3), "付加料金", twips(3480, 600, 1092, 252));
+    Label1[0] = label(fee_frame, indexedname("Label1", 0), "約定代金", twipsrect(240, 240, 1212, 252));
+    Label1[1]
+        = label(fee_frame, indexedname("Label1", 1), "　　　　　委　託　手　数　料", twipsrect(2160, 240, 2400, 252));
+    Label1[2] = label(fee_frame, indexedname("Label1", 2), "手数料率", twipsrect(2160, 600, 1092, 252));
+    Label1[3] = label(fee_frame, indexedname("Label1", 3), "付加料金", twipsrect(3480, 600, 1092, 252));
     for (int r = 1; r <= 6; ++r) {
         const int top = 840 + 360 * (r - 1);
         const auto i = static_cast<std::size_t>(r);
-        daikin_text[i] = box(fee_frame, name("daikin_text", r), twips(240, top, 1212, 264));
-        feeritu_text[i] = box(fee_frame, name("feeritu_text", r), twips(2160, top, 1092, 264));
-        addryoukin_text[i] = box(fee_frame, name("addryoukin_text", r), twips(3480, top, 1092, 264));
+        daikin_text[i] = box(fee_frame, indexedname("daikin_text", r), twipsrect(240, top, 1212, 264));
+        feeritu_text[i] = box(fee_frame, indexedname("feeritu_text", r), twipsrect(2160, top, 1092, 264));
+        addryoukin_text[i] = box(fee_frame, indexedname("addryoukin_text", r), twipsrect(3480, top, 1092, 264));
         const int after = r <= 5 ? 3 + r : 9;
-        Label1[static_cast<std::size_t>(after)]
-            = label(fee_frame, name("Label1", after), r <= 5 ? "以下" : "を越える", twips(1440, top, 720, 264));
+        Label1[static_cast<std::size_t>(after)] = label(
+            fee_frame, indexedname("Label1", after), r <= 5 ? "以下" : "を越える", twipsrect(1440, top, 720, 264));
         Label1[static_cast<std::size_t>(11 + r)]
-            = label(fee_frame, name("Label1", 11 + r), "＋", twips(3240, top, 240, 264));
+            = label(fee_frame, indexedname("Label1", 11 + r), "＋", twipsrect(3240, top, 240, 264));
     }
-    Label1[10] = label(fee_frame, name("Label1", 10), "最低手数料", twips(4920, 240, 1212, 252));
-    minmaxfee_text[1] = box(fee_frame, name("minmaxfee_text", 1), twips(4920, 480, 1212, 264));
-    Label1[11] = label(fee_frame, name("Label1", 11), "最高手数料", twips(4920, 960, 1212, 252));
-    minmaxfee_text[2] = box(fee_frame, name("minmaxfee_text", 2), twips(4920, 1200, 1212, 264));
+    Label1[10] = label(fee_frame, indexedname("Label1", 10), "最低手数料", twipsrect(4920, 240, 1212, 252));
+    minmaxfee_text[1] = box(fee_frame, indexedname("minmaxfee_text", 1), twipsrect(4920, 480, 1212, 264));
+    Label1[11] = label(fee_frame, indexedname("Label1", 11), "最高手数料", twipsrect(4920, 960, 1212, 252));
+    minmaxfee_text[2] = box(fee_frame, indexedname("minmaxfee_text", 2), twipsrect(4920, 1200, 1212, 264));
     const char* const surcharge[] = { "超", "毎に", "追加" };
     for (int i = 1; i <= 3; ++i) {
         const int top = 240 + 360 * (i - 1);
         addryoukin2_text[static_cast<std::size_t>(i)]
-            = box(Frame1, name("addryoukin2_text", i), twips(120, top, 1032, 264));
+            = box(Frame1, indexedname("addryoukin2_text", i), twipsrect(120, top, 1032, 264));
         Label1[static_cast<std::size_t>(17 + i)]
-            = label(Frame1, name("Label1", 17 + i), surcharge[i - 1], twips(1200, top, 480, 264));
+            = label(Frame1, indexedname("Label1", 17 + i), surcharge[i - 1], twipsrect(1200, top, 480, 264));
     }
 
     for (QLineEdit* b : boxes())
