@@ -70,8 +70,6 @@ constexpr std::string_view kMarginReportFilter = "データ変換ファイル|*.
 constexpr int kNameClicks = 3; // clicks on 登記社名： before ＯＫ that make the edit ask for the stock name
 // The split button's gesture: the right button pressed with exactly Ctrl and Alt.
 constexpr int kCtrlAlt = 6;
-// The first master record of the split button's walk, kept while the program runs.
-int maintenance_split_first = 2;
 
 QLabel* label(QWidget* parent, const char* name, std::string_view caption = {})
 {
@@ -768,7 +766,7 @@ void maintenance_Form::bunkatsu_cmd_Click()
     if (!choice)
         return;
     const maintenance::SplitButtonJob job { app_.db, config::storeoptions(app_.settings, app_.folders), app_.http,
-        config::inifilepath(app_.folders), app_.clock, maintenance_split_first };
+        config::inifilepath(app_.folders), app_.clock, app_.maintenance.split_first };
     maintenance::SplitButtonOutcome outcome;
     try {
         maintenance::ToolRunner run = toolrun(Panel::Company, "分割情報取得");
@@ -787,7 +785,7 @@ void maintenance_Form::bunkatsu_cmd_MouseDown(int button_code, int shift)
 {
     if (running_ || button_code != kRightButton || shift != kCtrlAlt)
         return;
-    maintenance_split_first = maintenance::splitstartindex(
+    app_.maintenance.split_first = maintenance::splitstartindex(
         app_.prompter.input(maintenance::kSplitStartPrompt, platform::kProductTitle, "2"), app_.db.stock_count);
 }
 
