@@ -10,6 +10,7 @@
 #include "config/settings.h"
 #include "ledger/ledger_state.h"
 #include "lists/state.h"
+#include "maintenance/maintenance_state.h"
 #include "platform/clock.h"
 #include "platform/http.h"
 #include "platform/link_socket.h"
@@ -67,6 +68,7 @@ struct App {
     update::UpdateWindowState update_window;
     ledger::LedgerState ledger; // the ledger window's trade on screen and its check box
     analysis::EditorExchange editing; // what the condition editor's callers hand in and read back
+    maintenance::MaintenanceState maintenance; // what the maintenance windows keep from one opening to the next
     platform::LinkEndpoint link_endpoint; // where the other running copies' linked scrolling reaches this one
 
     platform::Prompter& prompter;

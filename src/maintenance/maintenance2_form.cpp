@@ -16,11 +16,11 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "app/app.h"
 #include "chart/slots.h"
@@ -51,6 +51,7 @@
 #include "platform/date.h"
 #include "platform/failure_text.h"
 #include "platform/prompter.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_registry.h"
 #include "store/file_support.h"
@@ -62,6 +63,7 @@
 #include "update/history_access.h"
 #include "update/internet_update.h"
 
+using namespace platform::form_widgets;
 using platform::qtext;
 
 namespace {
@@ -161,37 +163,17 @@ constexpr std::string_view kTransOptions[] = {
 // The folder each option puts into transtxt (option 0's lies in the system folder).
 constexpr const char* kTransFolders[] = { "credit", "option", "cyoukan", "html" };
 
-QLabel* label(QWidget* parent, const QString& name, std::string_view caption = {})
+// A tool button of the tables above.
+QPushButton* textbutton(QWidget* parent, const ButtonText& t) { return makebutton(parent, t.name, t.caption, t.tip); }
+// The two lines that head the tabs システムファイル作成 and ツール２, by the names of their controls: the run's code
+// and bar under 銘柄コード：, and the file field with its 検索..., created in that order.
+using RunHead = std::tuple<QLabel*, QLabel*, QProgressBar*, QLabel*, QLineEdit*, QPushButton*>;
+RunHead runhead(QWidget* tab, const std::array<const char*, 6>& names)
 {
-    auto* l = new QLabel(qtext(caption), parent);
-    l->setObjectName(name);
-    return l;
+    return { makelabel(tab, names[0], "銘柄コード："), makelabel(tab, names[1]), makeprogressbar(tab, names[2]),
+        makelabel(tab, names[3], "システム作成用ファイル："), makelineedit(tab, names[4]),
+        makebutton(tab, names[5], "検索...") };
 }
-QPushButton* button(QWidget* parent, const QString& name, std::string_view caption, std::string_view tip = {})
-{
-    auto* b = new QPushButton(qtext(caption), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    if (!tip.empty())
-        b->setToolTip(qtext(tip));
-    return b;
-}
-QPushButton* button(QWidget* parent, const ButtonText& t) { return button(parent, t.name, t.caption, t.tip); }
-QLineEdit* field(QWidget* parent, const QString& name)
-{
-    auto* f = new QLineEdit(parent);
-    f->setObjectName(name);
-    return f;
-}
-QProgressBar* progress(QWidget* parent, const char* name)
-{
-    auto* p = new QProgressBar(parent);
-    p->setObjectName(name);
-    p->setRange(0, 100);
-    p->setVisible(false);
-    return p;
-}
-QString indexed(const char* name, int i) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i); }
 template <typename Layout> Layout* compact(Layout* layout)
 {
     layout->setContentsMargins(4, 2, 4, 2);
@@ -253,245 +235,224 @@ QWidget* TabRows::widget(int index) const { return pages_->widget(index); }
 
 } // namespace maintenance
 
+namespace {
+
+// Tab 0 株価修正: the day's correction.
+void buildpricetab(maintenance2_Form& f, QWidget* tab)
+{
+    f.Label1 = makelabel(tab, "Label1", "銘柄コード：");
+    f.Text1 = makelineedit(tab, "Text1");
+    f.Label2 = makelabel(tab, "Label2", "銘柄名：");
+    for (std::size_t i = 0; i < f.Label3.size(); ++i)
+        f.Label3[i] = makelabel(tab, indexedname("Label3", static_cast<int>(i)));
+    f.Label4 = makelabel(tab, "Label4", "修正日：");
+    f.Text2 = makelineedit(tab, "Text2");
+    f.Frame1 = makegroupbox(tab, "Frame1", "株価修正データ");
+    maintenance::buildpriceboxes(f, compact(new QGridLayout(f.Frame1)), 0);
+    f.Command36 = makebutton(tab, "Command36", "修正前データコピー");
+    f.Command31 = makebutton(tab, "Command31", "直前データ");
+    f.Command1 = makebutton(tab, "Command1", "ＯＫ");
+    auto* t0 = compact(new QGridLayout(tab));
+    t0->addWidget(f.Label1, 0, 0);
+    t0->addWidget(f.Text1, 0, 1);
+    t0->addWidget(f.Label2, 1, 0);
+    t0->addWidget(f.Label3[0], 1, 1);
+    t0->addWidget(f.Label3[1], 1, 2, 1, 2);
+    t0->addWidget(f.Label4, 2, 0);
+    t0->addWidget(f.Text2, 2, 1);
+    t0->addWidget(f.Frame1, 3, 0, 1, 4);
+    t0->addWidget(f.Command36, 4, 1);
+    t0->addWidget(f.Command31, 4, 2);
+    t0->addWidget(f.Command1, 4, 3);
+}
+
+// Tab 1 システムファイル作成: the database builds from the file in sysfiletext.
+void buildsystemfilestab(maintenance2_Form& f, QWidget* tab)
+{
+    std::tie(f.Label7, f.meigaralabel, f.ProgressBar1, f.Label9, f.sysfiletext, f.Command3)
+        = runhead(tab, { "Label7", "meigaralabel", "ProgressBar1", "Label9", "sysfiletext", "Command3" });
+    auto* t1 = compact(new QGridLayout(tab));
+    t1->addWidget(f.Label7, 0, 0);
+    t1->addWidget(f.meigaralabel, 0, 1);
+    t1->addWidget(f.ProgressBar1, 0, 2);
+    t1->addWidget(f.stop_cmd[static_cast<std::size_t>(maintenance2_Form::Panel::SystemFiles)], 0, 3);
+    t1->addWidget(f.Label9, 1, 0);
+    t1->addWidget(f.sysfiletext, 1, 1, 1, 2);
+    t1->addWidget(f.Command3, 1, 3);
+    auto* grid1 = new QGridLayout;
+    grid1->setSpacing(2);
+    for (const PlacedButton& b : kSystemFileButtons)
+        grid1->addWidget(textbutton(tab, b.text), b.row, b.col);
+    t1->addLayout(grid1, 2, 0, 1, 4);
+}
+
+// Tab 2 銘柄情報修正: the one-stock edit.
+void buildinformationtab(maintenance2_Form& f, QWidget* tab)
+{
+    compact(maintenance::buildinformationframe(f, tab));
+    f.Command9 = makebutton(tab, "Command9", "ＯＫ");
+    auto* t2 = compact(new QGridLayout(tab));
+    t2->addWidget(f.Label8, 0, 0);
+    t2->addWidget(f.Text3, 0, 1);
+    t2->addWidget(f.Label10, 1, 0);
+    t2->addWidget(f.Label11, 1, 1);
+    t2->addWidget(f.Frame2, 2, 0, 1, 3);
+    t2->addWidget(f.Command9, 3, 2);
+}
+
+// Tab 3 システムファイル表示: the grid with the scroll bar at its right and of its height.
+void buildviewertab(maintenance2_Form& f, QWidget* tab)
+{
+    maintenance::buildviewercontrols(f, tab);
+    // The design size, from which the viewer fits the rows at its first display.
+    f.MSFlexGrid1->setFixedSize(pixels(kGridWidth), pixels(kGridHeight));
+    auto* file3 = new QHBoxLayout;
+    file3->setSpacing(2);
+    file3->addWidget(f.Label16);
+    file3->addWidget(f.showtext, 1);
+    file3->addWidget(f.Command11);
+    auto* view3 = new QHBoxLayout;
+    view3->setSpacing(0);
+    view3->addWidget(f.MSFlexGrid1, 0, Qt::AlignTop);
+    view3->addWidget(f.VScroll1, 0, Qt::AlignTop);
+    view3->addStretch();
+    auto* t3 = compact(new QVBoxLayout(tab));
+    t3->addLayout(file3);
+    t3->addLayout(view3);
+    t3->addStretch();
+}
+
+// Tab 4 ツール: the conversions.
+void buildtoolstab(maintenance2_Form& f, QWidget* tab)
+{
+    f.translbl = makelabel(tab, "translbl", "変換ファイル：");
+    f.transtxt = makelineedit(tab, "transtxt");
+    f.transsearchcmd = makebutton(tab, "transsearchcmd", "検索...");
+    f.transfrm = makegroupbox(tab, "transfrm", "変換オプション");
+    auto* options = compact(new QVBoxLayout(f.transfrm));
+    for (std::size_t i = 0; i < f.transopt.size(); ++i) {
+        f.transopt[i] = makeradiobutton(f.transfrm, indexedname("transopt", static_cast<int>(i)), kTransOptions[i]);
+        options->addWidget(f.transopt[i]);
+    }
+    f.transcmd = makebutton(tab, "transcmd", "変換");
+    auto* t4 = compact(new QGridLayout(tab));
+    t4->addWidget(f.translbl, 0, 0);
+    t4->addWidget(f.transtxt, 0, 1);
+    t4->addWidget(f.transsearchcmd, 0, 2);
+    t4->addWidget(f.transfrm, 1, 0, 1, 2);
+    t4->addWidget(f.transcmd, 1, 2, Qt::AlignBottom);
+}
+
+// Tab 5 ツール２: the web list and side list tools.
+void buildtools2tab(maintenance2_Form& f, QWidget* tab)
+{
+    std::tie(f.Label17, f.meigaralabel2, f.ProgressBar2, f.Label18, f.sysfiletext2, f.Command24)
+        = runhead(tab, { "Label17", "meigaralabel2", "ProgressBar2", "Label18", "sysfiletext2", "Command24" });
+    f.Frame3 = makegroupbox(tab, "Frame3", "企業ｕｒｌ作成");
+    auto* f3 = compact(new QHBoxLayout(f.Frame3));
+    for (const ButtonText& b : kUrlButtons)
+        f3->addWidget(textbutton(f.Frame3, b));
+    f.Frame4 = makegroupbox(tab, "Frame4", "一時的ツール");
+    auto* f4 = compact(new QHBoxLayout(f.Frame4));
+    for (const ButtonText& b : kTemporaryButtons)
+        f4->addWidget(textbutton(f.Frame4, b));
+    // The two lines above the buttons are laid out apart from the buttons' five columns: the caption of the file
+    // field is wider than a button's column, and in the columns it was cut to fit.
+    auto* run5 = new QHBoxLayout;
+    run5->setSpacing(2);
+    run5->addWidget(f.Label17);
+    run5->addWidget(f.meigaralabel2, 1);
+    run5->addWidget(f.ProgressBar2, 1);
+    run5->addWidget(f.stop_cmd[static_cast<std::size_t>(maintenance2_Form::Panel::Tools2)]);
+    auto* file5 = new QHBoxLayout;
+    file5->setSpacing(2);
+    file5->addWidget(f.Label18);
+    file5->addWidget(f.sysfiletext2, 1);
+    file5->addWidget(f.Command24);
+    auto* t5 = compact(new QGridLayout(tab));
+    t5->addLayout(run5, 0, 0, 1, 5);
+    t5->addLayout(file5, 1, 0, 1, 5);
+    t5->addWidget(f.Frame3, 2, 0, 1, 2);
+    t5->addWidget(f.Frame4, 2, 2, 1, 3);
+    int place = 0;
+    for (const ButtonText& b : kTools2Buttons) {
+        t5->addWidget(textbutton(tab, b), 3 + place / 5, place % 5);
+        ++place;
+    }
+}
+
+// The tabs, each page built by its row.
+struct TabPage {
+    std::string_view caption;
+    void (*build)(maintenance2_Form& f, QWidget* tab);
+};
+constexpr TabPage kTabs[] = {
+    { "株価修正", buildpricetab },
+    { "システムファイル作成", buildsystemfilestab },
+    { "銘柄情報修正", buildinformationtab },
+    { "システムファイル表示", buildviewertab },
+    { "ツール", buildtoolstab },
+    { "ツール２", buildtools2tab },
+};
+
+// The window's frame, the tabs and the 中止 of each panel, then the tabs' controls in the order of the tabs, which
+// is their tab order.
+void buildtabs(maintenance2_Form& f)
+{
+    f.setFixedSize(pixels(kClientWidth), pixels(kClientHeight));
+    f.SSTab1 = new maintenance::TabRows(&f, kTabsPerRow);
+    f.SSTab1->setObjectName("SSTab1");
+    f.SSTab1->setGeometry(pixels(kTabLeft), pixels(kTabTop), pixels(kTabWidth), pixels(kTabHeight));
+    std::vector<QWidget*> pages;
+    for (const TabPage& t : kTabs) {
+        pages.push_back(new QWidget);
+        f.SSTab1->addTab(pages.back(), t.caption);
+    }
+    for (std::size_t i = 0; i < f.stop_cmd.size(); ++i) {
+        f.stop_cmd[i] = makebutton(&f, indexedname("stop_cmd", static_cast<int>(i)), "中止");
+        f.stop_cmd[i]->setEnabled(false);
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        kTabs[i].build(f, pages[i]);
+}
+
+// Below the tabs: the close button; then every control of the tabs may be squeezed.
+void buildframe(maintenance2_Form& f)
+{
+    f.Command12 = makebutton(&f, "Command12", "終了");
+    const QSize close_size = f.Command12->sizeHint();
+    const int tabs_bottom = pixels(kTabTop) + pixels(kTabHeight);
+    f.Command12->setGeometry(pixels(kTabLeft) + pixels(kTabWidth) - close_size.width(),
+        tabs_bottom + (pixels(kClientHeight) - tabs_bottom - close_size.height()) / 2, close_size.width(),
+        close_size.height());
+
+    // The tabs hold many controls in a small window: each may be squeezed to a low line.
+    for (QWidget* w : f.SSTab1->findChildren<QWidget*>())
+        if (qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)
+            || qobject_cast<QProgressBar*>(w))
+            w->setMinimumHeight(kControlHeight);
+}
+
+} // namespace
+
 maintenance2_Form::maintenance2_Form(App& app, QWidget* parent)
     : QDialog(parent)
     , app_(app)
+    , runs_(app, this, kFormName, kSystemMaintenanceCaption, maintenance::WindowRuns::OnClose::RepaintAndRaise)
 {
-    setObjectName(qtext(kFormName));
-    setWindowTitle(qtext(kSystemMaintenanceCaption));
-    setModal(true);
-    buildcontrols();
-    for (std::string_view name : kSystemMaintenanceToolsToCome)
-        if (auto* w = findChild<QWidget*>(qtext(name)))
-            w->setEnabled(false);
+    buildtabs(*this);
+    buildframe(*this);
+    connectcontrols();
+    maintenance::disablecontrols(this, kSystemMaintenanceToolsToCome);
     Form_Load();
 }
 
 maintenance2_Form::~maintenance2_Form() = default;
 
-void maintenance2_Form::buildcontrols()
+void maintenance2_Form::connectcontrols()
 {
-    setFixedSize(pixels(kClientWidth), pixels(kClientHeight));
-    SSTab1 = new maintenance::TabRows(this, kTabsPerRow);
-    SSTab1->setObjectName("SSTab1");
-    SSTab1->setGeometry(pixels(kTabLeft), pixels(kTabTop), pixels(kTabWidth), pixels(kTabHeight));
-    std::array<QWidget*, 6> tab {};
-    const std::array<std::string_view, 6> captions { "株価修正", "システムファイル作成", "銘柄情報修正",
-        "システムファイル表示", "ツール", "ツール２" };
-    for (std::size_t i = 0; i < tab.size(); ++i) {
-        tab[i] = new QWidget;
-        SSTab1->addTab(tab[i], captions[i]);
-    }
-    for (std::size_t i = 0; i < stop_cmd.size(); ++i) {
-        stop_cmd[i] = button(this, indexed("stop_cmd", static_cast<int>(i)), "中止");
-        stop_cmd[i]->setEnabled(false);
-        connect(stop_cmd[i], &QPushButton::clicked, this, [this] { long_run_.stop(); });
-    }
-
-    // Tab 0 株価修正.
-    Label1 = label(tab[0], "Label1", "銘柄コード：");
-    Text1 = field(tab[0], "Text1");
-    Label2 = label(tab[0], "Label2", "銘柄名：");
-    for (std::size_t i = 0; i < Label3.size(); ++i)
-        Label3[i] = label(tab[0], indexed("Label3", static_cast<int>(i)));
-    Label4 = label(tab[0], "Label4", "修正日：");
-    Text2 = field(tab[0], "Text2");
-    Frame1 = new QGroupBox(qtext("株価修正データ"), tab[0]);
-    Frame1->setObjectName("Frame1");
-    const std::array<std::string_view, 5> price_captions { "始値", "高値", "安値", "終値", "出来高" };
-    Label5 = label(Frame1, "Label5", "修正前");
-    Label6 = label(Frame1, "Label6", "修正後");
-    auto* f1 = compact(new QGridLayout(Frame1));
-    f1->addWidget(Label5, 1, 0);
-    f1->addWidget(Label6, 2, 0);
-    for (std::size_t i = 0; i < kabukaLabel.size(); ++i) {
-        const int col = static_cast<int>(i) + 1;
-        kabukaLabel[i] = label(Frame1, indexed("kabukaLabel", static_cast<int>(i)), price_captions[i]);
-        kabudata1[i] = label(Frame1, indexed("kabudata1", static_cast<int>(i)));
-        kabudata2[i] = field(Frame1, indexed("kabudata2", static_cast<int>(i)));
-        f1->addWidget(kabukaLabel[i], 0, col);
-        f1->addWidget(kabudata1[i], 1, col);
-        f1->addWidget(kabudata2[i], 2, col);
-    }
-    Command36 = button(tab[0], "Command36", "修正前データコピー");
-    Command31 = button(tab[0], "Command31", "直前データ");
-    Command1 = button(tab[0], "Command1", "ＯＫ");
-    auto* t0 = compact(new QGridLayout(tab[0]));
-    t0->addWidget(Label1, 0, 0);
-    t0->addWidget(Text1, 0, 1);
-    t0->addWidget(Label2, 1, 0);
-    t0->addWidget(Label3[0], 1, 1);
-    t0->addWidget(Label3[1], 1, 2, 1, 2);
-    t0->addWidget(Label4, 2, 0);
-    t0->addWidget(Text2, 2, 1);
-    t0->addWidget(Frame1, 3, 0, 1, 4);
-    t0->addWidget(Command36, 4, 1);
-    t0->addWidget(Command31, 4, 2);
-    t0->addWidget(Command1, 4, 3);
-
-    // Tab 1 システムファイル作成.
-    Label7 = label(tab[1], "Label7", "銘柄コード：");
-    meigaralabel = label(tab[1], "meigaralabel");
-    ProgressBar1 = progress(tab[1], "ProgressBar1");
-    Label9 = label(tab[1], "Label9", "システム作成用ファイル：");
-    sysfiletext = field(tab[1], "sysfiletext");
-    Command3 = button(tab[1], "Command3", "検索...");
-    auto* t1 = compact(new QGridLayout(tab[1]));
-    t1->addWidget(Label7, 0, 0);
-    t1->addWidget(meigaralabel, 0, 1);
-    t1->addWidget(ProgressBar1, 0, 2);
-    t1->addWidget(stop_cmd[static_cast<std::size_t>(Panel::SystemFiles)], 0, 3);
-    t1->addWidget(Label9, 1, 0);
-    t1->addWidget(sysfiletext, 1, 1, 1, 2);
-    t1->addWidget(Command3, 1, 3);
-    auto* grid1 = new QGridLayout;
-    grid1->setSpacing(2);
-    for (const PlacedButton& b : kSystemFileButtons)
-        grid1->addWidget(button(tab[1], b.text), b.row, b.col);
-    t1->addLayout(grid1, 2, 0, 1, 4);
-
-    // Tab 2 銘柄情報修正.
-    Label8 = label(tab[2], "Label8", "銘柄コード：");
-    Text3 = field(tab[2], "Text3");
-    Label10 = label(tab[2], "Label10", "銘柄名：");
-    Label11 = label(tab[2], "Label11");
-    Frame2 = new QGroupBox(qtext("銘柄情報"), tab[2]);
-    Frame2->setObjectName("Frame2");
-    Label12 = label(Frame2, "Label12", "社名（読み）：");
-    Text4 = field(Frame2, "Text4");
-    Label13 = label(Frame2, "Label13", "登記社名：");
-    Text5 = field(Frame2, "Text5");
-    Label14 = label(Frame2, "Label14", "業種コード：");
-    gyousyucombo = new QComboBox(Frame2);
-    gyousyucombo->setObjectName("gyousyucombo");
-    Label15 = label(Frame2, "Label15", "上場コード：");
-    jyoujyoucombo = new QComboBox(Frame2);
-    jyoujyoucombo->setObjectName("jyoujyoucombo");
-    maintenance::fillinformationlists(gyousyucombo, jyoujyoucombo);
-    auto* f2 = compact(new QGridLayout(Frame2));
-    f2->addWidget(Label12, 0, 0);
-    f2->addWidget(Text4, 0, 1);
-    f2->addWidget(Label13, 1, 0);
-    f2->addWidget(Text5, 1, 1);
-    f2->addWidget(Label14, 2, 0);
-    f2->addWidget(gyousyucombo, 2, 1);
-    f2->addWidget(Label15, 3, 0);
-    f2->addWidget(jyoujyoucombo, 3, 1);
-    Command9 = button(tab[2], "Command9", "ＯＫ");
-    auto* t2 = compact(new QGridLayout(tab[2]));
-    t2->addWidget(Label8, 0, 0);
-    t2->addWidget(Text3, 0, 1);
-    t2->addWidget(Label10, 1, 0);
-    t2->addWidget(Label11, 1, 1);
-    t2->addWidget(Frame2, 2, 0, 1, 3);
-    t2->addWidget(Command9, 3, 2);
-
-    // Tab 3 システムファイル表示: the grid with the scroll bar at its right and of its height.
-    Label16 = label(tab[3], "Label16", "表示ファイル：");
-    showtext = field(tab[3], "showtext");
-    Command11 = button(tab[3], "Command11", "検索...");
-    MSFlexGrid1 = new QTableWidget(tab[3]);
-    MSFlexGrid1->setObjectName("MSFlexGrid1");
-    lists::preparegrid(MSFlexGrid1);
-    // The design size, from which the viewer fits the rows at its first display.
-    MSFlexGrid1->setFixedSize(pixels(kGridWidth), pixels(kGridHeight));
-    VScroll1 = new QScrollBar(Qt::Vertical, tab[3]);
-    VScroll1->setObjectName("VScroll1");
-    VScroll1->setRange(1, 1);
-    deloptioncmb = new QComboBox(tab[3]);
-    deloptioncmb->setObjectName("deloptioncmb");
-    deloptioncmb->setVisible(false);
-    auto* file3 = new QHBoxLayout;
-    file3->setSpacing(2);
-    file3->addWidget(Label16);
-    file3->addWidget(showtext, 1);
-    file3->addWidget(Command11);
-    auto* view3 = new QHBoxLayout;
-    view3->setSpacing(0);
-    view3->addWidget(MSFlexGrid1, 0, Qt::AlignTop);
-    view3->addWidget(VScroll1, 0, Qt::AlignTop);
-    view3->addStretch();
-    auto* t3 = compact(new QVBoxLayout(tab[3]));
-    t3->addLayout(file3);
-    t3->addLayout(view3);
-    t3->addStretch();
     viewer_ = std::make_unique<maintenance::SystemFileView>(
         app_, kFormName, this, showtext, MSFlexGrid1, VScroll1, deloptioncmb, maintenance::EditWindow::System);
-
-    // Tab 4 ツール.
-    translbl = label(tab[4], "translbl", "変換ファイル：");
-    transtxt = field(tab[4], "transtxt");
-    transsearchcmd = button(tab[4], "transsearchcmd", "検索...");
-    transfrm = new QGroupBox(qtext("変換オプション"), tab[4]);
-    transfrm->setObjectName("transfrm");
-    auto* options = compact(new QVBoxLayout(transfrm));
-    for (std::size_t i = 0; i < transopt.size(); ++i) {
-        transopt[i] = new QRadioButton(qtext(kTransOptions[i]), transfrm);
-        transopt[i]->setObjectName(indexed("transopt", static_cast<int>(i)));
-        options->addWidget(transopt[i]);
-    }
-    transcmd = button(tab[4], "transcmd", "変換");
-    auto* t4 = compact(new QGridLayout(tab[4]));
-    t4->addWidget(translbl, 0, 0);
-    t4->addWidget(transtxt, 0, 1);
-    t4->addWidget(transsearchcmd, 0, 2);
-    t4->addWidget(transfrm, 1, 0, 1, 2);
-    t4->addWidget(transcmd, 1, 2, Qt::AlignBottom);
-
-    // Tab 5 ツール２.
-    Label17 = label(tab[5], "Label17", "銘柄コード：");
-    meigaralabel2 = label(tab[5], "meigaralabel2");
-    ProgressBar2 = progress(tab[5], "ProgressBar2");
-    Label18 = label(tab[5], "Label18", "システム作成用ファイル：");
-    sysfiletext2 = field(tab[5], "sysfiletext2");
-    Command24 = button(tab[5], "Command24", "検索...");
-    Frame3 = new QGroupBox(qtext("企業ｕｒｌ作成"), tab[5]);
-    Frame3->setObjectName("Frame3");
-    auto* f3 = compact(new QHBoxLayout(Frame3));
-    for (const ButtonText& b : kUrlButtons)
-        f3->addWidget(button(Frame3, b));
-    Frame4 = new QGroupBox(qtext("一時的ツール"), tab[5]);
-    Frame4->setObjectName("Frame4");
-    auto* f4 = compact(new QHBoxLayout(Frame4));
-    for (const ButtonText& b : kTemporaryButtons)
-        f4->addWidget(button(Frame4, b));
-    // The two lines above the buttons are laid out apart from the buttons' five columns: the caption of the file
-    // field is wider than a button's column, and in the columns it was cut to fit.
-    auto* run5 = new QHBoxLayout;
-    run5->setSpacing(2);
-    run5->addWidget(Label17);
-    run5->addWidget(meigaralabel2, 1);
-    run5->addWidget(ProgressBar2, 1);
-    run5->addWidget(stop_cmd[static_cast<std::size_t>(Panel::Tools2)]);
-    auto* file5 = new QHBoxLayout;
-    file5->setSpacing(2);
-    file5->addWidget(Label18);
-    file5->addWidget(sysfiletext2, 1);
-    file5->addWidget(Command24);
-    auto* t5 = compact(new QGridLayout(tab[5]));
-    t5->addLayout(run5, 0, 0, 1, 5);
-    t5->addLayout(file5, 1, 0, 1, 5);
-    t5->addWidget(Frame3, 2, 0, 1, 2);
-    t5->addWidget(Frame4, 2, 2, 1, 3);
-    int place = 0;
-    for (const ButtonText& b : kTools2Buttons) {
-        t5->addWidget(button(tab[5], b), 3 + place / 5, place % 5);
-        ++place;
-    }
-
-    Command12 = button(this, "Command12", "終了");
-    const QSize close_size = Command12->sizeHint();
-    const int tabs_bottom = pixels(kTabTop) + pixels(kTabHeight);
-    Command12->setGeometry(pixels(kTabLeft) + pixels(kTabWidth) - close_size.width(),
-        tabs_bottom + (pixels(kClientHeight) - tabs_bottom - close_size.height()) / 2, close_size.width(),
-        close_size.height());
-
-    // The tabs hold many controls in a small window: each may be squeezed to a low line.
-    for (QWidget* w : SSTab1->findChildren<QWidget*>())
-        if (qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)
-            || qobject_cast<QProgressBar*>(w))
-            w->setMinimumHeight(kControlHeight);
-
     connect(Command11, &QPushButton::clicked, this, &maintenance2_Form::Command11_Click);
     connect(Command3, &QPushButton::clicked, this, &maintenance2_Form::Command3_Click);
     connect(Command24, &QPushButton::clicked, this, &maintenance2_Form::Command24_Click);
@@ -564,6 +525,10 @@ void maintenance2_Form::buildcontrols()
     connect(Command36, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command36_Click);
     connect(Command31, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command31_Click);
     connect(Command9, &QPushButton::clicked, this, &maintenance2_Form::Command9_Click);
+    // In the order of Panel.
+    runs_.addpanel({ ProgressBar1, meigaralabel, stop_cmd[0] });
+    runs_.addpanel({ ProgressBar2, meigaralabel2, stop_cmd[1] });
+    runs_.keepon({ Command12 });
 }
 
 void maintenance2_Form::Form_Load()
@@ -665,26 +630,14 @@ void maintenance2_Form::Command12_Click() { close(); }
 
 void maintenance2_Form::showEvent(QShowEvent* event)
 {
-    if (!opener_ && QApplication::activeWindow() != this)
-        opener_ = QApplication::activeWindow();
+    runs_.shown();
     QDialog::showEvent(event);
 }
 
 void maintenance2_Form::closeEvent(QCloseEvent* event)
 {
-    // A close during a tool's run stops the run first; the window closes when it has ended.
-    if (long_run_.deferclose()) {
-        event->ignore();
-        return;
-    }
-    hide();
-    QWidget* main = opener_ ? opener_.data() : parentWidget();
-    if (main) {
-        main->update();
-        main->raise();
-        main->activateWindow();
-    }
-    QDialog::closeEvent(event);
+    if (runs_.closing(event))
+        QDialog::closeEvent(event);
 }
 
 void maintenance2_Form::reject() { close(); }
@@ -736,53 +689,9 @@ void maintenance2_Form::Command16_Click()
 
 // ---- The tools' runs ----
 
-void maintenance2_Form::setrunning(Panel panel, bool on)
-{
-    const std::size_t p = static_cast<std::size_t>(panel);
-    const std::array<QProgressBar*, 2> bars { ProgressBar1, ProgressBar2 };
-    bars[p]->setValue(0);
-    bars[p]->setVisible(on);
-    stop_cmd[p]->setEnabled(on);
-    if (on) {
-        long_run_.begin();
-        busy_run_ = app_.shell.busy_runs.begin([this] { long_run_.stop(); });
-        // The start controls of every tab are off while a run works; the close button stays.
-        held_enabled_.clear();
-        for (QPushButton* b : findChildren<QPushButton*>()) {
-            if (b == Command12 || std::find(stop_cmd.begin(), stop_cmd.end(), b) != stop_cmd.end())
-                continue;
-            held_enabled_.emplace_back(b, b->isEnabled());
-            b->setEnabled(false);
-        }
-        return;
-    }
-    for (auto& [w, enabled] : held_enabled_)
-        w->setEnabled(enabled);
-    held_enabled_.clear();
-    if (long_run_.end())
-        QTimer::singleShot(0, this, &QWidget::close);
-    // Last: an end of the program that waited for this run goes ahead now.
-    busy_run_.end();
-}
-
 maintenance::ToolRunner maintenance2_Form::toolrun(Panel panel, std::string_view task)
 {
-    const std::size_t p = static_cast<std::size_t>(panel);
-    const std::array<QLabel*, 2> codes { meigaralabel, meigaralabel2 };
-    const std::array<QProgressBar*, 2> bars { ProgressBar1, ProgressBar2 };
-    maintenance::ToolDisplay display;
-    display.caption = [this](std::string_view text) { setWindowTitle(qtext(text)); };
-    display.running = [this, panel](bool on) { setrunning(panel, on); };
-    display.progress = [code = codes[p], bar = bars[p]](std::string_view text, int percent) {
-        code->setText(qtext(text));
-        bar->setValue(percent);
-    };
-    display.yield = [this] {
-        QApplication::processEvents();
-        return long_run_.stopasked();
-    };
-    display.idle_caption = std::string(kSystemMaintenanceCaption);
-    return maintenance::ToolRunner(running_, std::move(display), task);
+    return runs_.toolrun(static_cast<std::size_t>(panel), task);
 }
 
 // ---- The database builds ----

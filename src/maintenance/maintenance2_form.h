@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -20,8 +19,6 @@
 #include "maintenance/tool_run.h"
 #include "maintenance/web_fetch.h"
 #include "platform/grid_data.h"
-#include "platform/qt/long_run.h"
-#include "shell/busy_runs.h"
 
 class QComboBox;
 class QGroupBox;
@@ -230,7 +227,7 @@ public:
 
     // A tool's run on a panel, shown as `task` in the caption; refused while another run works.
     maintenance::ToolRunner toolrun(Panel panel, std::string_view task);
-    bool running() const { return running_; }
+    bool running() const { return runs_.running(); }
 
     const maintenance::FieldState& fieldstate() const { return fields_->state(); }
     // The code, date, correction and stock-information fields with their handlers.
@@ -248,11 +245,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildcontrols();
+    // The handlers joined to the controls that the builders made, the viewer, and the tools' panels.
+    void connectcontrols();
     void Form_Load();
     // The chooser with `filter` starting from `source`'s text; a pick goes into `target`.
     void choose(QLineEdit* source, QLineEdit* target, std::string_view filter);
-    void setrunning(Panel panel, bool running);
     maintenance::RankContext rankcontext();
     // Runs a database build on the tab システムファイル作成 (or `panel`) under `task`: a refusal, a stop or a failure
     // is said in one box; true when the build ran to its end.
@@ -274,12 +271,7 @@ private:
     App& app_;
     std::unique_ptr<maintenance::SystemFileView> viewer_;
     maintenance::FieldControls* fields_ = nullptr;
-    bool running_ = false;
-    platform::LongRun long_run_;
-    // Held while a tool runs: the end of the program asks it to stop and waits for its end.
-    shell::BusyRuns::Run busy_run_;
-    std::vector<std::pair<QWidget*, bool>> held_enabled_; // the start controls a run turned off, with their state
-    QPointer<QWidget> opener_;
+    maintenance::WindowRuns runs_;
 };
 
 namespace maintenance {

@@ -18,7 +18,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -43,6 +42,7 @@
 #include "platform/date.h"
 #include "platform/file_error.h"
 #include "platform/prompter.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/virtual_keys.h"
@@ -52,6 +52,7 @@
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 
+using namespace platform::form_widgets;
 using platform::qtext;
 
 namespace {
@@ -70,15 +71,7 @@ constexpr std::string_view kMarginReportFilter = "データ変換ファイル|*.
 constexpr int kNameClicks = 3; // clicks on 登記社名： before ＯＫ that make the edit ask for the stock name
 // The split button's gesture: the right button pressed with exactly Ctrl and Alt.
 constexpr int kCtrlAlt = 6;
-// The first master record of the split button's walk, kept while the program runs.
-int maintenance_split_first = 2;
 
-QLabel* label(QWidget* parent, const char* name, std::string_view caption = {})
-{
-    auto* l = new QLabel(qtext(caption), parent);
-    l->setObjectName(name);
-    return l;
-}
 // Full-width characters that fill the index's 50-byte name and reading fields.
 constexpr int kIndexFieldChars = 25;
 
@@ -106,31 +99,6 @@ int lookuproom(const QFontMetrics& metrics, const store::Database& db, std::stri
 // nothing beside it.
 void keeproom(QLabel* label, int room) { label->setFixedWidth(room); }
 
-QPushButton* button(QWidget* parent, const char* name, std::string_view caption, std::string_view tip = {})
-{
-    auto* b = new QPushButton(qtext(caption), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    if (!tip.empty())
-        b->setToolTip(qtext(tip));
-    return b;
-}
-QLineEdit* field(QWidget* parent, const char* name)
-{
-    auto* f = new QLineEdit(parent);
-    f->setObjectName(name);
-    return f;
-}
-QProgressBar* progress(QWidget* parent, const char* name)
-{
-    auto* p = new QProgressBar(parent);
-    p->setObjectName(name);
-    p->setRange(0, 100);
-    p->setVisible(false);
-    return p;
-}
-QString indexed(const char* name, int i) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i); }
-
 // The company page buttons by index: the caption, and the page kinds fetched in turn.
 struct CompanyPageButton {
     std::string_view caption;
@@ -146,299 +114,269 @@ constexpr std::array<CompanyPageButton, 5> kCompanyPageButtons { {
 } };
 constexpr std::string_view kAccountFileNote = "ファイルに指定された銘柄の情報取得";
 
+// Tab 0 信用残データ: the margin report conversion, and the margin files' updates and download.
+void buildmargintab(maintenance_Form& f, QWidget* tab)
+{
+    f.Frame4 = makegroupbox(tab, "Frame4", "信用データ作成");
+    f.code00_chk = makecheckbox(f.Frame4, "code00_chk", "銘柄コードがないとき”００００”");
+    f.code00_chk->setVisible(false);
+    f.translbl = makelabel(f.Frame4, "translbl", "変換ファイル：");
+    f.transtxt = makelineedit(f.Frame4, "transtxt");
+    f.transsearchcmd = makebutton(f.Frame4, "transsearchcmd", "検索...");
+    f.transcmd = makebutton(f.Frame4, "transcmd", "変換");
+    auto* f4 = new QGridLayout(f.Frame4);
+    f4->addWidget(f.code00_chk, 0, 0, 1, 3);
+    f4->addWidget(f.translbl, 1, 0);
+    f4->addWidget(f.transtxt, 1, 1);
+    f4->addWidget(f.transsearchcmd, 1, 2);
+    f4->addWidget(f.transcmd, 1, 3);
+    f.Frame3 = makegroupbox(tab, "Frame3", "信用データ取得／更新");
+    f.Label0 = makelabel(f.Frame3, "Label0", "信用データ更新ファイル：");
+    f.sinyoumeigaraupdatefile = makelineedit(f.Frame3, "sinyoumeigaraupdatefile");
+    f.sinyoumeigarasearchcmd = makebutton(f.Frame3, "sinyoumeigarasearchcmd", "検索...");
+    const std::array<std::string_view, 4> margin_captions { "", "信用ＣＳＶ更新", "信用更新", "信用ＣＳＶ出力" };
+    for (std::size_t i = 1; i < f.sinyoumeigaraupdatecmd.size(); ++i) {
+        f.sinyoumeigaraupdatecmd[i]
+            = makebutton(f.Frame3, indexedname("sinyoumeigaraupdatecmd", static_cast<int>(i)), margin_captions[i]);
+    }
+    f.sinyoumeigaraupdatecmd[3]->setVisible(false);
+    f.Command6 = makebutton(f.Frame3, "Command6", "信用残取得");
+    f.sinyoumeigaraLabel0 = makelabel(f.Frame3, "sinyoumeigaraLabel0", "銘柄コード：");
+    f.sinyoumeigaraLabel = makelabel(f.Frame3, "sinyoumeigaraLabel");
+    f.ProgressBar3 = makeprogressbar(f.Frame3, "ProgressBar3");
+    auto* f3 = new QGridLayout(f.Frame3);
+    f3->addWidget(f.Label0, 0, 0);
+    f3->addWidget(f.sinyoumeigaraupdatefile, 0, 1, 1, 3);
+    f3->addWidget(f.sinyoumeigarasearchcmd, 0, 4);
+    for (std::size_t i = 1; i < f.sinyoumeigaraupdatecmd.size(); ++i)
+        f3->addWidget(f.sinyoumeigaraupdatecmd[i], 1, static_cast<int>(i) - 1);
+    f3->addWidget(f.Command6, 1, 3);
+    f3->addWidget(f.sinyoumeigaraLabel0, 2, 0);
+    f3->addWidget(f.sinyoumeigaraLabel, 2, 1);
+    f3->addWidget(f.ProgressBar3, 3, 0, 1, 4);
+    f3->addWidget(f.stop_cmd[static_cast<std::size_t>(maintenance_Form::Panel::Margin)], 3, 4);
+    auto* t0 = new QVBoxLayout(tab);
+    t0->addWidget(f.Frame4);
+    t0->addWidget(f.Frame3);
+}
+
+// Tab 1 会社情報: the company downloads and the code field they read.
+void buildcompanytab(maintenance_Form& f, QWidget* tab)
+{
+    f.Frame5 = makegroupbox(tab, "Frame5", "会社情報ダウンロード");
+    f.bunkatsu_cmd = makebutton(f.Frame5, "bunkatsu_cmd", "分割情報", "分割情報の取得");
+    f.account_cmd = makebutton(f.Frame5, "account_cmd", "決算情報", "決算情報の取得");
+    f.Command37 = makebutton(f.Frame5, "Command37", "売買単位");
+    f.zaimu_cmd = makebutton(f.Frame5, "zaimu_cmd", "財務指標", "財務指標の取得");
+    f.Command10 = makebutton(f.Frame5, "Command10", "銘柄情報");
+    for (std::size_t i = 0; i < f.nikkei_cmd.size(); ++i) {
+        f.nikkei_cmd[i]
+            = makebutton(f.Frame5, indexedname("nikkei_cmd", static_cast<int>(i)), kCompanyPageButtons[i].caption);
+    }
+    f.Label22 = makelabel(f.Frame5, "Label22", "銘柄コード：");
+    f.Label23 = makelabel(f.Frame5, "Label23");
+    f.ProgressBar4 = makeprogressbar(f.Frame5, "ProgressBar4");
+    auto* f5 = new QGridLayout(f.Frame5);
+    f5->addWidget(f.bunkatsu_cmd, 0, 0);
+    f5->addWidget(f.account_cmd, 0, 1);
+    f5->addWidget(f.zaimu_cmd, 0, 2);
+    f5->addWidget(f.Command10, 1, 0);
+    f5->addWidget(f.Command37, 1, 1);
+    // The five page buttons share one place.
+    for (QPushButton* b : f.nikkei_cmd)
+        f5->addWidget(b, 1, 2);
+    f5->addWidget(f.Label22, 2, 0);
+    f5->addWidget(f.Label23, 2, 1, 1, 2);
+    f5->addWidget(f.ProgressBar4, 3, 0, 1, 3);
+    f5->addWidget(f.stop_cmd[static_cast<std::size_t>(maintenance_Form::Panel::Company)], 3, 3);
+    f.Text6 = makelineedit(tab, "Text6");
+    for (std::size_t i = 2; i < f.Label3.size(); ++i) {
+        f.Label3[i] = makelabel(tab, indexedname("Label3", static_cast<int>(i)));
+    }
+    auto* t1 = new QGridLayout(tab);
+    t1->addWidget(f.Text6, 0, 0);
+    t1->addWidget(f.Label3[3], 0, 1);
+    t1->addWidget(f.Label3[2], 1, 1);
+    t1->addWidget(f.Frame5, 2, 0, 1, 2);
+}
+
+// Tab 3: the system-file viewer.
+void buildviewertab(maintenance_Form& f, QWidget* tab)
+{
+    maintenance::buildviewercontrols(f, tab);
+    f.MSFlexGrid1->setMinimumSize(560, 230);
+    auto* t3 = new QGridLayout(tab);
+    t3->addWidget(f.Label16, 0, 0);
+    t3->addWidget(f.showtext, 0, 1);
+    t3->addWidget(f.Command11, 0, 2);
+    t3->addWidget(f.MSFlexGrid1, 1, 0, 1, 3);
+    t3->addWidget(f.VScroll1, 1, 3);
+}
+
+// Tab 4 株価修正／コンバート: the day's correction and the price CSV export.
+void buildpricetab(maintenance_Form& f, QWidget* tab)
+{
+    f.Label1 = makelabel(tab, "Label1", "銘柄コード：");
+    f.Text1 = makelineedit(tab, "Text1");
+    f.Label2 = makelabel(tab, "Label2", "銘柄名：");
+    for (std::size_t i = 0; i < 2; ++i) {
+        f.Label3[i] = makelabel(tab, indexedname("Label3", static_cast<int>(i)));
+    }
+    f.Frame1 = makegroupbox(tab, "Frame1", "株価修正データ");
+    f.Label4 = makelabel(f.Frame1, "Label4", "修正日：");
+    f.Text2 = makelineedit(f.Frame1, "Text2");
+    auto* f1 = new QGridLayout(f.Frame1);
+    f1->addWidget(f.Label4, 0, 0);
+    f1->addWidget(f.Text2, 0, 1, 1, 2);
+    maintenance::buildpriceboxes(f, f1, 1);
+    f.Command36 = makebutton(f.Frame1, "Command36", "修正前データコピー");
+    f.kabu_file_change_Command = makebutton(f.Frame1, "kabu_file_change_Command", "ファイルで一括修正");
+    f.Command1 = makebutton(f.Frame1, "Command1", "修正", "株価を修正");
+    f.Command5 = makebutton(f.Frame1, "Command5", "株価データクリア");
+    f.Command5->setVisible(false);
+    f1->addWidget(f.Command36, 4, 1);
+    f1->addWidget(f.kabu_file_change_Command, 4, 2);
+    f1->addWidget(f.Command1, 4, 3);
+    f1->addWidget(f.Command5, 4, 4);
+    f.csv_combo = makecombobox(tab, "csv_combo");
+    for (const char* item : { "日足", "週足", "月足" })
+        f.csv_combo->addItem(qtext(item));
+    f.Command2 = makebutton(tab, "Command2", "コンバート", "ＣＳＶファイルを作成");
+    f.Label9 = makelabel(tab, "Label9");
+    f.meigaralabel2 = makelabel(tab, "meigaralabel2");
+    f.Label17 = makelabel(tab, "Label17", "出力データ");
+    f.ProgressBar2 = makeprogressbar(tab, "ProgressBar2");
+    auto* t4 = new QGridLayout(tab);
+    t4->addWidget(f.Label1, 0, 0);
+    t4->addWidget(f.Text1, 0, 1);
+    t4->addWidget(f.Label3[1], 0, 2, 1, 2);
+    t4->addWidget(f.Label2, 1, 0);
+    t4->addWidget(f.Label3[0], 1, 1, 1, 3);
+    t4->addWidget(f.Frame1, 2, 0, 1, 4);
+    t4->addWidget(f.Label17, 3, 0);
+    t4->addWidget(f.csv_combo, 3, 1);
+    t4->addWidget(f.Command2, 3, 2);
+    t4->addWidget(f.Label9, 4, 0);
+    t4->addWidget(f.meigaralabel2, 4, 1);
+    t4->addWidget(f.ProgressBar2, 5, 0, 1, 3);
+    t4->addWidget(f.stop_cmd[static_cast<std::size_t>(maintenance_Form::Panel::Prices)], 5, 3);
+}
+
+// Tab 5 銘柄情報修正: the one-stock edit, the ranks and the stock-information files.
+void buildinformationtab(maintenance_Form& f, QWidget* tab)
+{
+    QGridLayout* f2 = maintenance::buildinformationframe(f, tab);
+    f.Command9 = makebutton(f.Frame2, "Command9", "ＯＫ");
+    f2->addWidget(f.Command9, 3, 2);
+    f.rankfail_txt = makelineedit(tab, "rankfail_txt");
+    const std::array<std::array<std::string_view, 2>, 3> rank_buttons { { { "検索...", "銘柄ランクファイルを検索" },
+        { "クリア", "銘柄ランクをクリア" }, { "更新", "銘柄ランクを更新" } } };
+    for (std::size_t i = 0; i < f.rankfail_cmd.size(); ++i) {
+        f.rankfail_cmd[i]
+            = makebutton(tab, indexedname("rankfail_cmd", static_cast<int>(i)), rank_buttons[i][0], rank_buttons[i][1]);
+    }
+    f.sysfiletext = makelineedit(tab, "sysfiletext");
+    f.Command4 = makebutton(tab, "Command4", "検索...");
+    f.Command8 = makebutton(tab, "Command8", "一括修正", "銘柄ファイルに銘柄情報ファイルを指定");
+    f.Command7 = makebutton(tab, "Command7", "情報出力");
+    f.Label7 = makelabel(tab, "Label7", "銘柄コード：");
+    f.meigaralabel = makelabel(tab, "meigaralabel");
+    f.ProgressBar1 = makeprogressbar(tab, "ProgressBar1");
+    f.Label7->setVisible(false);
+    f.meigaralabel->setVisible(false);
+    auto* t5 = new QGridLayout(tab);
+    t5->addWidget(f.Label8, 0, 0);
+    t5->addWidget(f.Text3, 0, 1);
+    t5->addWidget(f.Label10, 1, 0);
+    t5->addWidget(f.Label11, 1, 1);
+    t5->addWidget(f.Frame2, 2, 0, 1, 5);
+    t5->addWidget(makelabel(tab, "rankfail_Label", "ランクファイル："), 3, 0);
+    t5->addWidget(f.rankfail_txt, 3, 1);
+    for (std::size_t i = 0; i < f.rankfail_cmd.size(); ++i)
+        t5->addWidget(f.rankfail_cmd[i], 3, 2 + static_cast<int>(i));
+    t5->addWidget(makelabel(tab, "sysfile_Label", "銘柄ファイル："), 4, 0);
+    t5->addWidget(f.sysfiletext, 4, 1);
+    t5->addWidget(f.Command4, 4, 2);
+    t5->addWidget(f.Command8, 4, 3);
+    t5->addWidget(f.Command7, 5, 0);
+    t5->addWidget(f.Label7, 6, 0);
+    t5->addWidget(f.meigaralabel, 6, 1);
+    t5->addWidget(f.ProgressBar1, 7, 0, 1, 4);
+    t5->addWidget(f.stop_cmd[static_cast<std::size_t>(maintenance_Form::Panel::Information)], 7, 4);
+}
+
+// The tabs, each page built by its row; 予備３ stays empty.
+struct TabPage {
+    std::string_view caption;
+    void (*build)(maintenance_Form& f, QWidget* tab);
+};
+constexpr TabPage kTabs[] = {
+    { "信用残データ", buildmargintab },
+    { "会社情報", buildcompanytab },
+    { "予備３", nullptr },
+    { "システムファイル表示", buildviewertab },
+    { "株価修正／コンバート", buildpricetab },
+    { "銘柄情報修正", buildinformationtab },
+};
+
+// The tab control and the 中止 of each panel, then the tabs' controls in the order of the tabs, which is their tab
+// order.
+void buildtabs(maintenance_Form& f)
+{
+    f.SSTab1 = new QTabWidget(&f);
+    f.SSTab1->setObjectName("SSTab1");
+    std::vector<QWidget*> pages;
+    for (const TabPage& t : kTabs) {
+        pages.push_back(new QWidget);
+        f.SSTab1->addTab(pages.back(), qtext(t.caption));
+    }
+    for (std::size_t i = 0; i < f.stop_cmd.size(); ++i) {
+        f.stop_cmd[i] = makebutton(&f, indexedname("stop_cmd", static_cast<int>(i)), "中止");
+        f.stop_cmd[i]->setEnabled(false);
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (kTabs[i].build)
+            kTabs[i].build(f, pages[i]);
+}
+
+// Below the tabs: help and close; then the room of the labels that a look-up fills, from the index names of `db`.
+void buildframe(maintenance_Form& f, const store::Database& db)
+{
+    f.Command3 = makebutton(&f, "Command3", "ヘルプ");
+    f.Command12 = makebutton(&f, "Command12", "終了");
+    const int room = lookuproom(f.Label3[0]->fontMetrics(), db, kAccountFileNote);
+    for (QLabel* filled : { f.Label3[0], f.Label3[1], f.Label3[2], f.Label3[3], f.Label11 })
+        keeproom(filled, room);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(f.Command3);
+    bottom->addWidget(f.Command12);
+    auto* all = new QVBoxLayout(&f);
+    all->addWidget(f.SSTab1);
+    all->addLayout(bottom);
+}
+
 } // namespace
 
 maintenance_Form::maintenance_Form(App& app, QWidget* parent)
     : QDialog(parent)
     , app_(app)
+    , runs_(app, this, kFormName, maintenance::kMaintenanceCaption, maintenance::WindowRuns::OnClose::Raise)
 {
-    setObjectName(qtext(kFormName));
-    setWindowTitle(qtext(maintenance::kMaintenanceCaption));
-    setModal(true);
-    buildcontrols();
-    for (std::string_view name : kMaintenanceToolsToCome)
-        if (auto* w = findChild<QWidget*>(qtext(name)))
-            w->setEnabled(false);
+    buildtabs(*this);
+    buildframe(*this, app_.db);
+    connectcontrols();
+    maintenance::disablecontrols(this, kMaintenanceToolsToCome);
     Form_Load();
 }
 
 maintenance_Form::~maintenance_Form() = default;
 
-void maintenance_Form::buildcontrols()
+void maintenance_Form::connectcontrols()
 {
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName("SSTab1");
-    auto* tab0 = new QWidget;
-    auto* tab1 = new QWidget;
-    auto* tab2 = new QWidget;
-    auto* tab3 = new QWidget;
-    auto* tab4 = new QWidget;
-    auto* tab5 = new QWidget;
-    SSTab1->addTab(tab0, qtext("信用残データ"));
-    SSTab1->addTab(tab1, qtext("会社情報"));
-    SSTab1->addTab(tab2, qtext("予備３"));
-    SSTab1->addTab(tab3, qtext("システムファイル表示"));
-    SSTab1->addTab(tab4, qtext("株価修正／コンバート"));
-    SSTab1->addTab(tab5, qtext("銘柄情報修正"));
-    for (int i = 0; i < static_cast<int>(stop_cmd.size()); ++i) {
-        stop_cmd[static_cast<std::size_t>(i)] = button(this, "", "中止");
-        stop_cmd[static_cast<std::size_t>(i)]->setObjectName(indexed("stop_cmd", i));
-        stop_cmd[static_cast<std::size_t>(i)]->setEnabled(false);
-        connect(stop_cmd[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this] { long_run_.stop(); });
-    }
-
-    // Tab 0.
-    Frame4 = new QGroupBox(qtext("信用データ作成"), tab0);
-    Frame4->setObjectName("Frame4");
-    code00_chk = new QCheckBox(qtext("銘柄コードがないとき”００００”"), Frame4);
-    code00_chk->setObjectName("code00_chk");
-    code00_chk->setVisible(false);
-    translbl = label(Frame4, "translbl", "変換ファイル：");
-    transtxt = field(Frame4, "transtxt");
-    transsearchcmd = button(Frame4, "transsearchcmd", "検索...");
-    transcmd = button(Frame4, "transcmd", "変換");
-    auto* f4 = new QGridLayout(Frame4);
-    f4->addWidget(code00_chk, 0, 0, 1, 3);
-    f4->addWidget(translbl, 1, 0);
-    f4->addWidget(transtxt, 1, 1);
-    f4->addWidget(transsearchcmd, 1, 2);
-    f4->addWidget(transcmd, 1, 3);
-    Frame3 = new QGroupBox(qtext("信用データ取得／更新"), tab0);
-    Frame3->setObjectName("Frame3");
-    Label0 = label(Frame3, "Label0", "信用データ更新ファイル：");
-    sinyoumeigaraupdatefile = field(Frame3, "sinyoumeigaraupdatefile");
-    sinyoumeigarasearchcmd = button(Frame3, "sinyoumeigarasearchcmd", "検索...");
-    const std::array<std::string_view, 4> margin_captions { "", "信用ＣＳＶ更新", "信用更新", "信用ＣＳＶ出力" };
-    for (std::size_t i = 1; i < sinyoumeigaraupdatecmd.size(); ++i) {
-        sinyoumeigaraupdatecmd[i] = button(Frame3, "", margin_captions[i]);
-        sinyoumeigaraupdatecmd[i]->setObjectName(indexed("sinyoumeigaraupdatecmd", static_cast<int>(i)));
-    }
-    sinyoumeigaraupdatecmd[3]->setVisible(false);
-    Command6 = button(Frame3, "Command6", "信用残取得");
-    sinyoumeigaraLabel0 = label(Frame3, "sinyoumeigaraLabel0", "銘柄コード：");
-    sinyoumeigaraLabel = label(Frame3, "sinyoumeigaraLabel");
-    ProgressBar3 = progress(Frame3, "ProgressBar3");
-    auto* f3 = new QGridLayout(Frame3);
-    f3->addWidget(Label0, 0, 0);
-    f3->addWidget(sinyoumeigaraupdatefile, 0, 1, 1, 3);
-    f3->addWidget(sinyoumeigarasearchcmd, 0, 4);
-    for (std::size_t i = 1; i < sinyoumeigaraupdatecmd.size(); ++i)
-        f3->addWidget(sinyoumeigaraupdatecmd[i], 1, static_cast<int>(i) - 1);
-    f3->addWidget(Command6, 1, 3);
-    f3->addWidget(sinyoumeigaraLabel0, 2, 0);
-    f3->addWidget(sinyoumeigaraLabel, 2, 1);
-    f3->addWidget(ProgressBar3, 3, 0, 1, 4);
-    f3->addWidget(stop_cmd[static_cast<std::size_t>(Panel::Margin)], 3, 4);
-    auto* t0 = new QVBoxLayout(tab0);
-    t0->addWidget(Frame4);
-    t0->addWidget(Frame3);
-
-    // Tab 1.
-    Frame5 = new QGroupBox(qtext("会社情報ダウンロード"), tab1);
-    Frame5->setObjectName("Frame5");
-    bunkatsu_cmd = button(Frame5, "bunkatsu_cmd", "分割情報", "分割情報の取得");
-    account_cmd = button(Frame5, "account_cmd", "決算情報", "決算情報の取得");
-    Command37 = button(Frame5, "Command37", "売買単位");
-    zaimu_cmd = button(Frame5, "zaimu_cmd", "財務指標", "財務指標の取得");
-    Command10 = button(Frame5, "Command10", "銘柄情報");
-    for (std::size_t i = 0; i < nikkei_cmd.size(); ++i) {
-        nikkei_cmd[i] = button(Frame5, "", kCompanyPageButtons[i].caption);
-        nikkei_cmd[i]->setObjectName(indexed("nikkei_cmd", static_cast<int>(i)));
-    }
-    Label22 = label(Frame5, "Label22", "銘柄コード：");
-    Label23 = label(Frame5, "Label23");
-    ProgressBar4 = progress(Frame5, "ProgressBar4");
-    auto* f5 = new QGridLayout(Frame5);
-    f5->addWidget(bunkatsu_cmd, 0, 0);
-    f5->addWidget(account_cmd, 0, 1);
-    f5->addWidget(zaimu_cmd, 0, 2);
-    f5->addWidget(Command10, 1, 0);
-    f5->addWidget(Command37, 1, 1);
-    // The five page buttons share one place.
-    for (QPushButton* b : nikkei_cmd)
-        f5->addWidget(b, 1, 2);
-    f5->addWidget(Label22, 2, 0);
-    f5->addWidget(Label23, 2, 1, 1, 2);
-    f5->addWidget(ProgressBar4, 3, 0, 1, 3);
-    f5->addWidget(stop_cmd[static_cast<std::size_t>(Panel::Company)], 3, 3);
-    Text6 = field(tab1, "Text6");
-    for (std::size_t i = 2; i < Label3.size(); ++i) {
-        Label3[i] = label(tab1, "");
-        Label3[i]->setObjectName(indexed("Label3", static_cast<int>(i)));
-    }
-    auto* t1 = new QGridLayout(tab1);
-    t1->addWidget(Text6, 0, 0);
-    t1->addWidget(Label3[3], 0, 1);
-    t1->addWidget(Label3[2], 1, 1);
-    t1->addWidget(Frame5, 2, 0, 1, 2);
-
-    // Tab 3: the system-file viewer.
-    Label16 = label(tab3, "Label16", "表示ファイル：");
-    showtext = field(tab3, "showtext");
-    Command11 = button(tab3, "Command11", "検索...");
-    MSFlexGrid1 = new QTableWidget(tab3);
-    MSFlexGrid1->setObjectName("MSFlexGrid1");
-    lists::preparegrid(MSFlexGrid1);
-    MSFlexGrid1->setMinimumSize(560, 230);
-    VScroll1 = new QScrollBar(Qt::Vertical, tab3);
-    VScroll1->setObjectName("VScroll1");
-    VScroll1->setRange(1, 1);
-    deloptioncmb = new QComboBox(tab3);
-    deloptioncmb->setObjectName("deloptioncmb");
-    deloptioncmb->setVisible(false);
-    auto* t3 = new QGridLayout(tab3);
-    t3->addWidget(Label16, 0, 0);
-    t3->addWidget(showtext, 0, 1);
-    t3->addWidget(Command11, 0, 2);
-    t3->addWidget(MSFlexGrid1, 1, 0, 1, 3);
-    t3->addWidget(VScroll1, 1, 3);
     viewer_ = std::make_unique<maintenance::SystemFileView>(
         app_, kFormName, this, showtext, MSFlexGrid1, VScroll1, deloptioncmb, maintenance::EditWindow::User);
-
-    // Tab 4.
-    Label1 = label(tab4, "Label1", "銘柄コード：");
-    Text1 = field(tab4, "Text1");
-    Label2 = label(tab4, "Label2", "銘柄名：");
-    for (std::size_t i = 0; i < 2; ++i) {
-        Label3[i] = label(tab4, "");
-        Label3[i]->setObjectName(indexed("Label3", static_cast<int>(i)));
-    }
-    Frame1 = new QGroupBox(qtext("株価修正データ"), tab4);
-    Frame1->setObjectName("Frame1");
-    Label4 = label(Frame1, "Label4", "修正日：");
-    Text2 = field(Frame1, "Text2");
-    const std::array<std::string_view, 5> price_captions { "始値", "高値", "安値", "終値", "出来高" };
-    Label5 = label(Frame1, "Label5", "修正前");
-    Label6 = label(Frame1, "Label6", "修正後");
-    auto* f1 = new QGridLayout(Frame1);
-    f1->addWidget(Label4, 0, 0);
-    f1->addWidget(Text2, 0, 1, 1, 2);
-    f1->addWidget(Label5, 2, 0);
-    f1->addWidget(Label6, 3, 0);
-    for (std::size_t i = 0; i < kabukaLabel.size(); ++i) {
-        const int col = static_cast<int>(i) + 1;
-        kabukaLabel[i] = label(Frame1, "", price_captions[i]);
-        kabukaLabel[i]->setObjectName(indexed("kabukaLabel", static_cast<int>(i)));
-        kabudata1[i] = label(Frame1, "");
-        kabudata1[i]->setObjectName(indexed("kabudata1", static_cast<int>(i)));
-        kabudata2[i] = field(Frame1, "");
-        kabudata2[i]->setObjectName(indexed("kabudata2", static_cast<int>(i)));
-        f1->addWidget(kabukaLabel[i], 1, col);
-        f1->addWidget(kabudata1[i], 2, col);
-        f1->addWidget(kabudata2[i], 3, col);
-    }
-    Command36 = button(Frame1, "Command36", "修正前データコピー");
-    kabu_file_change_Command = button(Frame1, "kabu_file_change_Command", "ファイルで一括修正");
-    Command1 = button(Frame1, "Command1", "修正", "株価を修正");
-    Command5 = button(Frame1, "Command5", "株価データクリア");
-    Command5->setVisible(false);
-    f1->addWidget(Command36, 4, 1);
-    f1->addWidget(kabu_file_change_Command, 4, 2);
-    f1->addWidget(Command1, 4, 3);
-    f1->addWidget(Command5, 4, 4);
-    csv_combo = new QComboBox(tab4);
-    csv_combo->setObjectName("csv_combo");
-    for (const char* item : { "日足", "週足", "月足" })
-        csv_combo->addItem(qtext(item));
-    Command2 = button(tab4, "Command2", "コンバート", "ＣＳＶファイルを作成");
-    Label9 = label(tab4, "Label9");
-    meigaralabel2 = label(tab4, "meigaralabel2");
-    Label17 = label(tab4, "Label17", "出力データ");
-    ProgressBar2 = progress(tab4, "ProgressBar2");
-    auto* t4 = new QGridLayout(tab4);
-    t4->addWidget(Label1, 0, 0);
-    t4->addWidget(Text1, 0, 1);
-    t4->addWidget(Label3[1], 0, 2, 1, 2);
-    t4->addWidget(Label2, 1, 0);
-    t4->addWidget(Label3[0], 1, 1, 1, 3);
-    t4->addWidget(Frame1, 2, 0, 1, 4);
-    t4->addWidget(Label17, 3, 0);
-    t4->addWidget(csv_combo, 3, 1);
-    t4->addWidget(Command2, 3, 2);
-    t4->addWidget(Label9, 4, 0);
-    t4->addWidget(meigaralabel2, 4, 1);
-    t4->addWidget(ProgressBar2, 5, 0, 1, 3);
-    t4->addWidget(stop_cmd[static_cast<std::size_t>(Panel::Prices)], 5, 3);
-
-    // Tab 5.
-    Label8 = label(tab5, "Label8", "銘柄コード：");
-    Text3 = field(tab5, "Text3");
-    Label10 = label(tab5, "Label10", "銘柄名：");
-    Label11 = label(tab5, "Label11");
-    Frame2 = new QGroupBox(qtext("銘柄情報"), tab5);
-    Frame2->setObjectName("Frame2");
-    Label12 = label(Frame2, "Label12", "社名（読み）：");
-    Text4 = field(Frame2, "Text4");
-    Label13 = label(Frame2, "Label13", "登記社名：");
-    Text5 = field(Frame2, "Text5");
-    Label14 = label(Frame2, "Label14", "業種コード：");
-    gyousyucombo = new QComboBox(Frame2);
-    gyousyucombo->setObjectName("gyousyucombo");
-    Label15 = label(Frame2, "Label15", "上場コード：");
-    jyoujyoucombo = new QComboBox(Frame2);
-    jyoujyoucombo->setObjectName("jyoujyoucombo");
-    maintenance::fillinformationlists(gyousyucombo, jyoujyoucombo);
-    Command9 = button(Frame2, "Command9", "ＯＫ");
-    auto* f2 = new QGridLayout(Frame2);
-    f2->addWidget(Label12, 0, 0);
-    f2->addWidget(Text4, 0, 1);
-    f2->addWidget(Label13, 1, 0);
-    f2->addWidget(Text5, 1, 1);
-    f2->addWidget(Label14, 2, 0);
-    f2->addWidget(gyousyucombo, 2, 1);
-    f2->addWidget(Label15, 3, 0);
-    f2->addWidget(jyoujyoucombo, 3, 1);
-    f2->addWidget(Command9, 3, 2);
-    rankfail_txt = field(tab5, "rankfail_txt");
-    const std::array<std::array<std::string_view, 2>, 3> rank_buttons { { { "検索...", "銘柄ランクファイルを検索" },
-        { "クリア", "銘柄ランクをクリア" }, { "更新", "銘柄ランクを更新" } } };
-    for (std::size_t i = 0; i < rankfail_cmd.size(); ++i) {
-        rankfail_cmd[i] = button(tab5, "", rank_buttons[i][0], rank_buttons[i][1]);
-        rankfail_cmd[i]->setObjectName(indexed("rankfail_cmd", static_cast<int>(i)));
-    }
-    sysfiletext = field(tab5, "sysfiletext");
-    Command4 = button(tab5, "Command4", "検索...");
-    Command8 = button(tab5, "Command8", "一括修正", "銘柄ファイルに銘柄情報ファイルを指定");
-    Command7 = button(tab5, "Command7", "情報出力");
-    Label7 = label(tab5, "Label7", "銘柄コード：");
-    meigaralabel = label(tab5, "meigaralabel");
-    ProgressBar1 = progress(tab5, "ProgressBar1");
-    Label7->setVisible(false);
-    meigaralabel->setVisible(false);
-    auto* t5 = new QGridLayout(tab5);
-    t5->addWidget(Label8, 0, 0);
-    t5->addWidget(Text3, 0, 1);
-    t5->addWidget(Label10, 1, 0);
-    t5->addWidget(Label11, 1, 1);
-    t5->addWidget(Frame2, 2, 0, 1, 5);
-    t5->addWidget(label(tab5, "rankfail_Label", "ランクファイル："), 3, 0);
-    t5->addWidget(rankfail_txt, 3, 1);
-    for (std::size_t i = 0; i < rankfail_cmd.size(); ++i)
-        t5->addWidget(rankfail_cmd[i], 3, 2 + static_cast<int>(i));
-    t5->addWidget(label(tab5, "sysfile_Label", "銘柄ファイル："), 4, 0);
-    t5->addWidget(sysfiletext, 4, 1);
-    t5->addWidget(Command4, 4, 2);
-    t5->addWidget(Command8, 4, 3);
-    t5->addWidget(Command7, 5, 0);
-    t5->addWidget(Label7, 6, 0);
-    t5->addWidget(meigaralabel, 6, 1);
-    t5->addWidget(ProgressBar1, 7, 0, 1, 4);
-    t5->addWidget(stop_cmd[static_cast<std::size_t>(Panel::Information)], 7, 4);
-
-    Command3 = button(this, "Command3", "ヘルプ");
-    Command12 = button(this, "Command12", "終了");
-    const int room = lookuproom(Label3[0]->fontMetrics(), app_.db, kAccountFileNote);
-    for (QLabel* filled : { Label3[0], Label3[1], Label3[2], Label3[3], Label11 })
-        keeproom(filled, room);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(Command3);
-    bottom->addWidget(Command12);
-    auto* all = new QVBoxLayout(this);
-    all->addWidget(SSTab1);
-    all->addLayout(bottom);
-
     connect(Command11, &QPushButton::clicked, this, &maintenance_Form::Command11_Click);
     connect(sinyoumeigarasearchcmd, &QPushButton::clicked, this, &maintenance_Form::sinyoumeigarasearchcmd_Click);
     for (int i = 1; i < static_cast<int>(sinyoumeigaraupdatecmd.size()); ++i)
@@ -478,6 +416,12 @@ void maintenance_Form::buildcontrols()
     connect(Command1, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command1_Click);
     connect(Command36, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command36_Click);
     connect(Command5, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command5_Click);
+    // In the order of Panel.
+    runs_.addpanel({ ProgressBar3, sinyoumeigaraLabel, stop_cmd[0] });
+    runs_.addpanel({ ProgressBar4, Label23, stop_cmd[1], { Label23 } });
+    runs_.addpanel({ ProgressBar2, meigaralabel2, stop_cmd[2] });
+    runs_.addpanel({ ProgressBar1, meigaralabel, stop_cmd[3], { Label7, meigaralabel } });
+    runs_.keepon({ Command3, Command12 });
 }
 
 void maintenance_Form::Form_Load()
@@ -525,25 +469,14 @@ void maintenance_Form::Command12_Click() { close(); }
 
 void maintenance_Form::showEvent(QShowEvent* event)
 {
-    if (!opener_ && QApplication::activeWindow() != this)
-        opener_ = QApplication::activeWindow();
+    runs_.shown();
     QDialog::showEvent(event);
 }
 
 void maintenance_Form::closeEvent(QCloseEvent* event)
 {
-    // A close during a tool's run stops the run first; the window closes when it has ended.
-    if (long_run_.deferclose()) {
-        event->ignore();
-        return;
-    }
-    hide();
-    QWidget* main = opener_ ? opener_.data() : parentWidget();
-    if (main) {
-        main->raise();
-        main->activateWindow();
-    }
-    QDialog::closeEvent(event);
+    if (runs_.closing(event))
+        QDialog::closeEvent(event);
 }
 
 void maintenance_Form::reject() { close(); }
@@ -768,7 +701,7 @@ void maintenance_Form::bunkatsu_cmd_Click()
     if (!choice)
         return;
     const maintenance::SplitButtonJob job { app_.db, config::storeoptions(app_.settings, app_.folders), app_.http,
-        config::inifilepath(app_.folders), app_.clock, maintenance_split_first };
+        config::inifilepath(app_.folders), app_.clock, app_.maintenance.split_first };
     maintenance::SplitButtonOutcome outcome;
     try {
         maintenance::ToolRunner run = toolrun(Panel::Company, "分割情報取得");
@@ -785,9 +718,9 @@ void maintenance_Form::bunkatsu_cmd_Click()
 
 void maintenance_Form::bunkatsu_cmd_MouseDown(int button_code, int shift)
 {
-    if (running_ || button_code != kRightButton || shift != kCtrlAlt)
+    if (runs_.running() || button_code != kRightButton || shift != kCtrlAlt)
         return;
-    maintenance_split_first = maintenance::splitstartindex(
+    app_.maintenance.split_first = maintenance::splitstartindex(
         app_.prompter.input(maintenance::kSplitStartPrompt, platform::kProductTitle, "2"), app_.db.stock_count);
 }
 
@@ -973,7 +906,7 @@ void maintenance_Form::kabu_file_change_Command_Click()
 
 void maintenance_Form::kabu_file_change_Command_MouseDown(int button_code, int shift)
 {
-    if (running_)
+    if (runs_.running())
         return;
     const maintenance::PriceImportContext context { app_.db, config::storeoptions(app_.settings, app_.folders),
         app_.prompter };
@@ -1035,58 +968,9 @@ void maintenance_Form::Command7_Click()
 
 // ---- The tools' runs ----
 
-void maintenance_Form::setrunning(Panel panel, bool on)
-{
-    const std::size_t p = static_cast<std::size_t>(panel);
-    const std::array<QProgressBar*, 4> bars { ProgressBar3, ProgressBar4, ProgressBar2, ProgressBar1 };
-    bars[p]->setValue(0);
-    bars[p]->setVisible(on);
-    stop_cmd[p]->setEnabled(on);
-    if (panel == Panel::Information) {
-        Label7->setVisible(on);
-        meigaralabel->setVisible(on);
-    }
-    if (panel == Panel::Company)
-        Label23->setVisible(on);
-    if (on) {
-        long_run_.begin();
-        busy_run_ = app_.shell.busy_runs.begin([this] { long_run_.stop(); });
-        // The start controls of every tab are off while a run works; the close and help buttons stay.
-        held_enabled_.clear();
-        for (QPushButton* b : findChildren<QPushButton*>()) {
-            if (b == Command3 || b == Command12 || std::find(stop_cmd.begin(), stop_cmd.end(), b) != stop_cmd.end())
-                continue;
-            held_enabled_.emplace_back(b, b->isEnabled());
-            b->setEnabled(false);
-        }
-        return;
-    }
-    for (auto& [w, enabled] : held_enabled_)
-        w->setEnabled(enabled);
-    held_enabled_.clear();
-    if (long_run_.end())
-        QTimer::singleShot(0, this, &QWidget::close);
-    // Last: an end of the program that waited for this run goes ahead now.
-    busy_run_.end();
-}
-
 maintenance::ToolRunner maintenance_Form::toolrun(Panel panel, std::string_view task)
 {
-    const std::size_t p = static_cast<std::size_t>(panel);
-    const std::array<QLabel*, 4> codes { sinyoumeigaraLabel, Label23, meigaralabel2, meigaralabel };
-    const std::array<QProgressBar*, 4> bars { ProgressBar3, ProgressBar4, ProgressBar2, ProgressBar1 };
-    maintenance::ToolDisplay display;
-    display.caption = [this](std::string_view text) { setWindowTitle(qtext(text)); };
-    display.running = [this, panel](bool on) { setrunning(panel, on); };
-    display.progress = [code = codes[p], bar = bars[p]](std::string_view text, int percent) {
-        code->setText(qtext(text));
-        bar->setValue(percent);
-    };
-    display.yield = [this] {
-        QApplication::processEvents();
-        return long_run_.stopasked();
-    };
-    return maintenance::ToolRunner(running_, std::move(display), task);
+    return runs_.toolrun(static_cast<std::size_t>(panel), task);
 }
 
 namespace maintenance {

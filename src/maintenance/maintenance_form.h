@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 #include <array>
 #include <memory>
 #include <string>
@@ -16,8 +15,6 @@
 #include "maintenance/tool_run.h"
 #include "maintenance/viewer.h"
 #include "platform/grid_data.h"
-#include "platform/qt/long_run.h"
-#include "shell/busy_runs.h"
 
 class QCheckBox;
 class QComboBox;
@@ -198,7 +195,7 @@ public:
 
     // A tool's run on a panel, shown as `task` in the caption; refused while another run works.
     maintenance::ToolRunner toolrun(Panel panel, std::string_view task);
-    bool running() const { return running_; }
+    bool running() const { return runs_.running(); }
 
     // What the fields keep: the code field's stock, correction_record, correction_day and the window's own bars.
     const maintenance::FieldState& fieldstate() const { return fields_->state(); }
@@ -220,9 +217,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildcontrols();
+    // The handlers joined to the controls that the builders made, the viewer, and the tools' panels.
+    void connectcontrols();
     void Form_Load();
-    void setrunning(Panel panel, bool running);
     // Looks a code of the company tab up: the stock's data record becomes the tab's stock, or -999 after the
     // message naming the code. True when found.
     bool lookupcompanycode(const std::string& code);
@@ -234,12 +231,7 @@ private:
     maintenance::FieldControls* fields_ = nullptr;
     int label13_clicks_ = 0;
     int company_stock_ = store::kNoValue;
-    bool running_ = false;
-    platform::LongRun long_run_;
-    // Held while a tool runs: the end of the program asks it to stop and waits for its end.
-    shell::BusyRuns::Run busy_run_;
-    std::vector<std::pair<QWidget*, bool>> held_enabled_; // the start controls a run turned off, with their state
-    QPointer<QWidget> opener_;
+    maintenance::WindowRuns runs_;
 };
 
 namespace maintenance {

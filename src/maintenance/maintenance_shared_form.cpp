@@ -2,15 +2,22 @@
 #include "maintenance/maintenance_shared_form.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -19,14 +26,18 @@
 #include "config/settings.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
+#include "maintenance/maintenance2_form.h"
+#include "maintenance/maintenance_form.h"
 #include "maintenance/web_fetch.h"
 #include "platform/date.h"
 #include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/virtual_keys.h"
 #include "store/text_helpers.h"
 
+using namespace platform::form_widgets;
 using platform::qtext;
 
 namespace maintenance {
@@ -40,6 +51,81 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int kGridSlack = 5;
 
 } // namespace
+
+void disablecontrols(QWidget* form, std::span<const std::string_view> names)
+{
+    for (std::string_view name : names)
+        if (auto* w = form->findChild<QWidget*>(qtext(name)))
+            w->setEnabled(false);
+}
+
+template <typename Form> QGridLayout* buildinformationframe(Form& f, QWidget* tab)
+{
+    f.Label8 = makelabel(tab, "Label8", "銘柄コード：");
+    f.Text3 = makelineedit(tab, "Text3");
+    f.Label10 = makelabel(tab, "Label10", "銘柄名：");
+    f.Label11 = makelabel(tab, "Label11");
+    f.Frame2 = makegroupbox(tab, "Frame2", "銘柄情報");
+    f.Label12 = makelabel(f.Frame2, "Label12", "社名（読み）：");
+    f.Text4 = makelineedit(f.Frame2, "Text4");
+    f.Label13 = makelabel(f.Frame2, "Label13", "登記社名：");
+    f.Text5 = makelineedit(f.Frame2, "Text5");
+    f.Label14 = makelabel(f.Frame2, "Label14", "業種コード：");
+    f.gyousyucombo = makecombobox(f.Frame2, "gyousyucombo");
+    f.Label15 = makelabel(f.Frame2, "Label15", "上場コード：");
+    f.jyoujyoucombo = makecombobox(f.Frame2, "jyoujyoucombo");
+    fillinformationlists(f.gyousyucombo, f.jyoujyoucombo);
+    auto* grid = new QGridLayout(f.Frame2);
+    grid->addWidget(f.Label12, 0, 0);
+    grid->addWidget(f.Text4, 0, 1);
+    grid->addWidget(f.Label13, 1, 0);
+    grid->addWidget(f.Text5, 1, 1);
+    grid->addWidget(f.Label14, 2, 0);
+    grid->addWidget(f.gyousyucombo, 2, 1);
+    grid->addWidget(f.Label15, 3, 0);
+    grid->addWidget(f.jyoujyoucombo, 3, 1);
+    return grid;
+}
+
+template <typename Form> void buildviewercontrols(Form& f, QWidget* tab)
+{
+    f.Label16 = makelabel(tab, "Label16", "表示ファイル：");
+    f.showtext = makelineedit(tab, "showtext");
+    f.Command11 = makebutton(tab, "Command11", "検索...");
+    f.MSFlexGrid1 = new QTableWidget(tab);
+    f.MSFlexGrid1->setObjectName("MSFlexGrid1");
+    lists::preparegrid(f.MSFlexGrid1);
+    f.VScroll1 = new QScrollBar(Qt::Vertical, tab);
+    f.VScroll1->setObjectName("VScroll1");
+    f.VScroll1->setRange(1, 1);
+    f.deloptioncmb = makecombobox(tab, "deloptioncmb");
+    f.deloptioncmb->setVisible(false);
+}
+
+template <typename Form> void buildpriceboxes(Form& f, QGridLayout* grid, int first_row)
+{
+    const std::array<std::string_view, kPriceBoxes> captions { "始値", "高値", "安値", "終値", "出来高" };
+    f.Label5 = makelabel(f.Frame1, "Label5", "修正前");
+    f.Label6 = makelabel(f.Frame1, "Label6", "修正後");
+    grid->addWidget(f.Label5, first_row + 1, 0);
+    grid->addWidget(f.Label6, first_row + 2, 0);
+    for (std::size_t i = 0; i < f.kabukaLabel.size(); ++i) {
+        const int col = static_cast<int>(i) + 1;
+        f.kabukaLabel[i] = makelabel(f.Frame1, indexedname("kabukaLabel", static_cast<int>(i)), captions[i]);
+        f.kabudata1[i] = makelabel(f.Frame1, indexedname("kabudata1", static_cast<int>(i)));
+        f.kabudata2[i] = makelineedit(f.Frame1, indexedname("kabudata2", static_cast<int>(i)));
+        grid->addWidget(f.kabukaLabel[i], first_row, col);
+        grid->addWidget(f.kabudata1[i], first_row + 1, col);
+        grid->addWidget(f.kabudata2[i], first_row + 2, col);
+    }
+}
+
+template QGridLayout* buildinformationframe(maintenance_Form& f, QWidget* tab);
+template QGridLayout* buildinformationframe(maintenance2_Form& f, QWidget* tab);
+template void buildviewercontrols(maintenance_Form& f, QWidget* tab);
+template void buildviewercontrols(maintenance2_Form& f, QWidget* tab);
+template void buildpriceboxes(maintenance_Form& f, QGridLayout* grid, int first_row);
+template void buildpriceboxes(maintenance2_Form& f, QGridLayout* grid, int first_row);
 
 SystemFileView::SystemFileView(App& app, std::string_view form, QWidget* owner, QLineEdit* showtext, QTableWidget* grid,
     QScrollBar* bar, QComboBox* deloptioncmb, EditWindow edits)
@@ -426,6 +512,97 @@ bool FieldControls::eventFilter(QObject* watched, QEvent* event)
             }
     }
     return QObject::eventFilter(watched, event);
+}
+
+WindowRuns::WindowRuns(App& app, QDialog* form, std::string_view name, std::string_view idle_caption, OnClose on_close)
+    : app_(app)
+    , form_(form)
+    , idle_caption_(idle_caption)
+    , on_close_(on_close)
+{
+    form_->setObjectName(qtext(name));
+    form_->setWindowTitle(qtext(idle_caption_));
+    form_->setModal(true);
+}
+
+void WindowRuns::addpanel(Panel panel)
+{
+    QObject::connect(panel.stop, &QPushButton::clicked, form_, [this] { long_run_.stop(); });
+    panels_.push_back(std::move(panel));
+}
+
+void WindowRuns::setrunning(std::size_t panel, bool on)
+{
+    const Panel& p = panels_.at(panel);
+    p.bar->setValue(0);
+    p.bar->setVisible(on);
+    p.stop->setEnabled(on);
+    for (QWidget* w : p.shown)
+        w->setVisible(on);
+    if (on) {
+        long_run_.begin();
+        busy_run_ = app_.shell.busy_runs.begin([this] { long_run_.stop(); });
+        // The start controls of every tab are off while a run works; the kept buttons and the 中止 stay.
+        held_enabled_.clear();
+        for (QPushButton* b : form_->findChildren<QPushButton*>()) {
+            const auto is_stop = [b](const Panel& q) { return q.stop == b; };
+            if (std::find(kept_.begin(), kept_.end(), b) != kept_.end()
+                || std::find_if(panels_.begin(), panels_.end(), is_stop) != panels_.end())
+                continue;
+            held_enabled_.emplace_back(b, b->isEnabled());
+            b->setEnabled(false);
+        }
+        return;
+    }
+    for (auto& [w, enabled] : held_enabled_)
+        w->setEnabled(enabled);
+    held_enabled_.clear();
+    if (long_run_.end())
+        QTimer::singleShot(0, form_, &QWidget::close);
+    // Last: an end of the program that waited for this run goes ahead now.
+    busy_run_.end();
+}
+
+ToolRunner WindowRuns::toolrun(std::size_t panel, std::string_view task)
+{
+    const Panel& p = panels_.at(panel);
+    ToolDisplay display;
+    display.caption = [this](std::string_view text) { form_->setWindowTitle(qtext(text)); };
+    display.running = [this, panel](bool on) { setrunning(panel, on); };
+    display.progress = [code = p.code, bar = p.bar](std::string_view text, int percent) {
+        code->setText(qtext(text));
+        bar->setValue(percent);
+    };
+    display.yield = [this] {
+        QApplication::processEvents();
+        return long_run_.stopasked();
+    };
+    display.idle_caption = idle_caption_;
+    return ToolRunner(running_, std::move(display), task);
+}
+
+void WindowRuns::shown()
+{
+    if (!opener_ && QApplication::activeWindow() != form_)
+        opener_ = QApplication::activeWindow();
+}
+
+bool WindowRuns::closing(QCloseEvent* event)
+{
+    // A close during a tool's run stops the run first; the window closes when it has ended.
+    if (long_run_.deferclose()) {
+        event->ignore();
+        return false;
+    }
+    form_->hide();
+    QWidget* main = opener_ ? opener_.data() : form_->parentWidget();
+    if (main) {
+        if (on_close_ == OnClose::RepaintAndRaise)
+            main->update();
+        main->raise();
+        main->activateWindow();
+    }
+    return true;
 }
 
 void choosepath(App& app, std::string_view form, QWidget* parent, std::string_view filter, const std::string& start,

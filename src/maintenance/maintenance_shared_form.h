@@ -1,12 +1,18 @@
 // What both maintenance windows share on their controls: the system-file viewer on a grid and its scroll bar, the
-// code, date and stock-information fields read into and written from FieldTexts, and the file choosers.
+// code, date and stock-information fields read into and written from FieldTexts, the file choosers, and the tools'
+// runs with the window's opening and closing.
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <array>
+#include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "maintenance/day_correction.h"
 #include "maintenance/fields.h"
@@ -16,11 +22,18 @@
 #include "maintenance/viewer_edits.h"
 #include "platform/grid_data.h"
 #include "platform/prompter.h"
+#include "platform/qt/long_run.h"
+#include "shell/busy_runs.h"
 
+class QCloseEvent;
 class QComboBox;
+class QDialog;
 class QEvent;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
+class QPushButton;
 class QScrollBar;
 class QTableWidget;
 class QWidget;
@@ -31,6 +44,19 @@ class PagedGrid;
 }
 
 namespace maintenance {
+
+// The controls named in `names` are disabled: the tools whose runs are still to come.
+void disablecontrols(QWidget* form, std::span<const std::string_view> names);
+
+// The controls that both windows have under the same names, built in the same order; `Form` is either window.
+// The code row of the tab 銘柄情報修正 and its frame 銘柄情報, the frame's four fields in two columns; returns the
+// frame's grid, where a window may add its ＯＫ.
+template <typename Form> QGridLayout* buildinformationframe(Form& f, QWidget* tab);
+// The viewer's controls on `tab`: the file row, the grid with its scroll bar, and the hidden list of choices.
+template <typename Form> void buildviewercontrols(Form& f, QWidget* tab);
+// The rows 修正前 and 修正後 of the frame 株価修正データ on `grid` from `first_row`: the price captions, the stored
+// values and the boxes of the corrected values, one column a price.
+template <typename Form> void buildpriceboxes(Form& f, QGridLayout* grid, int first_row);
 
 // The system-file viewer of a window: the table named by `showtext`, laid out on the grid and paged by the bar.
 // The grid's rows are fitted once after each load of the window.
@@ -158,6 +184,60 @@ private:
 // `form` is then brought to the front.
 void choosepath(App& app, std::string_view form, QWidget* parent, std::string_view filter, const std::string& start,
     const std::function<void(const std::string& path)>& take);
+
+// The tools' runs of a maintenance window and its opening and closing. One run at a time works on one of the
+// window's panels: its bar and code label show the progress, its 中止 is on, and every other button of the window
+// is off but the ones kept on (close, help). 中止, the end of the program and a close of the window ask the run to
+// stop; a close asked during a run closes the window once the run has ended.
+class WindowRuns final {
+public:
+    // A panel's controls: the bar and the code label that a run fills, its 中止, and the controls shown only while a
+    // run works there.
+    struct Panel {
+        QProgressBar* bar = nullptr;
+        QLabel* code = nullptr;
+        QPushButton* stop = nullptr;
+        std::vector<QWidget*> shown {};
+    };
+    // What a close does besides bringing back the window that opened this one.
+    enum class OnClose { Raise, RepaintAndRaise };
+
+    // Names the window `name`, captions it `idle_caption`, which a run's end puts back, and makes it modal.
+    WindowRuns(App& app, QDialog* form, std::string_view name, std::string_view idle_caption, OnClose on_close);
+    WindowRuns(const WindowRuns&) = delete;
+    WindowRuns& operator=(const WindowRuns&) = delete;
+
+    // Panels are numbered in the order they are added; the panel's 中止 asks the run to stop.
+    void addpanel(Panel panel);
+    // The buttons that stay on while a run works, besides the panels' 中止.
+    void keepon(std::vector<QPushButton*> kept) { kept_ = std::move(kept); }
+
+    // A tool's run on `panel`, shown as `task` in the caption; refused while another run works.
+    ToolRunner toolrun(std::size_t panel, std::string_view task);
+    bool running() const { return running_; }
+
+    // The window's showEvent: at its first display the window that was active is the one brought back at its close.
+    void shown();
+    // The window's closeEvent: during a run, the run is asked to stop, the event ignored and false returned;
+    // otherwise the window is hidden, its opener (or parent) brought to the front, and true returned.
+    bool closing(QCloseEvent* event);
+
+private:
+    void setrunning(std::size_t panel, bool on);
+
+    App& app_;
+    QDialog* form_;
+    std::string idle_caption_;
+    OnClose on_close_;
+    std::vector<Panel> panels_;
+    std::vector<QPushButton*> kept_;
+    bool running_ = false;
+    platform::LongRun long_run_;
+    // Held while a tool runs: the end of the program asks it to stop and waits for its end.
+    shell::BusyRuns::Run busy_run_;
+    std::vector<std::pair<QWidget*, bool>> held_enabled_; // the start controls a run turned off, with their state
+    QPointer<QWidget> opener_;
+};
 
 // A tool's one closing message ("" when nothing needs saying) and its icon.
 struct ToolMessage {

@@ -45,10 +45,10 @@ std::optional<update::SplitRange> splitrangetext(std::string_view text)
 int splitstartindex(const std::optional<std::string>& answer, int stock_count)
 {
     if (!answer)
-        return 2;
+        return kSplitFirstRecord;
     const std::optional<int> value = store::wholenumber16(*answer);
-    if (!value || *value > stock_count || *value < 2)
-        return 2;
+    if (!value || *value > stock_count || *value < kSplitFirstRecord)
+        return kSplitFirstRecord;
     return *value;
 }
 

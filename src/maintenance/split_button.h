@@ -26,12 +26,16 @@ inline constexpr std::string_view kSplitStartPrompt
 inline constexpr std::string_view kSplitRangeRefusedText = "取得する範囲は、開始と終了の秒数（1970年1月1日からの整数）"
                                                            "を「,」で区切り、開始を終了より前にして指定して下さい。";
 
+// The first master record of the split button's walk until the gesture names another (record 1 holds no stock).
+inline constexpr int kSplitFirstRecord = 2;
+
 // The typed period: two whole numbers of seconds separated by one ",", blanks around each allowed, the start
 // before the end; nothing for anything else.
 std::optional<update::SplitRange> splitrangetext(std::string_view text);
 
 // The gesture's answer as the first master record of the walk: a number up to `stock_count`, to the nearest whole
-// number (halves to the even neighbour), at least 2; 2 for anything else (no number, too large, Cancel).
+// number (halves to the even neighbour), at least kSplitFirstRecord; kSplitFirstRecord for anything else (no
+// number, too large, Cancel).
 int splitstartindex(const std::optional<std::string>& answer, int stock_count);
 
 // What the user chose: the month of `target`, or every split of `range`.
@@ -51,7 +55,7 @@ struct SplitButtonJob {
     platform::Http& http;
     std::filesystem::path inifile; // the quote service and the history sites
     const platform::Clock& clock;
-    int first = 2; // the first master record walked
+    int first = kSplitFirstRecord; // the first master record walked
 };
 
 // The history check, then the split download in the month mode, or in the range mode when a period was chosen

@@ -165,9 +165,9 @@ TEST(MarginPagesWindow, TheStatementButtonRunsTheDownloadAndReportsOnce)
     EXPECT_EQ(fs::exists(acc) ? testing_support::read_bytes(acc) : "<none>", acc_before);
 }
 
-// 分割情報: the gesture (right button, Ctrl and Alt) sets the first stock to KO; Yes with the default period and a
-// working history check run the range mode from KO on, and 株式分割.txt is rewritten with KO's split; other presses
-// ask nothing.
+// 分割情報: the gesture (right button, Ctrl and Alt) sets the first stock to KO, which the window opened again keeps;
+// Yes with the default period and a working history check run the range mode from KO on, and 株式分割.txt is rewritten
+// with KO's split; other presses ask nothing.
 TEST(MarginPagesWindow, TheSplitButtonWithItsGesture)
 {
     Window w;
@@ -207,7 +207,10 @@ TEST(MarginPagesWindow, TheSplitButtonWithItsGesture)
         press(Qt::RightButton, Qt::ControlModifier | Qt::AltModifier);
         ASSERT_EQ(w.s.prompter.prompts().size(), 1u);
         EXPECT_EQ(w.s.prompter.prompts()[0].text, maintenance::kSplitStartPrompt);
-
+    });
+    // The first stock named by the gesture outlives the window, which each opening builds afresh.
+    w.open([&](maintenance_Form& f) {
+        f.SSTab1->setCurrentIndex(1);
         w.s.prompter.answer(platform::Answer::Yes).type(std::string(maintenance::kSplitRangeDefault));
         f.bunkatsu_cmd->click();
         EXPECT_FALSE(w.s.prompter.answers_left());
