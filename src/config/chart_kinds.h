@@ -90,6 +90,15 @@ inline constexpr std::array<ChartKindRow, 27> kChartKinds { {
     { kind_spreaddata, "第二銘柄さやデータ(&4)... ", cmd_secondspreaddata, "第二銘柄さやデータ表示", {}, {} },
 } };
 
+// Whether a code is a kind of the table.
+constexpr bool ischartkind(int kind)
+{
+    for (const ChartKindRow& r : kChartKinds)
+        if (r.kind == kind)
+            return true;
+    return false;
+}
+
 // The row of a kind; nullptr for a code that is no kind.
 constexpr const ChartKindRow* chartkindrow(int kind)
 {
