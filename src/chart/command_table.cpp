@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "chart/kinds.h"
 #include "chart/reference.h"
@@ -22,8 +23,9 @@ using H = ChartHandler;
 constexpr int kLeftKey = config::kVkLeft;
 constexpr int kRightKey = config::kVkRight;
 
-// In the command list's order; the Index values are those of the chart window's menus.
-constexpr std::array<ChartCommand, 128> kTable { {
+// In the command list's order; the Index values are those of the chart window's menus. The kinds' codes come
+// between these and the rest, in the order of the kind table, each with its kind as the Index.
+constexpr ChartCommand kBeforeKinds[] {
     { config::cmd_codemenu, H::MeigaraSelect, config::stockmenuindex(config::cmd_codemenu) },
     { config::cmd_gyousyumenu, H::MeigaraSelect, config::stockmenuindex(config::cmd_gyousyumenu) },
     { config::cmd_syameimenu, H::MeigaraSelect, config::stockmenuindex(config::cmd_syameimenu) },
@@ -41,30 +43,10 @@ constexpr std::array<ChartCommand, 128> kTable { {
     { config::cmd_monthvolume, H::MonthlySubchart, 1 },
     { config::cmd_monthsinyou, H::MonthlySubchart, 2 },
     { config::cmd_monthcomplex, H::MonthlySubchart, 3 },
-    { config::cmd_volumechart, H::ChartKind, kind_volume },
-    { config::cmd_rcichart, H::ChartKind, kind_rci },
-    { config::cmd_kairichart, H::ChartKind, kind_kairi },
-    { config::cmd_rsichart, H::ChartKind, kind_rsi },
-    { config::cmd_stochasticschart, H::ChartKind, kind_stochastics },
-    { config::cmd_vrchart, H::ChartKind, kind_vr },
-    { config::cmd_kagichart, H::ChartKind, kind_kagi },
-    { config::cmd_ichimokuchart, H::ChartKind, kind_ichimoku },
-    { config::cmd_dowkairichart, H::ChartKind, kind_dowkairi },
-    { config::cmd_equivolumechart, H::ChartKind, kind_equivolume },
-    { config::cmd_reversewatchchart, H::ChartKind, kind_reversewatch },
-    { config::cmd_bollingerchart, H::ChartKind, kind_bollinger },
-    { config::cmd_parabolicchart, H::ChartKind, kind_parabolic },
-    { config::cmd_pointandfigurechart, H::ChartKind, kind_pointandfigure },
-    { config::cmd_correlationchart, H::ChartKind, kind_correlation },
-    { config::cmd_original1chart, H::ChartKind, kind_original1 },
-    { config::cmd_original2chart, H::ChartKind, kind_original2 },
-    { config::cmd_original3chart, H::ChartKind, kind_original3 },
-    { config::cmd_complexchart, H::ChartKind, kind_complex },
-    { config::cmd_intradaychart, H::ChartKind, kind_intraday },
-    { config::cmd_seconddailychart, H::SecondStockKind, kind_seconddaily },
-    { config::cmd_secondspreadchart, H::SecondStockKind, kind_spread },
-    { config::cmd_secondratiochart, H::SecondStockKind, kind_ratio },
-    { config::cmd_secondspreaddata, H::SecondStockKind, kind_spreaddata },
+};
+
+// The codes after the kinds' codes.
+constexpr ChartCommand kAfterKinds[] {
     { config::cmd_chart1full, H::ViewFull, 1 },
     { config::cmd_chart2full, H::ViewFull, 2 },
     { config::cmd_split50, H::ViewRatio, 1 },
@@ -152,7 +134,21 @@ constexpr std::array<ChartCommand, 128> kTable { {
     { config::cmd_spread, H::SecondStockView, 2 },
     { config::cmd_ratio, H::SecondStockView, 3 },
     { config::cmd_spreaddata, H::SecondStockView, 4 },
-} };
+};
+
+constexpr auto kTable = [] {
+    std::array<ChartCommand, std::size(kBeforeKinds) + config::kKindCommandCount + std::size(kAfterKinds)> all {};
+    std::size_t n = 0;
+    for (const ChartCommand& c : kBeforeKinds)
+        all[n++] = c;
+    for (const config::ChartKindRow& r : config::kChartKinds)
+        if (r.command != config::cmd_none)
+            all[n++] = { r.command, twostockkind(r.kind) ? H::SecondStockKind : H::ChartKind, r.kind };
+    for (const ChartCommand& c : kAfterKinds)
+        all[n++] = c;
+    return all;
+}();
+static_assert(kTable.size() == 128);
 
 constexpr HandlerItem item(ChartHandler handler, std::string_view control, bool indexed, MenuRole role = MenuRole::Runs)
 {

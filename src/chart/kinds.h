@@ -68,12 +68,7 @@ constexpr bool tablekind(int kind) { return kind == kind_pricedata || kind == ki
 // display puts the daily position on that stock's bar of the date when it lies later.
 constexpr bool otherstockkind(int kind) { return twostockkind(kind) || kind == kind_dowkairi; }
 
-// Kinds that the chart-kind menu (mnu_chart) has an item for.
-constexpr bool menukind(int kind)
-{
-    return (kind >= kind_pricedata && kind <= kind_correlation && kind % 10 == 0) || kind == kind_original1
-        || kind == kind_original2 || kind == kind_original3 || kind == kind_complex || kind == kind_intraday
-        || twostockkind(kind);
-}
+// Kinds that the chart-kind menu (mnu_chart) has an item for: every kind of the kind table.
+constexpr bool menukind(int kind) { return config::ischartkind(kind); }
 
 } // namespace chart

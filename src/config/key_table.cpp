@@ -3,14 +3,17 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
+#include "config/chart_kinds.h"
 #include "store/key_file.h"
 
 namespace config {
 
 namespace {
 
-constexpr std::array<KeyCommand, 129> kCommands { {
+// The command list's rows before the kinds' commands, which come in the order of the kind table.
+constexpr KeyCommand kBeforeKinds[] {
     { cmd_none, "（なし）" },
     { cmd_codemenu, "銘柄メニュー表示（証券コード）" },
     { cmd_gyousyumenu, "銘柄メニュー表示（業種）" },
@@ -29,31 +32,10 @@ constexpr std::array<KeyCommand, 129> kCommands { {
     { cmd_monthvolume, "月足チャート表示（出来高）" },
     { cmd_monthsinyou, "月足チャート表示（信用残）" },
     { cmd_monthcomplex, "月足複合チャート" },
-    { cmd_volumechart, "出来高チャート表示" },
-    { cmd_rcichart, "ＲＣＩチャート表示" },
-    { cmd_kairichart, "移動平均乖離チャート表示" },
-    { cmd_rsichart, "ＲＳＩチャート表示" },
-    { cmd_stochasticschart, "ストキャスティクスチャート表示" },
-    { cmd_vrchart, "ボリュームレシオチャート表示" },
-    { cmd_kagichart, "かぎ足チャート表示" },
-    { cmd_ichimokuchart, "一目均衡表チャート表示" },
-    // The chart compares with the Dow index, so its caption says so.
-    { cmd_dowkairichart, "ダウ移動平均乖離チャート表示" },
-    { cmd_equivolumechart, "出来高対応チャート表示" },
-    { cmd_reversewatchchart, "逆ウオッチチャート表示" },
-    { cmd_bollingerchart, "ボリンジャーバンドチャート表示" },
-    { cmd_parabolicchart, "パラボリックチャート表示" },
-    { cmd_pointandfigurechart, "ポイント＆フィギュア表示" },
-    { cmd_correlationchart, "変化率相関チャート表示" },
-    { cmd_original1chart, "オリジナルチャート表示" },
-    { cmd_original2chart, "オリジナルチャート２表示" },
-    { cmd_original3chart, "オリジナルチャート３表示" },
-    { cmd_complexchart, "複合チャート表示" },
-    { cmd_intradaychart, "日中足チャート表示" },
-    { cmd_seconddailychart, "第二銘柄日足チャート表示" },
-    { cmd_secondspreadchart, "第二銘柄さやチャート表示" },
-    { cmd_secondratiochart, "第二銘柄比率チャート表示" },
-    { cmd_secondspreaddata, "第二銘柄さやデータ表示" },
+};
+
+// The rows after the kinds' commands.
+constexpr KeyCommand kAfterKinds[] {
     { cmd_chart1full, "チャート１拡大" },
     { cmd_chart2full, "チャート２拡大" },
     { cmd_split50, "チャート１比率（５０％）" },
@@ -142,14 +124,29 @@ constexpr std::array<KeyCommand, 129> kCommands { {
     { cmd_spread, "さやチャート" },
     { cmd_ratio, "株価比率チャート" },
     { cmd_spreaddata, "さや株価データ" },
-} };
+};
+
+constexpr auto kCommands = [] {
+    std::array<KeyCommand, std::size(kBeforeKinds) + kKindCommandCount + std::size(kAfterKinds)> all {};
+    std::size_t n = 0;
+    for (const KeyCommand& c : kBeforeKinds)
+        all[n++] = c;
+    for (const ChartKindRow& r : kChartKinds)
+        if (r.command != cmd_none)
+            all[n++] = { r.command, r.command_caption };
+    for (const KeyCommand& c : kAfterKinds)
+        all[n++] = c;
+    return all;
+}();
+static_assert(kCommands.size() == 129, "（なし） and the 128 commands");
 
 struct DefaultBinding {
     std::string_view key;
     int code;
 };
 
-constexpr std::array<DefaultBinding, 32> kDefaults { {
+// The chart kinds' default keys are in the kind table.
+constexpr std::array<DefaultBinding, 12> kDefaults { {
     { "F1", cmd_help },
     { "F2", cmd_weekvolume },
     { "F3", cmd_monthvolume },
@@ -162,26 +159,6 @@ constexpr std::array<DefaultBinding, 32> kDefaults { {
     { "Shift+→", cmd_syncforward },
     { "Ctrl+F2", cmd_weeksinyou },
     { "Ctrl+F3", cmd_monthsinyou },
-    { "Ctrl+N", cmd_volumechart },
-    { "Ctrl+C", cmd_rcichart },
-    { "Ctrl+E", cmd_kairichart },
-    { "Ctrl+R", cmd_rsichart },
-    { "Ctrl+S", cmd_stochasticschart },
-    { "Ctrl+V", cmd_vrchart },
-    { "Ctrl+K", cmd_kagichart },
-    { "Ctrl+I", cmd_ichimokuchart },
-    { "Ctrl+J", cmd_dowkairichart },
-    { "Ctrl+A", cmd_equivolumechart },
-    { "Ctrl+G", cmd_reversewatchchart },
-    { "Ctrl+B", cmd_bollingerchart },
-    { "Ctrl+P", cmd_parabolicchart },
-    { "Ctrl+F", cmd_pointandfigurechart },
-    { "Ctrl+X", cmd_correlationchart },
-    { "Ctrl+O", cmd_original1chart },
-    { "Ctrl+Q", cmd_original2chart },
-    { "Ctrl+T", cmd_original3chart },
-    { "Ctrl+U", cmd_complexchart },
-    { "Ctrl+Y", cmd_intradaychart },
 } };
 
 // Key lists of earlier versions held the first 100 keys (through "Shift+Ctrl+Z") or the first 116 (through
@@ -302,6 +279,9 @@ int defaultcommand(std::string_view name)
     for (const DefaultBinding& binding : kDefaults)
         if (binding.key == name)
             return binding.code;
+    for (const ChartKindRow& r : kChartKinds)
+        if (!r.default_key.empty() && r.default_key == name)
+            return r.command;
     return cmd_none;
 }
 

@@ -32,16 +32,15 @@ constexpr OptionButton kMoveSteps[] { { 0, "１／２頁移動" }, { 1, "１頁�
 constexpr OptionButton kMoveTypes[] { { 0, "銘柄コード（ＮＹ，ＮＡ共通）" }, { 1, "銘柄コード（ＮＹ，ＮＡ分離）" },
     { 2, "社名（５０音順）" }, { 3, "自動（選択メニューモード）" } };
 constexpr OptionButton kSubCharts[] { { 1, "出来高" }, { 2, "信用残" } };
-// The second pane's first kind: a button per kind code. Kind 120 compares with the Dow index.
-constexpr OptionButton kChart2Kinds[] { { config::kind_pricedata, "株価データ" },
-    { config::kind_weekly, "週足チャート" }, { config::kind_monthly, "月足チャート" },
-    { config::kind_volume, "出来高チャート" }, { config::kind_rci, "ＲＣＩチャート" },
-    { config::kind_kairi, "移動平均乖離チャート" }, { config::kind_rsi, "ＲＳＩチャート" },
-    { config::kind_stochastics, "ストキャスティクス" }, { config::kind_vr, "ボリュームレシオ" },
-    { config::kind_kagi, "かぎ足チャート" }, { config::kind_ichimoku, "一目均衡表チャート" },
-    { config::kind_dowkairi, "ダウ平均乖離チャート" }, { config::kind_equivolume, "出来高対応チャート" },
-    { config::kind_reversewatch, "逆ウォッチチャート" }, { config::kind_bollinger, "ボリンジャーバンド" },
-    { config::kind_original1, "オリジナルチャート" } };
+// The second pane's first kind: a button per kind that the kind table gives a dialog caption.
+constexpr auto kChart2Kinds = [] {
+    std::array<OptionButton, config::kKindButtonCount> buttons {};
+    std::size_t n = 0;
+    for (const config::ChartKindRow& r : config::kChartKinds)
+        if (!r.dialog.empty())
+            buttons[n++] = { r.kind, r.dialog };
+    return buttons;
+}();
 constexpr OptionButton kSortDirections[] { { 0, "昇順" }, { 1, "降順" } };
 
 constexpr std::string_view kGapItems[] { "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14",

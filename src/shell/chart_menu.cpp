@@ -2,6 +2,7 @@
 #include "shell/chart_menu.h"
 
 #include <array>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "chart/composite_cycle.h"
 #include "chart/kinds.h"
 #include "chart/original_keys.h"
+#include "config/chart_kinds.h"
 #include "shell/stock_select_menu.h"
 #include "store/text_helpers.h"
 
@@ -18,52 +20,69 @@ namespace {
 
 using namespace chart;
 
-// The window's menus after 銘柄選択.
-constexpr MenuEntry kChartMenus[] = {
-    { 0, "mnu_chartselect", kNoIndex, "チャート２(&C)" },
-    { 1, "mnu_chart", kind_pricedata, "株価データ(&D)" },
-    { 2, "mnu_chartdata", 1, "日足(&D)" },
-    { 2, "mnu_chartdata", 2, "週足(&W)" },
-    { 2, "mnu_chartdata", 3, "月足(&M)" },
-    { 1, "mnu_chart", 15, "-" },
-    { 1, "mnu_chart", kind_weekly, "週足チャート(&W)" },
-    { 2, "mnu_wchartsubchart", 1, "出来高補助チャート(&N)" },
-    { 2, "mnu_wchartsubchart", 2, "信用残補助チャート(&T)" },
-    { 2, "mnu_wchartsubchart", 3, "週足複合チャート(&U)" },
-    { 1, "mnu_chart", kind_monthly, "月足チャート(&M)" },
-    { 2, "mnu_mchartsubchart", 1, "出来高補助チャート(&N)" },
-    { 2, "mnu_mchartsubchart", 2, "信用残補助チャート(&T)" },
-    { 2, "mnu_mchartsubchart", 3, "月足複合チャート(&U)" },
-    { 1, "mnu_chart", 35, "-" },
-    { 1, "mnu_chart", kind_volume, "出来高チャート(&N)" },
-    { 1, "mnu_chart", kind_rci, "ＲＣＩチャート(&C)" },
-    { 1, "mnu_chart", kind_kairi, "移動平均乖離チャート(&E)" },
-    { 1, "mnu_chart", kind_rsi, "ＲＳＩチャート(&R)" },
-    { 1, "mnu_chart", kind_stochastics, "ストキャスティクス(&S)" },
-    { 1, "mnu_chart", kind_vr, "ボリュームレシオ(&V)" },
-    { 1, "mnu_chart", kind_kagi, "かぎ足チャート(&K)" },
-    { 1, "mnu_chart", kind_ichimoku, "一目均衡表チャート(&I)" },
-    { 1, "mnu_chart", kind_dowkairi, "ダウ指数乖離チャート(&J)" },
-    { 1, "mnu_chart", kind_equivolume, "出来高対応チャート(&A)" },
-    { 1, "mnu_chart", kind_reversewatch, "逆ウォッチチャート(&G)" },
-    { 1, "mnu_chart", kind_bollinger, "ボリンジャーバンド(&B)" },
-    { 1, "mnu_chart", kind_parabolic, "パラボリック(&P)" },
-    { 1, "mnu_chart", kind_pointandfigure, "ポイント＆フィギュア(&F)" },
-    { 1, "mnu_chart", kind_correlation, "変化率相関チャート(&X)" },
-    { 1, "mnu_chart", 800, "-" },
-    { 1, "mnu_chart", kind_original1, "オリジナルチャート(&O)" },
-    { 1, "mnu_chart", kind_original2, "オリジナルチャート２(&Q)" },
-    { 1, "mnu_chart", kind_original3, "オリジナルチャート３(&T)" },
-    { 1, "mnu_chart", 835, "-" },
-    { 1, "mnu_chart", kind_complex, "複合チャート(&U)" },
-    { 1, "mnu_chart", 850, "-" },
-    { 1, "mnu_chart", kind_intraday, "日中足チャート(&Y)" },
-    { 1, "mnu_chart", 900, "-" },
-    { 1, "mnu_chart", kind_seconddaily, "第二銘柄日足チャート(&1)... " },
-    { 1, "mnu_chart", kind_spread, "第二銘柄さやチャート(&2)... " },
-    { 1, "mnu_chart", kind_ratio, "第二銘柄比率チャート(&3)... " },
-    { 1, "mnu_chart", kind_spreaddata, "第二銘柄さやデータ(&4)... " },
+// The chart-kind menu's separators, each before the kind that opens its group.
+struct KindSeparator {
+    int before;
+    int index;
+};
+constexpr KindSeparator kKindSeparators[] = {
+    { kind_weekly, 15 },
+    { kind_volume, 35 },
+    { kind_original1, 800 },
+    { kind_complex, 835 },
+    { kind_intraday, 850 },
+    { kind_seconddaily, 900 },
+};
 
+// The period kinds' sub-menus, each item under the kind whose item opens it.
+struct KindSubItem {
+    int parent;
+    MenuEntry entry;
+};
+constexpr KindSubItem kKindSubItems[] = {
+    { kind_pricedata, { 2, "mnu_chartdata", 1, "日足(&D)" } },
+    { kind_pricedata, { 2, "mnu_chartdata", 2, "週足(&W)" } },
+    { kind_pricedata, { 2, "mnu_chartdata", 3, "月足(&M)" } },
+    { kind_weekly, { 2, "mnu_wchartsubchart", 1, "出来高補助チャート(&N)" } },
+    { kind_weekly, { 2, "mnu_wchartsubchart", 2, "信用残補助チャート(&T)" } },
+    { kind_weekly, { 2, "mnu_wchartsubchart", 3, "週足複合チャート(&U)" } },
+    { kind_monthly, { 2, "mnu_mchartsubchart", 1, "出来高補助チャート(&N)" } },
+    { kind_monthly, { 2, "mnu_mchartsubchart", 2, "信用残補助チャート(&T)" } },
+    { kind_monthly, { 2, "mnu_mchartsubchart", 3, "月足複合チャート(&U)" } },
+};
+
+constexpr bool placedbykinds()
+{
+    for (const KindSeparator& s : kKindSeparators)
+        if (!config::ischartkind(s.before))
+            return false;
+    for (const KindSubItem& sub : kKindSubItems)
+        if (!config::ischartkind(sub.parent))
+            return false;
+    return true;
+}
+static_assert(placedbykinds(), "every separator and sub-menu item stands by a kind of the kind table");
+
+// チャート２: an item per kind, in the kind table's order.
+constexpr auto kKindMenu = [] {
+    std::array<MenuEntry, 1 + std::size(kKindSeparators) + config::kChartKinds.size() + std::size(kKindSubItems)>
+        menu {};
+    std::size_t n = 0;
+    menu[n++] = { 0, "mnu_chartselect", kNoIndex, "チャート２(&C)" };
+    for (const config::ChartKindRow& r : config::kChartKinds) {
+        for (const KindSeparator& s : kKindSeparators)
+            if (s.before == r.kind)
+                menu[n++] = { 1, "mnu_chart", s.index, "-" };
+        menu[n++] = { 1, "mnu_chart", r.kind, r.menu };
+        for (const KindSubItem& sub : kKindSubItems)
+            if (sub.parent == r.kind)
+                menu[n++] = sub.entry;
+    }
+    return menu;
+}();
+
+// The window's menus after チャート２.
+constexpr MenuEntry kChartMenus[] = {
     { 0, "mnu_secondchartselect", kNoIndex, "第二銘柄チャート選択(&S)", false },
     { 1, "mnu_secondchart", 1, "日足チャート２(&1)" },
     { 1, "mnu_secondchart", 2, "さやチャート(&2)" },
@@ -187,7 +206,8 @@ constexpr MenuEntry kChartMenus[] = {
     { 1, "mnu_other_3", kNoIndex, "-" },
     { 1, "mnu_help_select", kNoIndex, "ヘルプ(&H)" },
 };
-constexpr auto kChartMenu = joinmenus(stockselectmenu<StockMenuOf::Chart>(), std::to_array(kChartMenus));
+constexpr auto kChartMenu
+    = joinmenus(stockselectmenu<StockMenuOf::Chart>(), joinmenus(kKindMenu, std::to_array(kChartMenus)));
 
 // The composite item of a period, named after its current chart.
 void addcomposite(std::vector<MenuCaption>& out, std::string_view control, int index, const config::Settings& settings,
@@ -200,10 +220,9 @@ void addcomposite(std::vector<MenuCaption>& out, std::string_view control, int i
 // The accelerator suffix ("(&O)") of a chart kind's item, as its fixed caption spells it.
 std::string_view accelerator(int kind)
 {
-    for (const MenuEntry& e : kChartMenus)
-        if (e.control == "mnu_chart" && e.index == kind)
-            if (std::size_t at = e.caption.find("(&"); at != std::string_view::npos)
-                return e.caption.substr(at, 4);
+    if (const config::ChartKindRow* r = config::chartkindrow(kind))
+        if (std::size_t at = r->menu.find("(&"); at != std::string_view::npos)
+            return r->menu.substr(at, 4);
     return {};
 }
 

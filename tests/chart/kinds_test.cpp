@@ -1,8 +1,11 @@
 // The sets of chart kinds that the routines branch on: each kind's membership as a table.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "chart/chart2.h"
 #include "chart/kinds.h"
+#include "config/chart_kinds.h"
 
 namespace kinds_test {
 
@@ -56,6 +59,20 @@ TEST(ChartKinds, EveryViewStoresAMenuKind)
 {
     for (std::size_t n = 0; n < chart::kChart2Count; ++n)
         EXPECT_TRUE(chart::menukind(chart::chart2kind(static_cast<chart::Chart2>(n)))) << n;
+}
+
+// The reverse: each kind of the kind table (menu item, command, dialog button) has one row and a view that draws it.
+TEST(ChartKinds, EveryKindOfTheKindTableHasOneRowAndAView)
+{
+    std::set<int> kinds;
+    for (const config::ChartKindRow& r : config::kChartKinds) {
+        EXPECT_TRUE(kinds.insert(r.kind).second) << "twice: " << r.kind;
+        bool drawn = false;
+        for (std::size_t n = 0; n < chart::kChart2Count; ++n)
+            drawn = drawn || chart::chart2kind(static_cast<chart::Chart2>(n)) == r.kind;
+        EXPECT_TRUE(drawn) << r.kind;
+    }
+    EXPECT_EQ(kinds.size(), 27U);
 }
 
 } // namespace kinds_test
