@@ -23,6 +23,7 @@
 #include "maintenance/day_correction.h"
 #include "platform/date.h"
 #include "platform/failure_text.h"
+#include "platform/file_error.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
@@ -952,7 +953,7 @@ bool exportpricecsv(const PriceCsvJob& job, update::RunDisplay& display, std::st
                 // Each file whole, the folder flushed once at the end: a flush per file cost more than the export,
                 // and the files can be made again.
                 platform::write_file_atomically(path, bytes, 0644, platform::Flush::Later);
-            } catch (const std::exception&) {
+            } catch (const platform::FileError&) {
                 tellcsv(job.prompter,
                     "ファイルに書き込めないため出力を中止しました：" + path.string() + "\n" + progresstext(done, last));
                 unwritten = true;
