@@ -975,6 +975,7 @@ bool exportpricecsv(const PriceCsvJob& job, update::RunDisplay& display, std::st
         tellcsv(job.prompter, "株価ＣＳＶ出力を中止しました。\n" + progresstext(done, last));
         return false;
     } catch (const std::exception& e) {
+        // The export's trap: a file error or a fault of any step ends the run with how far it came.
         tellcsv(job.prompter, platform::failuretext(e) + "\n" + progresstext(done, last));
         return false;
     }
@@ -1047,7 +1048,8 @@ bool importpricecsv(const PriceImportContext& c, update::RunDisplay& display, st
         importreport(c, missing, run.notes(), left, "株価の一括修正を中止しました。\n" + howfar());
         return false;
     } catch (const std::exception& e) {
-        // A file that cannot be written (a full disk) or a journal that cannot be kept: nothing of the run stays.
+        // The import's trap, for a file that cannot be written (a full disk), a journal that cannot be kept or a fault
+        // of any step: nothing of the run stays.
         importreport(c, missing, run.notes(), left,
             "株価の一括修正を中止しました：" + platform::failuretext(e) + "\n" + howfar());
         return false;
@@ -1072,6 +1074,7 @@ bool reservegesture(const PriceImportContext& c, int button, int shift)
         pricefilereserve(c);
         return true;
     } catch (const std::exception& e) {
+        // The reserve tool's trap: a missing master, a file that cannot be grown or a fault ends the tool, said.
         tellcsv(c.prompter, platform::failuretext(e));
         return false;
     }
