@@ -109,6 +109,7 @@ void orderedwork(
                 try {
                     d.result.emplace(worker.work(i));
                 } catch (...) {
+                    // The thread's boundary: the calling thread rethrows it in the stock's turn, to the run's trap.
                     d.fault = std::current_exception();
                 }
                 d.ready = true;

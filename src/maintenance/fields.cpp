@@ -2,10 +2,12 @@
 #include "maintenance/fields.h"
 
 #include <cmath>
-#include <exception>
+#include <filesystem>
+#include <stdexcept>
 
 #include "platform/currency.h"
 #include "platform/date.h"
+#include "platform/file_error.h"
 #include "platform/text.h"
 #include "store/date_lookups.h"
 #include "store/industries.h"
@@ -17,14 +19,20 @@ namespace maintenance {
 
 namespace {
 
-// A field handler's contract is that any run-time failure inside it ends in the silent emptying of its fields:
-// the one place where the fields catch whatever a look-up or a load throws. False when `step` failed.
+// A field handler's contract is that a failure of the files it reads ends in the silent emptying of its fields: the
+// one place where the fields catch what the load documents (a price or margin file that cannot be read, a record
+// that is not a stock's, price files without a day). A fault of the program (an index out of range, a failed
+// allocation) is no such failure and goes on to the window's trap. False when `step` failed.
 template <typename Step> bool completed(Step&& step)
 {
     try {
         step();
         return true;
-    } catch (const std::exception&) {
+    } catch (const platform::FileError&) {
+        return false;
+    } catch (const std::filesystem::filesystem_error&) {
+        return false;
+    } catch (const std::invalid_argument&) {
         return false;
     }
 }

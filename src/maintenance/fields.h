@@ -1,6 +1,7 @@
 // The maintenance windows' input fields as logic: the code field with its keywords, the date field with the stored
 // values of the day, the correction boxes and the stock-information code field. Each handler reads and writes a
-// value of texts and list positions that the window shows; a failure empties the fields silently.
+// value of texts and list positions that the window shows; a price file that cannot be read empties the fields
+// silently.
 #pragma once
 
 #include <array>

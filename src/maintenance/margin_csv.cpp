@@ -332,6 +332,7 @@ int creditcsvout(const store::Database& db, const store::StoreOptions& options, 
             platform::Icon::Information);
         return written;
     } catch (const std::exception& e) {
+        // The export's trap, also for a fault that a worker handed over: the files before it stay whole.
         marginCsvSay(prompter,
             "信用ＣＳＶファイルを書き出せないため、出力を中止しました（" + std::to_string(written)
                 + "銘柄を出力済み）。\r\n" + platform::failuretext(e),

@@ -168,6 +168,7 @@ MarginUpdateOutcome applymarginupdate(store::Database& db, const store::StoreOpt
         }
         tx.commit();
     } catch (const std::exception& e) {
+        // The update's trap: whatever ends the writing, a fault included, takes the files and the header back.
         db.sys_header = header_before;
         db.margin_file_found = found_before;
         marginupdatefailure(prompter,

@@ -23,6 +23,7 @@
 #include "maintenance/day_correction.h"
 #include "platform/date.h"
 #include "platform/failure_text.h"
+#include "platform/file_error.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/mouse_buttons.h"
@@ -952,7 +953,7 @@ bool exportpricecsv(const PriceCsvJob& job, update::RunDisplay& display, std::st
                 // Each file whole, the folder flushed once at the end: a flush per file cost more than the export,
                 // and the files can be made again.
                 platform::write_file_atomically(path, bytes, 0644, platform::Flush::Later);
-            } catch (const std::exception&) {
+            } catch (const platform::FileError&) {
                 tellcsv(job.prompter,
                     "ファイルに書き込めないため出力を中止しました：" + path.string() + "\n" + progresstext(done, last));
                 unwritten = true;
@@ -974,6 +975,7 @@ bool exportpricecsv(const PriceCsvJob& job, update::RunDisplay& display, std::st
         tellcsv(job.prompter, "株価ＣＳＶ出力を中止しました。\n" + progresstext(done, last));
         return false;
     } catch (const std::exception& e) {
+        // The export's trap: a file error or a fault of any step ends the run with how far it came.
         tellcsv(job.prompter, platform::failuretext(e) + "\n" + progresstext(done, last));
         return false;
     }
@@ -1046,7 +1048,8 @@ bool importpricecsv(const PriceImportContext& c, update::RunDisplay& display, st
         importreport(c, missing, run.notes(), left, "株価の一括修正を中止しました。\n" + howfar());
         return false;
     } catch (const std::exception& e) {
-        // A file that cannot be written (a full disk) or a journal that cannot be kept: nothing of the run stays.
+        // The import's trap, for a file that cannot be written (a full disk), a journal that cannot be kept or a fault
+        // of any step: nothing of the run stays.
         importreport(c, missing, run.notes(), left,
             "株価の一括修正を中止しました：" + platform::failuretext(e) + "\n" + howfar());
         return false;
@@ -1071,6 +1074,7 @@ bool reservegesture(const PriceImportContext& c, int button, int shift)
         pricefilereserve(c);
         return true;
     } catch (const std::exception& e) {
+        // The reserve tool's trap: a missing master, a file that cannot be grown or a fault ends the tool, said.
         tellcsv(c.prompter, platform::failuretext(e));
         return false;
     }

@@ -205,7 +205,7 @@ bool runcorrection(platform::Prompter& prompter, std::string_view task, const st
     } catch (const BuildRefused& e) {
         said = e.what();
     } catch (const std::exception& e) {
-        // Every file went back with its transaction.
+        // The correction's trap, for a file error or a fault alike: every file went back with its transaction.
         said = std::string(task) + "を中止しました。ファイルは変更していません。\r\n" + platform::failuretext(e);
         icon = platform::Icon::Critical;
     }

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/failure_text.h"
+#include "platform/file_error.h"
 #include "platform/prompter.h"
 #include "shell/ramdisk.h"
 #include "shell/startup.h"
@@ -82,23 +84,32 @@ RamdiskStep closeramdisk(const IniServices& s, const IniVisit& visit)
         return step;
     const shell::RamdiskRanges ranges = shell::ramdiskranges(s.db.sys_header, s.registry_values.DaytimeFilecount);
     bool restoring = step == RamdiskStep::Restore || step == RamdiskStep::RestoreThenCopy;
+    const auto tell = [&](const std::exception& e, const std::vector<std::string>& left) {
+        std::string text = restoring ? "ＲＡＭディスクのファイルをハードディスクに戻せませんでした。\r\n"
+                                     : "ＲＡＭディスクにファイルをコピーできませんでした。\r\n";
+        if (!left.empty()) {
+            text += "ＲＡＭディスクに残ったファイル：";
+            for (const std::string& name : left)
+                text += "\r\n" + name;
+            text += "\r\n";
+        }
+        text += platform::failuretext(e);
+        s.prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+    };
+    // What the two copies document: the restore's CopyBackFailed, the copy's file errors. A fault goes on to the
+    // window's trap.
     try {
         if (restoring)
             shell::ramdiskrestore(bus, visit.ramdisk_dir_at_load, ranges, s.shell, s.db);
         restoring = false;
         if (step == RamdiskStep::Copy || step == RamdiskStep::RestoreThenCopy)
             shell::ramdiskcopy(bus, ranges, s.shell);
-    } catch (const std::exception& e) {
-        std::string text = restoring ? "ＲＡＭディスクのファイルをハードディスクに戻せませんでした。\r\n"
-                                     : "ＲＡＭディスクにファイルをコピーできませんでした。\r\n";
-        if (const auto* failed = dynamic_cast<const shell::CopyBackFailed*>(&e)) {
-            text += "ＲＡＭディスクに残ったファイル：";
-            for (const std::string& name : failed->files)
-                text += "\r\n" + name;
-            text += "\r\n";
-        }
-        text += platform::failuretext(e);
-        s.prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+    } catch (const shell::CopyBackFailed& e) {
+        tell(e, e.files);
+    } catch (const platform::FileError& e) {
+        tell(e, {});
+    } catch (const std::filesystem::filesystem_error& e) {
+        tell(e, {});
     }
     return step;
 }

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "maintenance/fields.h"
 #include "maintenance/maintenance_folder.h"
+#include "store/layouts.h"
 #include "store/lookups.h"
 #include "store/series.h"
 #include "store/text_helpers.h"
@@ -217,6 +221,49 @@ TEST(MaintenanceFields, TheDateFieldShowsTheStoredDayOrEmpties)
             EXPECT_EQ(m.style.icon, platform::Icon::Exclamation);
         }
         EXPECT_EQ(w.state.correction_day, c.day);
+    }
+}
+
+// A price file that cannot be read (a link to /proc/self/mem, which refuses every read, even root's) is a failure the
+// code field empties itself for; a fault of the program inside a look-up (here a message box that throws a logic
+// error) is not swallowed into empty fields but goes on to the window's trap.
+TEST(MaintenanceFields, AnUnreadablePriceFileEmptiesTheFieldsAndAFaultGoesOn)
+{
+    {
+        Fields w;
+        const store::SysHeader& h = w.f.db.sys_header;
+        ASSERT_LE(h.first_price_file, h.last_price_file);
+        for (int n = h.first_price_file; n <= h.last_price_file; ++n) {
+            const std::filesystem::path file = w.f.options.random_dir / store::pricefilename(n);
+            ASSERT_TRUE(std::filesystem::remove(file));
+            std::filesystem::create_symlink("/proc/self/mem", file);
+        }
+        w.dirty();
+        w.code("ibm");
+        EXPECT_EQ(w.t.Text1, "");
+        EXPECT_EQ(w.t.Label3_0, "");
+        EXPECT_EQ(w.t.Label3_1, "");
+        EXPECT_EQ(w.t.Text2, "");
+        EXPECT_EQ(w.t.kabudata1, kEmptyRow);
+        EXPECT_EQ(w.t.kabudata2, kEmptyRow);
+        EXPECT_EQ(w.prompter.texts(), std::vector<std::string> {});
+    }
+    {
+        struct FaultyPrompter final : platform::Prompter {
+            platform::Answer message(std::string_view, std::string_view, platform::MessageStyle) override
+            {
+                throw std::logic_error("a fault in the message box");
+            }
+            std::optional<std::string> input(std::string_view, std::string_view, std::string_view) override
+            {
+                return std::nullopt;
+            }
+        } faulty;
+        Fields w;
+        w.code("IBM");
+        w.t.Text2 = "2020/01/11";
+        const maintenance::FieldContext context { w.f.db, w.f.options, faulty, w.clock };
+        EXPECT_THROW(maintenance::Text2_LostFocus(context, w.t, w.state), std::logic_error);
     }
 }
 
