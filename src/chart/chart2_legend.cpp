@@ -281,16 +281,12 @@ void weeklyormonthly(Lines& out, const Chart2LegendInput& in, bool weekly)
     }
 }
 
-void kindlines(Lines& out, const Chart2LegendInput& in)
+// The daily indicators of periods, in layout A: one line per period.
+bool periodkindlines(Lines& out, const Chart2LegendInput& in)
 {
     const auto& d = in.settings.chartdisplay;
-    const auto& c = in.settings.chartcommoncolor;
     const WindowState& w = in.window;
     switch (in.chart_kind) {
-    case kind_weekly:
-    case kind_monthly:
-        weeklyormonthly(out, in, in.chart_kind == kind_weekly);
-        break;
     case kind_volume:
         averages(out, 1,
             { { d.dekidakaidou1_check, d.dekidakaidou1_number, w.volume_ma1_value, d.dekidakaidou1_color,
@@ -325,14 +321,6 @@ void kindlines(Lines& out, const Chart2LegendInput& in)
             { { d.dekidakavr1_check, d.dekidakavr1_number, w.vr1_value, d.dekidakavr1_color, "日ＶＲ" },
                 { d.dekidakavr2_check, d.dekidakavr2_number, w.vr2_value, d.dekidakavr2_color, "日ＶＲ" } });
         break;
-    case kind_kagi: {
-        const bool on = d.key_check == 1;
-        out.set(1,
-            on ? legendperiod(d.key_teiritu) + "％かぎ足　転換数" + "（" + legendvalue(w.kagi_value) + kClose
-               : std::string(),
-            on, d.key_color);
-        break;
-    }
     case kind_ichimoku:
         averages(out, 1,
             { { d.ichimoku_check, d.ichimokukijyun_number, w.ichimoku_kijun_value, d.ichimokukijyun_color,
@@ -353,6 +341,27 @@ void kindlines(Lines& out, const Chart2LegendInput& in)
                 { d.kairi2_check, d.kairi2_number, w.index_kairi2_value, d.kairi2_color,
                     "日ダウ移動平均からの乖離率" } });
         break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// The kinds of a line or two of their own values.
+bool valuekindlines(Lines& out, const Chart2LegendInput& in)
+{
+    const auto& d = in.settings.chartdisplay;
+    const auto& c = in.settings.chartcommoncolor;
+    const WindowState& w = in.window;
+    switch (in.chart_kind) {
+    case kind_kagi: {
+        const bool on = d.key_check == 1;
+        out.set(1,
+            on ? legendperiod(d.key_teiritu) + "％かぎ足　転換数" + "（" + legendvalue(w.kagi_value) + kClose
+               : std::string(),
+            on, d.key_color);
+        break;
+    }
     case kind_equivolume:
         out.set(1, std::string(" 出来高比率　（") + storedvalue(w.volume_price_value) + kClose, true, c.chartup_color);
         break;
@@ -365,9 +374,6 @@ void kindlines(Lines& out, const Chart2LegendInput& in)
             true, d.reverse_color);
         break;
     }
-    case kind_bollinger:
-        bollinger(out, in.settings, w);
-        break;
     case kind_parabolic:
         out.set(1, " ＳＡＲＢ（" + legendvalue(w.sar_buy_value) + kClose + "    ", true, c.chartup_color);
         out.set(2, " ＳＡＲＳ（" + legendvalue(w.sar_sell_value) + kClose + "    ", true, c.chartdown_color);
@@ -389,14 +395,18 @@ void kindlines(Lines& out, const Chart2LegendInput& in)
             true, d.correlation_color);
         out.set(2, " γ値（相関係数）：" + legendvalue(w.correlation_gamma) + "    ", true, d.correlationplot_color);
         break;
-    case kind_original1:
-    case kind_original2:
-    case kind_original3:
-        originalitems(out, d, w, *originalkeysof(in.chart_kind));
-        break;
-    case kind_complex:
-        compositeitems(out, d, w, CompositePeriod::daily);
-        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// The kinds of the second stock, the spread and the ratio.
+bool pairkindlines(Lines& out, const Chart2LegendInput& in)
+{
+    const auto& d = in.settings.chartdisplay;
+    const WindowState& w = in.window;
+    switch (in.chart_kind) {
     case kind_seconddaily:
         averages(out, 1,
             { { d.dayidou1_check, d.dayidou1_number, w.second_ma1_value, d.dayidou1_color, "日移動平均" },
@@ -417,8 +427,44 @@ void kindlines(Lines& out, const Chart2LegendInput& in)
         ratio(out, in);
         break;
     default:
-        break;
+        return false;
     }
+    return true;
+}
+
+// The weekly and monthly charts, the Bollinger bands and the composite and user-formula charts.
+bool itemkindlines(Lines& out, const Chart2LegendInput& in)
+{
+    const auto& d = in.settings.chartdisplay;
+    const WindowState& w = in.window;
+    switch (in.chart_kind) {
+    case kind_weekly:
+    case kind_monthly:
+        weeklyormonthly(out, in, in.chart_kind == kind_weekly);
+        break;
+    case kind_bollinger:
+        bollinger(out, in.settings, w);
+        break;
+    case kind_original1:
+    case kind_original2:
+    case kind_original3:
+        originalitems(out, d, w, *originalkeysof(in.chart_kind));
+        break;
+    case kind_complex:
+        compositeitems(out, d, w, CompositePeriod::daily);
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// One group of kinds fills the lines of the chart's kind; any other kind has no lines.
+void kindlines(Lines& out, const Chart2LegendInput& in)
+{
+    for (const auto group : { periodkindlines, valuekindlines, pairkindlines, itemkindlines })
+        if (group(out, in))
+            return;
 }
 
 } // namespace

@@ -141,6 +141,189 @@ std::string marginhistorysite(const fs::path& inifile)
     return config::downloadsite(inifile, config::kMarginHistorySiteKey);
 }
 
+namespace {
+
+// What the steps of a run share: the job, the pages' end date and last page, and the week dates collected.
+struct WeekRun {
+    const MarginHistoryJob& job;
+    update::RunDisplay& display;
+    double today = 0;
+    int last_page = 0;
+    platform::HttpOptions options;
+    std::vector<double> dates; // in the order the index's pages give them
+    std::set<double> collected;
+};
+
+void removeweeks(const WeekRun& run)
+{
+    std::error_code ignored;
+    for (double date : run.dates)
+        fs::remove(weekfile(run.job.program_dir, date), ignored);
+}
+
+// The week dates from the index's pages, each with a week file holding its date. False when a page did not arrive
+// (the report says why).
+bool collectweekdates(WeekRun& run, MarginHistoryReport& report)
+{
+    const MarginHistoryJob& job = run.job;
+    fs::create_directories(job.program_dir / kMarginHistoryWorkFolder);
+    const std::string index(config::kDowCode);
+    update::RunDisplay& display = run.display;
+    const std::function<void()> indexyield = [&display, &index] { display.line(index, 0); };
+    for (int k = 0; k <= run.last_page; ++k) {
+        indexyield();
+        const update::PageFetch page
+            = update::pagefetch(job.http, marginhistoryurl(job.site, index, run.today, k), run.options, indexyield);
+        if (!page.ok) {
+            report.dates_failed = true;
+            report.dates_failure = page.reason;
+            return false;
+        }
+        bool repeated = false;
+        for (const MarginHistoryRow& row : marginhistoryrows(store::euctosjislong(page.body))) {
+            if (!run.collected.insert(row.date).second) {
+                repeated = true;
+                break;
+            }
+            run.dates.push_back(row.date);
+            platform::write_file_atomically(weekfile(job.program_dir, row.date),
+                platform::formatdate8(row.date) + "\r\n", 0644, platform::Flush::Later);
+        }
+        if (repeated)
+            break;
+    }
+    return true;
+}
+
+// One stock's pages, its lines appended to the week files of the collected dates. True when a page arrived.
+bool appendstockweeks(
+    const WeekRun& run, const std::string& code, const store::StockRec& stock, int percent, MarginHistoryReport& report)
+{
+    const MarginHistoryJob& job = run.job;
+    // A "," in the code or the name would move the balances into other fields of the week's line.
+    const std::string line_code = store::removechar(code, ",");
+    const std::string name = store::removechar(store::firstword(stock.name), ",");
+    update::RunDisplay& display = run.display;
+    const std::function<void()> yield = [&display, &code, percent] { display.line(code, percent); };
+    std::set<double> taken;
+    bool arrived = false;
+    for (int k = 0; k <= run.last_page; ++k) {
+        yield();
+        const update::PageFetch page
+            = update::pagefetch(job.http, marginhistoryurl(job.site, code, run.today, k), run.options, yield);
+        if (!page.ok) {
+            if (k == 0)
+                report.failed.push_back(code + "：" + page.reason);
+            break;
+        }
+        arrived = true;
+        int took = 0;
+        bool repeated = false;
+        for (const MarginHistoryRow& row : marginhistoryrows(store::euctosjislong(page.body))) {
+            if (!taken.insert(row.date).second) {
+                repeated = true;
+                break;
+            }
+            ++took;
+            if (!run.collected.contains(row.date))
+                continue;
+            platform::append_text_lines(weekfile(job.program_dir, row.date),
+                { line_code + "," + name + "," + marginthousands(row.sell) + "," + marginthousands(row.buy) });
+            ++report.rows;
+        }
+        if (repeated || taken.empty() || (k == 1 && took == 0))
+            break;
+    }
+    return arrived;
+}
+
+// Each margin stock's weeks. False when the host is taken as down.
+bool collectstockweeks(const WeekRun& run, MarginHistoryReport& report)
+{
+    const store::Database& db = run.job.db;
+    const int count = std::min(db.stock_count, static_cast<int>(db.stock_table.size()) - 1);
+    int failed_in_a_row = 0;
+    for (int i = 2; i <= count; ++i) {
+        const store::StockRec& stock = db.stock_table[static_cast<std::size_t>(i)];
+        const std::string code = store::removeblanks(stock.code);
+        const int percent = static_cast<int>(static_cast<long long>(i) * 100 / count);
+        run.display.line(code, percent);
+        if (!(stock.kind == 4 || stock.kind == 5) || update::isnikkeicode(stock.code))
+            continue;
+        ++report.stocks;
+        const bool arrived = appendstockweeks(run, code, stock, percent, report);
+        failed_in_a_row = arrived ? 0 : failed_in_a_row + 1;
+        if (failed_in_a_row >= kMarginHistoryHostDownAfter) {
+            report.host_down = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every week applied, the last collected first. `applied` counts the weeks done so far (a stop leaves it as it
+// stands); `refused` gets the dates' positions of report.not_applied's weeks. Throws update::RunStopped on a stop.
+void applyweeks(
+    const WeekRun& run, MarginHistoryReport& report, std::size_t& applied, std::vector<std::size_t>& refused)
+{
+    const MarginHistoryJob& job = run.job;
+    const std::vector<double>& dates = run.dates;
+    if (job.applying)
+        job.applying(true);
+    std::set<std::string> missing;
+    for (std::size_t n = dates.size(); n-- > 0;) {
+        const double date = dates[n];
+        run.display.line(platform::formatdate(date), static_cast<int>((dates.size() - n) * 100 / dates.size()));
+        MarginHistoryPrompter quiet;
+        const MarginUpdateOutcome outcome
+            = applymarginupdate(job.db, job.options, quiet, run.display, weekfile(job.program_dir, date), 7);
+        if (outcome.end == MarginUpdateEnd::Stopped)
+            throw update::RunStopped {};
+        if (outcome.end == MarginUpdateEnd::Updated) {
+            ++report.applied;
+            for (const std::string& code : outcome.missing)
+                if (missing.insert(code).second)
+                    report.missing.push_back(code);
+        } else {
+            std::string why;
+            for (const std::string& text : quiet.said)
+                why += (why.empty() ? "" : " ") + text;
+            report.not_applied.push_back(platform::formatdate(date) + "：" + why);
+            refused.push_back(n);
+        }
+        applied = dates.size() - n;
+    }
+    if (job.applying)
+        job.applying(false);
+}
+
+// The week files go to the archive, those a stop left unapplied are removed.
+void archiveweeks(
+    const WeekRun& run, MarginHistoryReport& report, std::size_t applied, const std::vector<std::size_t>& refused)
+{
+    const std::vector<double>& dates = run.dates;
+    const fs::path archive = run.job.options.system_dir / "credit" / "data";
+    fs::create_directories(archive);
+    std::error_code ignored;
+    for (std::size_t n = 0; n < dates.size(); ++n) {
+        const fs::path week = weekfile(run.job.program_dir, dates[n]);
+        if (report.stopped && n + applied < dates.size()) {
+            fs::remove(week, ignored);
+            continue;
+        }
+        if (!fs::exists(week))
+            continue;
+        const std::string name = "X" + platform::formatdate8(dates[n]) + ".txt";
+        archiveweek(week, archive / name);
+        // A refused week lies in the archive beside the applied ones: the message names its file.
+        const auto at = std::find(refused.begin(), refused.end(), n);
+        if (at != refused.end())
+            report.not_applied[static_cast<std::size_t>(at - refused.begin())] += "（" + name + "に保存しました）";
+    }
+}
+
+} // namespace
+
 MarginHistoryReport marginhistoryrun(const MarginHistoryJob& job, update::RunDisplay& display)
 {
     MarginHistoryReport report;
@@ -155,156 +338,32 @@ MarginHistoryReport marginhistoryrun(const MarginHistoryJob& job, update::RunDis
     }
     const double today = platform::dateonly(job.clock.now_local());
     const int last_page = platform::dateparts(today).year - kMarginHistoryFirstYear + 5;
-    const platform::HttpOptions options { kMarginHistoryTimeoutSeconds, kMarginHistoryCapBytes };
-    std::vector<double> dates;
-    std::set<double> collected;
-    const auto removeweeks = [&] {
-        for (double date : dates)
-            fs::remove(weekfile(job.program_dir, date), ignored);
-    };
+    WeekRun run { job, display, today, last_page, { kMarginHistoryTimeoutSeconds, kMarginHistoryCapBytes }, {}, {} };
     std::size_t applied = 0;
     std::vector<std::size_t> refused; // the dates' positions of report.not_applied's weeks
     try {
-        // The week dates from the index's pages.
-        fs::create_directories(work);
-        const std::string index(config::kDowCode);
-        const std::function<void()> indexyield = [&display, &index] { display.line(index, 0); };
-        for (int k = 0; k <= last_page; ++k) {
-            indexyield();
-            const update::PageFetch page
-                = update::pagefetch(job.http, marginhistoryurl(job.site, index, today, k), options, indexyield);
-            if (!page.ok) {
-                report.dates_failed = true;
-                report.dates_failure = page.reason;
-                removeweeks();
-                return report;
-            }
-            bool repeated = false;
-            for (const MarginHistoryRow& row : marginhistoryrows(store::euctosjislong(page.body))) {
-                if (!collected.insert(row.date).second) {
-                    repeated = true;
-                    break;
-                }
-                dates.push_back(row.date);
-                platform::write_file_atomically(weekfile(job.program_dir, row.date),
-                    platform::formatdate8(row.date) + "\r\n", 0644, platform::Flush::Later);
-            }
-            if (repeated)
-                break;
-        }
-        report.dates = static_cast<int>(dates.size());
-        if (dates.empty())
+        if (!collectweekdates(run, report)) {
+            removeweeks(run);
             return report;
-
-        // Each margin stock's weeks, appended to the week files of the collected dates.
-        const store::Database& db = job.db;
-        const int count = std::min(db.stock_count, static_cast<int>(db.stock_table.size()) - 1);
-        int failed_in_a_row = 0;
-        for (int i = 2; i <= count; ++i) {
-            const store::StockRec& stock = db.stock_table[static_cast<std::size_t>(i)];
-            const std::string code = store::removeblanks(stock.code);
-            const int percent = static_cast<int>(static_cast<long long>(i) * 100 / count);
-            display.line(code, percent);
-            if (!(stock.kind == 4 || stock.kind == 5) || update::isnikkeicode(stock.code))
-                continue;
-            ++report.stocks;
-            // A "," in the code or the name would move the balances into other fields of the week's line.
-            const std::string line_code = store::removechar(code, ",");
-            const std::string name = store::removechar(store::firstword(stock.name), ",");
-            const std::function<void()> yield = [&display, &code, percent] { display.line(code, percent); };
-            std::set<double> taken;
-            bool arrived = false;
-            for (int k = 0; k <= last_page; ++k) {
-                yield();
-                const update::PageFetch page
-                    = update::pagefetch(job.http, marginhistoryurl(job.site, code, today, k), options, yield);
-                if (!page.ok) {
-                    if (k == 0)
-                        report.failed.push_back(code + "：" + page.reason);
-                    break;
-                }
-                arrived = true;
-                int took = 0;
-                bool repeated = false;
-                for (const MarginHistoryRow& row : marginhistoryrows(store::euctosjislong(page.body))) {
-                    if (!taken.insert(row.date).second) {
-                        repeated = true;
-                        break;
-                    }
-                    ++took;
-                    if (!collected.contains(row.date))
-                        continue;
-                    platform::append_text_lines(weekfile(job.program_dir, row.date),
-                        { line_code + "," + name + "," + marginthousands(row.sell) + "," + marginthousands(row.buy) });
-                    ++report.rows;
-                }
-                if (repeated || taken.empty() || (k == 1 && took == 0))
-                    break;
-            }
-            failed_in_a_row = arrived ? 0 : failed_in_a_row + 1;
-            if (failed_in_a_row >= kMarginHistoryHostDownAfter) {
-                report.host_down = true;
-                removeweeks();
-                return report;
-            }
         }
-
-        // Every week applied, the last collected first.
-        if (job.applying)
-            job.applying(true);
-        std::set<std::string> missing;
-        for (std::size_t n = dates.size(); n-- > 0;) {
-            const double date = dates[n];
-            display.line(platform::formatdate(date), static_cast<int>((dates.size() - n) * 100 / dates.size()));
-            MarginHistoryPrompter quiet;
-            const MarginUpdateOutcome outcome
-                = applymarginupdate(job.db, job.options, quiet, display, weekfile(job.program_dir, date), 7);
-            if (outcome.end == MarginUpdateEnd::Stopped)
-                throw update::RunStopped {};
-            if (outcome.end == MarginUpdateEnd::Updated) {
-                ++report.applied;
-                for (const std::string& code : outcome.missing)
-                    if (missing.insert(code).second)
-                        report.missing.push_back(code);
-            } else {
-                std::string why;
-                for (const std::string& text : quiet.said)
-                    why += (why.empty() ? "" : " ") + text;
-                report.not_applied.push_back(platform::formatdate(date) + "：" + why);
-                refused.push_back(n);
-            }
-            applied = dates.size() - n;
+        report.dates = static_cast<int>(run.dates.size());
+        if (run.dates.empty())
+            return report;
+        if (!collectstockweeks(run, report)) {
+            removeweeks(run);
+            return report;
         }
-        if (job.applying)
-            job.applying(false);
+        applyweeks(run, report, applied, refused);
     } catch (const update::RunStopped&) {
         report.stopped = true;
         if (job.applying)
             job.applying(false);
         if (applied == 0) {
-            removeweeks();
+            removeweeks(run);
             return report;
         }
     }
-
-    // The week files go to the archive, those a stop left unapplied are removed.
-    const fs::path archive = job.options.system_dir / "credit" / "data";
-    fs::create_directories(archive);
-    for (std::size_t n = 0; n < dates.size(); ++n) {
-        const fs::path week = weekfile(job.program_dir, dates[n]);
-        if (report.stopped && n + applied < dates.size()) {
-            fs::remove(week, ignored);
-            continue;
-        }
-        if (!fs::exists(week))
-            continue;
-        const std::string name = "X" + platform::formatdate8(dates[n]) + ".txt";
-        archiveweek(week, archive / name);
-        // A refused week lies in the archive beside the applied ones: the message names its file.
-        const auto at = std::find(refused.begin(), refused.end(), n);
-        if (at != refused.end())
-            report.not_applied[static_cast<std::size_t>(at - refused.begin())] += "（" + name + "に保存しました）";
-    }
+    archiveweeks(run, report, applied, refused);
     return report;
 }
 

@@ -590,33 +590,45 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
     return indexmergebytes(db, IndexMergeFiles(db, options), lines, file, how);
 }
 
-IndexMergeResult indexmergebytes(const store::Database& db, IndexMergeFiles files, const std::vector<SourceLine>& lines,
-    const fs::path& file, const IndexMerge& how)
-{
-    IndexMergeFiles::Parts& p = *files.parts_;
-    std::string& old = p.old;
-    constexpr std::size_t kLength = store::kIndexRecordLength;
-    const std::size_t old_count = old.size() / kLength;
-    const auto oldrecord = [&old](std::size_t r) { return std::string_view(old).substr((r - 1) * kLength, kLength); };
-    IndexMergeResult result;
-    result.added_header = std::move(p.added_header);
-    result.added_table = std::move(p.added_table);
-    std::vector<store::DelAddRec>& added = p.added;
-    std::vector<std::string>& added_codes = p.added_codes;
-    std::vector<MergedEntry>& entries = p.entries;
-    CodeTable& entry_of = p.entry_of;
-    bool removed = false;
-    platform::Record record(kLength);
+namespace {
+
+// A line's code as compared and its texts for the index.
+struct LineTexts {
     std::string code;
-    // Each line's code as compared and its texts for the index, taken in line order: the entries reach their lines
-    // in the index's order, and would otherwise fetch each line's fields from wherever they lie.
-    struct LineTexts {
-        std::string code;
-        std::string_view name;
-        std::string_view reading;
-    };
-    std::vector<LineTexts> texts(lines.size());
-    std::vector<std::string> blank_free_names(how.remove_name_blanks ? lines.size() : 0); // the names' own texts
+    std::string_view name;
+    std::string_view reading;
+};
+
+// What the steps of a merge share: the entries and the added list that the lines change, and the lines' texts.
+struct MergeWork {
+    std::vector<MergedEntry>& entries;
+    CodeTable& entry_of;
+    std::vector<store::DelAddRec>& added;
+    std::vector<std::string>& added_codes;
+    // Taken in line order: the entries reach their lines in the index's order, and would otherwise fetch each
+    // line's fields from wherever they lie.
+    std::vector<LineTexts> texts;
+    std::vector<std::string> blank_free_names; // the names' own texts, which texts views
+    bool removed = false; // a line's code left the added list
+};
+
+std::string_view indexrecord(std::string_view bytes, std::size_t r)
+{
+    return bytes.substr((r - 1) * store::kIndexRecordLength, store::kIndexRecordLength);
+}
+
+// Each line's texts, its entry found or added, its code taken off the added list; the codes of the lines passed
+// over go to `skipped`.
+void takelines(MergeWork& work, const store::Database& db, const std::vector<SourceLine>& lines, const fs::path& file,
+    const IndexMerge& how, std::vector<std::string>& skipped)
+{
+    std::vector<MergedEntry>& entries = work.entries;
+    CodeTable& entry_of = work.entry_of;
+    std::vector<store::DelAddRec>& added = work.added;
+    std::vector<std::string>& added_codes = work.added_codes;
+    work.texts.resize(lines.size());
+    work.blank_free_names.resize(how.remove_name_blanks ? lines.size() : 0);
+    std::string code;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::span<const std::string_view>* fields
             = registrationfields(lines[n], file, [&](const std::string& padded) {
@@ -624,16 +636,16 @@ IndexMergeResult indexmergebytes(const store::Database& db, IndexMergeFiles file
                       || store::findstockrecord(db, padded, store::CodeMatch::Exact) != store::kNoValue;
               });
         if (!fields) {
-            result.skipped.push_back(store::removeblanks(lines[n].fields[0]));
+            skipped.push_back(store::removeblanks(lines[n].fields[0]));
             continue;
         }
         const std::string bare = lines[n].code ? *lines[n].code : store::removeblanks((*fields)[0]);
         code = store::padcode(bare);
-        LineTexts& t = texts[n];
+        LineTexts& t = work.texts[n];
         t.code = code;
         if (how.remove_name_blanks) {
-            blank_free_names[n] = store::removeblanks((*fields)[3]);
-            t.name = unquotedview(blank_free_names[n]);
+            work.blank_free_names[n] = store::removeblanks((*fields)[3]);
+            t.name = unquotedview(work.blank_free_names[n]);
         } else {
             t.name = unquotedview((*fields)[3]);
         }
@@ -651,46 +663,52 @@ IndexMergeResult indexmergebytes(const store::Database& db, IndexMergeFiles file
             entries.push_back({ 0, static_cast<std::ptrdiff_t>(n), position });
             entry_of.add(code, entries.size() - 1);
         } else {
-            result.skipped.push_back(bare);
+            skipped.push_back(bare);
         }
         const auto listed = std::find(added_codes.begin() + 1, added_codes.end(), code);
         if (listed != added_codes.end()) {
             added.erase(added.begin() + (listed - added_codes.begin()));
             added_codes.erase(listed);
-            removed = true;
+            work.removed = true;
         }
     }
+}
 
-    if (how.display)
-        how.display->line("並び替え中", 100);
-    // What the store could not load is refused before anything is written.
-    if (entries.empty() || entries.size() > static_cast<std::size_t>(store::kMaxInt16))
-        throw std::runtime_error("銘柄名索引ファイルを読み込めません：" + p.path.string());
-    // Sorted by reading: a line's reading as the line gives it, any other entry's as the file holds it.
+// The entries sorted by reading, element k (1-based) naming the k-th entry's position + 1: a line's reading as the
+// line gives it, any other entry's as the index read holds it.
+std::vector<int> readingorder(const MergeWork& work, std::string_view old)
+{
+    const std::vector<MergedEntry>& entries = work.entries;
     std::vector<std::string_view> readings(entries.size() + 1);
     std::vector<std::string> decoded; // readings of entries no line names that are not plain ASCII
     decoded.reserve(entries.size());
+    platform::Record record(store::kIndexRecordLength);
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const MergedEntry& e = entries[k];
         std::string_view reading;
         if (e.line >= 0) {
-            reading = texts[static_cast<std::size_t>(e.line)].reading;
+            reading = work.texts[static_cast<std::size_t>(e.line)].reading;
         } else {
-            const std::string_view field = oldrecord(e.record).substr(50, 50);
+            const std::string_view field = indexrecord(old, e.record).substr(50, 50);
             if (platform::all_ascii(field)) {
                 reading = field;
             } else {
-                record.bytes().assign(oldrecord(e.record));
+                record.bytes().assign(indexrecord(old, e.record));
                 reading = decoded.emplace_back(store::fieldtext(record, 50, 50));
             }
         }
         readings[k + 1] = reading;
     }
-    const std::vector<int> order = store::textkeyorder(readings, static_cast<int>(entries.size()));
+    return store::textkeyorder(readings, static_cast<int>(entries.size()));
+}
 
-    // The index is written over the bytes read, which are not looked at again: every record read is an entry and
-    // goes to one place, an added entry's place starting as zeros past them, so the new order is a permutation of
-    // the records, followed round its cycles with one record held aside. One buffer the size of the index, not two.
+// The index is written over the bytes read, which are not looked at again: every record read is an entry and goes
+// to one place, an added entry's place starting as zeros past them, so the new order is a permutation of the
+// records, followed round its cycles with one record held aside. One buffer the size of the index, not two.
+void placerecords(std::string& old, const std::vector<MergedEntry>& entries, const std::vector<int>& order)
+{
+    constexpr std::size_t kLength = store::kIndexRecordLength;
+    const std::size_t old_count = old.size() / kLength;
     const std::size_t count = entries.size();
     old.resize(count * kLength, '\0');
     const auto place = [&old](std::size_t k) { return old.data() + (k - 1) * kLength; };
@@ -713,21 +731,52 @@ IndexMergeResult indexmergebytes(const store::Database& db, IndexMergeFiles file
         std::memcpy(place(k), aside.data(), kLength);
         from[k] = 0;
     }
-    for (std::size_t k = 1; k <= count; ++k) {
-        const MergedEntry& e = entries[static_cast<std::size_t>(order[k]) - 1];
+}
+
+// The lines' texts set into the records of the entries they name, the records in their new places.
+void setlinetexts(std::string& index, const MergeWork& work, const std::vector<int>& order)
+{
+    constexpr std::size_t kLength = store::kIndexRecordLength;
+    const auto place = [&index](std::size_t k) { return index.data() + (k - 1) * kLength; };
+    platform::Record record(kLength);
+    for (std::size_t k = 1; k <= work.entries.size(); ++k) {
+        const MergedEntry& e = work.entries[static_cast<std::size_t>(order[k]) - 1];
         // An entry no line names stays as it was read: encoding a decoded entry keeps every field whose text it
         // still holds, and its other bytes come from the record read.
         if (e.line < 0)
             continue;
         // As encodeindexrec makes it from the record read (or zeros) with the line's texts.
-        const LineTexts& t = texts[static_cast<std::size_t>(e.line)];
+        const LineTexts& t = work.texts[static_cast<std::size_t>(e.line)];
         record.bytes().assign(place(k), kLength);
         store::setindexfields(record, t.name, t.reading, t.code, e.stock_index);
         std::memcpy(place(k), record.bytes().data(), kLength);
     }
-    result.index_bytes = std::move(old);
+}
 
-    if (removed) {
+} // namespace
+
+IndexMergeResult indexmergebytes(const store::Database& db, IndexMergeFiles files, const std::vector<SourceLine>& lines,
+    const fs::path& file, const IndexMerge& how)
+{
+    IndexMergeFiles::Parts& p = *files.parts_;
+    IndexMergeResult result;
+    result.added_header = std::move(p.added_header);
+    result.added_table = std::move(p.added_table);
+    MergeWork work { p.entries, p.entry_of, p.added, p.added_codes, {}, {}, false };
+    takelines(work, db, lines, file, how, result.skipped);
+
+    if (how.display)
+        how.display->line("並び替え中", 100);
+    // What the store could not load is refused before anything is written.
+    if (work.entries.empty() || work.entries.size() > static_cast<std::size_t>(store::kMaxInt16))
+        throw std::runtime_error("銘柄名索引ファイルを読み込めません：" + p.path.string());
+    const std::vector<int> order = readingorder(work, p.old);
+    placerecords(p.old, work.entries, order);
+    setlinetexts(p.old, work, order);
+    result.index_bytes = std::move(p.old);
+
+    if (work.removed) {
+        std::vector<store::DelAddRec>& added = work.added;
         result.added_header.count = static_cast<int>(added.size()) - 1;
         std::string bytes = store::encodedeladdheader(result.added_header).bytes();
         for (std::size_t i = 1; i < added.size(); ++i)

@@ -139,137 +139,192 @@ LinePanels twolinepanels(
     return twolines(db, d, row, b, [&](int period) { return lineatbar(db, row.source(db, period), b); });
 }
 
+namespace {
+
+void settext(ReadoutPanels& p, int n, std::string t) { p.text[static_cast<std::size_t>(n - 1)] = std::move(t); }
+
+void setvisible(ReadoutPanels& p, int n, bool v) { p.visible[static_cast<std::size_t>(n - 1)] = v; }
+
+// Panel n left as it stands by a move and hidden by the press.
+void hidepanel(ReadoutPanels& p, int n)
+{
+    p.text[static_cast<std::size_t>(n - 1)].reset();
+    setvisible(p, n, false);
+}
+
+void twolinereadout(ReadoutPanels& p, const Context& c, const ReadoutRow& row, int b)
+{
+    LinePanels lines
+        = row.kind == kind_dowkairi ? dowlines(c, row, b) : twolinepanels(c.db, c.settings.chartdisplay, row, b);
+    settext(p, kValuePanel, std::move(lines.panel8));
+    if (lines.panel9)
+        settext(p, kSecondValuePanel, std::move(*lines.panel9));
+    else
+        hidepanel(p, kSecondValuePanel);
+}
+
+void stochasticsreadout(ReadoutPanels& p, const Context& c, const ReadoutRow& row, int b)
+{
+    const store::Database& db = c.db;
+    const auto& d = c.settings.chartdisplay;
+    if (d.*row.check1 != 1)
+        return;
+    const int k = d.*row.period1;
+    const int m = d.*row.period2;
+    indicators::State scratch;
+    settext(p, kValuePanel, linetext(row.prefix, d.*row.label1, lineatbar(db, stochksource(db, k, scratch), b)));
+    settext(
+        p, kSecondValuePanel, linetext(row.prefix2, d.*row.label2, lineatbar(db, stochdsource(db, k, m, scratch), b)));
+}
+
+void kagireadout(ReadoutPanels& p, const Context& c, const ReadoutRow& row, int slot, int shown)
+{
+    const store::Database& db = c.db;
+    const auto& d = c.settings.chartdisplay;
+    if (d.*row.check1 != 1)
+        return;
+    const int percent = d.*row.period1;
+    // The walk the pane drew: the shown slots ending at daily_pos, none before the series' first bar.
+    const KagiLine line = kagiline(db, percent, db.daily_pos, shown, std::max(1, shown - db.daily_pos + 1));
+    settext(
+        p, kValuePanel, std::string(row.prefix) + std::to_string(percent) + "%  転換数 " + std::to_string(line.turns));
+    const Currency level = slot >= 1 && slot < static_cast<int>(line.levels.size())
+        ? line.levels[static_cast<std::size_t>(slot)]
+        : store::kNoValueCurrency;
+    settext(p, kSecondValuePanel, panelvalue(row.prefix2, level));
+}
+
+void sarreadout(ReadoutPanels& p, const Context& c, const ReadoutRow& row, int b)
+{
+    const auto& d = c.settings.chartdisplay;
+    const indicators::SarSettings settings { d.sarafinitial, d.sarafupcount, d.sarafmax };
+    indicators::State scratch;
+    settext(p, kValuePanel, panelvalue(row.prefix, lineatbar(c.db, sarsource(c.db, settings, scratch), b)));
+    hidepanel(p, kSecondValuePanel);
+}
+
+void regressionreadout(ReadoutPanels& p, const Context& c, const ReadoutRow& row)
+{
+    if (c.settings.chartdisplay.*row.check1 != 1)
+        return;
+    const WindowState& w = c.chart_window;
+    settext(p, kValuePanel, panelvalue(row.prefix, platform::roundcy(w.correlation_value1, kReadoutDecimals)));
+    settext(p, kSecondValuePanel, panelvalue(row.prefix2, platform::roundcy(w.correlation_value2, kReadoutDecimals)));
+}
+
+void bollingerreadout(ReadoutPanels& p, const Context& c, const ReadoutRow& row, int b)
+{
+    const store::Database& db = c.db;
+    const auto& d = c.settings.chartdisplay;
+    const int period = d.*row.period1;
+    auto value
+        = [&](std::size_t r) { return lineatbar(db, bollingersource(db, period, kBollingerRows[r].multiple), b); };
+    // n lines written so far: the next goes to panel n + 4.
+    int n = 0;
+    if (d.*kBollingerRows[kBollingerAverage].check == 1) {
+        settext(p, kFirstBollingerPanel, panelvalue(row.prefix, value(kBollingerAverage)));
+        n = 1;
+    }
+    for (int m = 1; m <= 3; ++m) {
+        if (d.*kBollingerRows[bollingerupper(m)].check != 1)
+            continue;
+        n += 2;
+        settext(p, n + 2, panelvalue("+" + std::to_string(m) + " ", value(bollingerupper(m))));
+        settext(p, n + 3, panelvalue("-" + std::to_string(m) + " ", value(bollingerlower(m))));
+    }
+    if (n == 0)
+        return; // the price layout of panels 4 … 9 stands
+    for (int k = n + kFirstBollingerPanel; k <= kSecondValuePanel; ++k)
+        hidepanel(p, k);
+    if (n == kBollingerLines)
+        setvisible(p, kStatusPanels, true);
+}
+
+void equivolumereadout(ReadoutPanels& p, const Context& c, const ReadoutRow& row, int b, int shown)
+{
+    const store::Database& db = c.db;
+    // The ratio's window is the screen's count of bars ending at the bar read, not the window shown.
+    const LineSource ratio { {},
+        [&db, shown](int k) { return indicators::volumeratiodaily(db, shown, k, store::kNoValue); } };
+    settext(p, kValuePanel, panelvalue(row.prefix, lineatbar(db, ratio, b)));
+    hidepanel(p, kSecondValuePanel);
+}
+
+void reversewatchreadout(ReadoutPanels& p, const Context& c, const ReadoutRow& row, int b)
+{
+    const auto& d = c.settings.chartdisplay;
+    if (d.*row.check1 != 1)
+        return;
+    // The averages the pane drew at this bar: its one-day window ending there.
+    const int period = d.*row.period1;
+    const ReverseWatch w = reversewatch(c.db, true, period, b, 1);
+    settext(p, kValuePanel, linetext(row.prefix, d.*row.label1, platform::roundcy(w.prices[1], kReadoutDecimals)));
+    settext(
+        p, kSecondValuePanel, linetext(row.prefix2, d.*row.label2, platform::roundcy(w.volumes[1], kReadoutDecimals)));
+}
+
+void ichimokureadout(ReadoutPanels& p, const Context& c, const ReadoutRow& row, int b)
+{
+    const auto& d = c.settings.chartdisplay;
+    if (d.*row.check1 != 1)
+        return;
+    indicators::State scratch;
+    const IchimokuSources lines = ichimokusources(c.db, d, scratch);
+    const std::array<std::pair<std::string_view, const LineSource*>, kIchimokuLines> panels { {
+        { "基準線 ", &lines.base },
+        { "転換線 ", &lines.conversion },
+        { "先行スパン１ ", &lines.span1 },
+        { "先行スパン２ ", &lines.span2 },
+        { "遅行スパン ", &lines.lagging },
+    } };
+    int n = kFirstIchimokuPanel;
+    for (const auto& [label, source] : panels)
+        settext(p, n++, panelvalue(label, lineatbar(c.db, *source, b)));
+    hidepanel(p, kSecondValuePanel);
+}
+
+} // namespace
+
 std::optional<ReadoutPanels> readoutpanels(const Context& c, const ReadoutRow* row, int b, int slot, int shown)
 {
     std::optional<std::array<std::string, 9>> plain = dailybarpanels(c.db, b);
     if (!plain)
         return std::nullopt;
-    const store::Database& db = c.db;
-    const auto& d = c.settings.chartdisplay;
     ReadoutPanels p;
-    auto text = [&p](int n, std::string t) { p.text[static_cast<std::size_t>(n - 1)] = std::move(t); };
-    auto visible = [&p](int n, bool v) { p.visible[static_cast<std::size_t>(n - 1)] = v; };
     for (int n = 1; n <= kSecondValuePanel; ++n)
-        text(n, (*plain)[static_cast<std::size_t>(n - 1)]);
+        settext(p, n, (*plain)[static_cast<std::size_t>(n - 1)]);
     if (!row)
         return p;
 
     switch (row->rule) {
-    case ReadoutRule::twolines: {
-        LinePanels lines = row->kind == kind_dowkairi ? dowlines(c, *row, b) : twolinepanels(db, d, *row, b);
-        text(kValuePanel, std::move(lines.panel8));
-        if (lines.panel9)
-            text(kSecondValuePanel, std::move(*lines.panel9));
-        else {
-            p.text[kSecondValuePanel - 1].reset();
-            visible(kSecondValuePanel, false);
-        }
+    case ReadoutRule::twolines:
+        twolinereadout(p, c, *row, b);
         break;
-    }
     case ReadoutRule::stochastics:
-        if (d.*row->check1 == 1) {
-            const int k = d.*row->period1;
-            const int m = d.*row->period2;
-            indicators::State scratch;
-            text(kValuePanel, linetext(row->prefix, d.*row->label1, lineatbar(db, stochksource(db, k, scratch), b)));
-            text(kSecondValuePanel,
-                linetext(row->prefix2, d.*row->label2, lineatbar(db, stochdsource(db, k, m, scratch), b)));
-        }
+        stochasticsreadout(p, c, *row, b);
         break;
     case ReadoutRule::kagi:
-        if (d.*row->check1 == 1) {
-            const int percent = d.*row->period1;
-            // The walk the pane drew: the shown slots ending at daily_pos, none before the series' first bar.
-            const KagiLine line = kagiline(db, percent, db.daily_pos, shown, std::max(1, shown - db.daily_pos + 1));
-            text(kValuePanel,
-                std::string(row->prefix) + std::to_string(percent) + "%  転換数 " + std::to_string(line.turns));
-            const Currency level = slot >= 1 && slot < static_cast<int>(line.levels.size())
-                ? line.levels[static_cast<std::size_t>(slot)]
-                : store::kNoValueCurrency;
-            text(kSecondValuePanel, panelvalue(row->prefix2, level));
-        }
+        kagireadout(p, c, *row, slot, shown);
         break;
-    case ReadoutRule::sar: {
-        const indicators::SarSettings settings { d.sarafinitial, d.sarafupcount, d.sarafmax };
-        indicators::State scratch;
-        text(kValuePanel, panelvalue(row->prefix, lineatbar(db, sarsource(db, settings, scratch), b)));
-        p.text[kSecondValuePanel - 1].reset();
-        visible(kSecondValuePanel, false);
+    case ReadoutRule::sar:
+        sarreadout(p, c, *row, b);
         break;
-    }
     case ReadoutRule::regression:
-        if (d.*row->check1 == 1) {
-            const WindowState& w = c.chart_window;
-            text(kValuePanel, panelvalue(row->prefix, platform::roundcy(w.correlation_value1, kReadoutDecimals)));
-            text(
-                kSecondValuePanel, panelvalue(row->prefix2, platform::roundcy(w.correlation_value2, kReadoutDecimals)));
-        }
+        regressionreadout(p, c, *row);
         break;
-    case ReadoutRule::bollinger: {
-        const int period = d.*row->period1;
-        auto value
-            = [&](std::size_t r) { return lineatbar(db, bollingersource(db, period, kBollingerRows[r].multiple), b); };
-        // n lines written so far: the next goes to panel n + 4.
-        int n = 0;
-        if (d.*kBollingerRows[kBollingerAverage].check == 1) {
-            text(kFirstBollingerPanel, panelvalue(row->prefix, value(kBollingerAverage)));
-            n = 1;
-        }
-        for (int m = 1; m <= 3; ++m) {
-            if (d.*kBollingerRows[bollingerupper(m)].check != 1)
-                continue;
-            n += 2;
-            text(n + 2, panelvalue("+" + std::to_string(m) + " ", value(bollingerupper(m))));
-            text(n + 3, panelvalue("-" + std::to_string(m) + " ", value(bollingerlower(m))));
-        }
-        if (n == 0)
-            break; // the price layout of panels 4 … 9 stands
-        for (int k = n + kFirstBollingerPanel; k <= kSecondValuePanel; ++k) {
-            p.text[static_cast<std::size_t>(k - 1)].reset();
-            visible(k, false);
-        }
-        if (n == kBollingerLines)
-            visible(kStatusPanels, true);
+    case ReadoutRule::bollinger:
+        bollingerreadout(p, c, *row, b);
         break;
-    }
-    case ReadoutRule::equivolume: {
-        // The ratio's window is the screen's count of bars ending at the bar read, not the window shown.
-        const LineSource ratio { {},
-            [&db, shown](int k) { return indicators::volumeratiodaily(db, shown, k, store::kNoValue); } };
-        text(kValuePanel, panelvalue(row->prefix, lineatbar(db, ratio, b)));
-        p.text[kSecondValuePanel - 1].reset();
-        visible(kSecondValuePanel, false);
+    case ReadoutRule::equivolume:
+        equivolumereadout(p, c, *row, b, shown);
         break;
-    }
     case ReadoutRule::reversewatch:
-        if (d.*row->check1 == 1) {
-            // The averages the pane drew at this bar: its one-day window ending there.
-            const int period = d.*row->period1;
-            const ReverseWatch w = reversewatch(db, true, period, b, 1);
-            text(kValuePanel, linetext(row->prefix, d.*row->label1, platform::roundcy(w.prices[1], kReadoutDecimals)));
-            text(kSecondValuePanel,
-                linetext(row->prefix2, d.*row->label2, platform::roundcy(w.volumes[1], kReadoutDecimals)));
-        }
+        reversewatchreadout(p, c, *row, b);
         break;
     case ReadoutRule::pointandfigure:
         return std::nullopt;
     case ReadoutRule::ichimoku:
-        if (d.*row->check1 == 1) {
-            indicators::State scratch;
-            const IchimokuSources lines = ichimokusources(db, d, scratch);
-            const std::array<std::pair<std::string_view, const LineSource*>, kIchimokuLines> panels { {
-                { "基準線 ", &lines.base },
-                { "転換線 ", &lines.conversion },
-                { "先行スパン１ ", &lines.span1 },
-                { "先行スパン２ ", &lines.span2 },
-                { "遅行スパン ", &lines.lagging },
-            } };
-            int n = kFirstIchimokuPanel;
-            for (const auto& [label, source] : panels)
-                text(n++, panelvalue(label, lineatbar(db, *source, b)));
-            p.text[kSecondValuePanel - 1].reset();
-            visible(kSecondValuePanel, false);
-        }
+        ichimokureadout(p, c, *row, b);
         break;
     }
     return p;
