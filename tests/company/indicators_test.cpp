@@ -20,6 +20,7 @@
 #include "store/lookups.h"
 #include "store/sorts.h"
 #include "store/text_helpers.h"
+#include "support/download_settings.h"
 #include "support/eucjp_text.h"
 #include "support/killed_write.h"
 #include "support/local_http_server.h"
@@ -763,7 +764,7 @@ TEST(IndicatorRun, NoSiteAsksNothing)
     EXPECT_FALSE(fs::exists(f.fin()));
 
     const fs::path ini = f.dir.path() / "vemo.ini";
-    testing_support::write_bytes(ini, "[Download]\r\nindicator_site=http://127.0.0.1:9/\r\n");
+    testing_support::adddownloadsettings(ini, { { "indicator_site", "http://127.0.0.1:9/" } });
     EXPECT_EQ(company::indicatorsite(ini).site, "http://127.0.0.1:9");
 }
 
