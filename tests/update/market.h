@@ -16,6 +16,7 @@
 #include "store/master.h"
 #include "store/text_helpers.h"
 #include "support/db_builder.h"
+#include "support/folder_files.h"
 #include "support/scripted_prompter.h"
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
@@ -25,28 +26,9 @@ namespace update_testing {
 namespace fs = std::filesystem;
 
 // Every file under a folder (sub-folders included) with its bytes, by path relative to the folder.
-inline std::map<std::string, std::string> snapshot(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
-        if (e.is_regular_file())
-            files[fs::relative(e.path(), folder).string()] = testing_support::read_bytes(e.path());
-    return files;
-}
+inline testing_support::FolderFiles snapshot(const fs::path& folder) { return testing_support::folderfiles(folder); }
 
-// The names of the files that differ between two snapshots (missing on one side, or other bytes).
-inline std::vector<std::string> differing(
-    const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b)
-{
-    std::vector<std::string> names;
-    for (const auto& [name, bytes] : a)
-        if (auto it = b.find(name); it == b.end() || it->second != bytes)
-            names.push_back(name);
-    for (const auto& [name, bytes] : b)
-        if (!a.count(name))
-            names.push_back(name);
-    return names;
-}
+using testing_support::differing;
 
 // The entries of a data folder's vemo.ind, in file order.
 inline std::vector<store::IndexRec> indexentries(const fs::path& data)
