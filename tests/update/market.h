@@ -1,11 +1,12 @@
 // A small data folder for the update tests: built with DbBuilder, loaded as the start-up loads it, with a
-// byte snapshot of every file and the writer of Stockdat update files.
+// byte snapshot of every file, the writer of Stockdat update files, and a fixture that runs them.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,12 @@
 #include "store/master.h"
 #include "store/text_helpers.h"
 #include "support/db_builder.h"
+#include "support/fixed_clock.h"
 #include "support/folder_files.h"
 #include "support/scripted_prompter.h"
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
+#include "update/update_run.h"
 
 namespace update_testing {
 
@@ -105,6 +108,32 @@ public:
     testing_support::TempDir root;
     store::StoreOptions options;
     store::Database db;
+};
+
+// A fixture that runs update files on a Market that its `builder` makes: the run's paths, choices (append, no CSV,
+// no intraday), state and services, and the newest trading day, which each run moves on as the program's does.
+struct DayRun {
+    // Runs the update file `file` through `steps`, with `progress` shown each stock (empty: nothing shown, never
+    // stopped) and `intraday_files` intraday files blanked for a new listing.
+    update::FileReport runfile(
+        const fs::path& file, update::UpdateSteps steps, update::ProgressCallback progress = {}, int intraday_files = 0)
+    {
+        update::UpdateContext ctx { market->db, market->options, paths, choices, state, prompter, clock,
+            std::move(progress), last_data_date, intraday_files };
+        update::UpdateRun run(ctx, std::move(steps));
+        update::FileReport r = run.updatefromfile(file);
+        last_data_date = ctx.last_data_date;
+        return r;
+    }
+
+    testing_support::DbBuilder builder;
+    std::optional<Market> market;
+    update::UpdatePaths paths;
+    update::UpdateChoices choices { false, true, false, false };
+    update::UpdateState state;
+    testing_support::ScriptedPrompter prompter;
+    testing_support::FixedClock clock;
+    double last_data_date = 0;
 };
 
 } // namespace update_testing
