@@ -340,8 +340,8 @@ RUNNING_BENCH(rsi_14_from_bars, indicators::rsiseries(db, Series::daily, 14, 1, 
 RUNNING_BENCH(adx_14_14, indicators::adxseries(db, Series::daily, 14, 14, 1, kBars, out, -999), ref_adx_14_14)
 RUNNING_BENCH(stochk_14, indicators::stochkseries(db, Series::daily, 14, 1, kBars, out, -999), ref_stochk_14)
 RUNNING_BENCH(stochd_14_3, indicators::stochdseries(db, Series::daily, 14, 3, 1, kBars, out, -999), ref_stochd_14_3)
-// Both stochastics lines, as the chart's pane draws them, beside one pass that gives both.
-void BM_stoch_14_3(benchmark::State& state)
+// Both stochastics lines (%K of 14 bars, %D of 3) as `lines` forms them into k and d, against the reference's pair.
+template <class Lines> void stochlines(benchmark::State& state, Lines lines)
 {
     const store::Database& db = benchdata::generated_series(benchdata::Gaps::one_in_fifty);
     std::vector<platform::Currency> k(kBars), d(kBars);
@@ -350,8 +350,7 @@ void BM_stoch_14_3(benchmark::State& state)
     compare(
         state,
         [&] {
-            indicators::stochkseries(db, Series::daily, 14, 1, kBars, k, -999);
-            indicators::stochdseries(db, Series::daily, 14, 3, 1, kBars, d, -999);
+            lines(db, k, d);
             benchmark::DoNotOptimize(k.data());
             benchmark::DoNotOptimize(d.data());
         },
@@ -361,26 +360,24 @@ void BM_stoch_14_3(benchmark::State& state)
             benchmark::DoNotOptimize(ref_d.data());
         });
 }
+
+// Both stochastics lines, as the chart's pane draws them, beside one pass that gives both.
+void BM_stoch_14_3(benchmark::State& state)
+{
+    stochlines(
+        state, [](const store::Database& db, std::vector<platform::Currency>& k, std::vector<platform::Currency>& d) {
+            indicators::stochkseries(db, Series::daily, 14, 1, kBars, k, -999);
+            indicators::stochdseries(db, Series::daily, 14, 3, 1, kBars, d, -999);
+        });
+}
 BENCHMARK(BM_stoch_14_3)->Iterations(benchdata::kSeriesRuns);
 
 // The same two lines from the one call that forms each bar's window extremes once for both.
 void BM_stochkd_14_3(benchmark::State& state)
 {
-    const store::Database& db = benchdata::generated_series(benchdata::Gaps::one_in_fifty);
-    std::vector<platform::Currency> k(kBars), d(kBars);
-    std::vector<double> ref_k(kBars), ref_d(kBars);
-    arrays();
-    compare(
-        state,
-        [&] {
+    stochlines(
+        state, [](const store::Database& db, std::vector<platform::Currency>& k, std::vector<platform::Currency>& d) {
             indicators::stochkdseries(db, Series::daily, 14, 3, 1, kBars, k, d, -999);
-            benchmark::DoNotOptimize(k.data());
-            benchmark::DoNotOptimize(d.data());
-        },
-        [&] {
-            ref_stoch_14_3(arrays(), ref_k, ref_d);
-            benchmark::DoNotOptimize(ref_k.data());
-            benchmark::DoNotOptimize(ref_d.data());
         });
 }
 BENCHMARK(BM_stochkd_14_3)->Iterations(benchdata::kSeriesRuns);

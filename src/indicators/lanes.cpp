@@ -448,14 +448,8 @@ template <class D, class L>
     const L none_bits = L {} + none;
     L open = {};
     for (std::size_t o = 0; o < count; o += kWidth) {
-        D h, h2, l, l2;
-        std::memcpy(&h, high + o, sizeof h);
-        std::memcpy(&h2, high + o + back, sizeof h2);
-        std::memcpy(&l, low + o, sizeof l);
-        std::memcpy(&l2, low + o + back, sizeof l2);
-        const D hs = h2 > h ? h2 : h, ls = l2 < l ? l2 : l;
-        std::memcpy(high + o, &hs, sizeof hs);
-        std::memcpy(low + o, &ls, sizeof ls);
+        D hs, ls;
+        joinspans<D>(high, low, o, back, hs, ls);
         const L nothing = (hs == nothing_high) | (ls == nothing_low) | (hs == absent_value) | (ls == absent_value);
         const D sum = hs + ls;
         const D half = sum * 0.5;

@@ -55,10 +55,7 @@ QImage gradientcolumn()
 {
     QPixmap column(1, kPictureHeight);
     QPainter painter(&column);
-    QLinearGradient gradient(0, 0, 0, kPictureHeight);
-    gradient.setColorAt(0, QColor(0, 32, 96));
-    gradient.setColorAt(1, QColor(0, 0, 24));
-    painter.fillRect(column.rect(), gradient);
+    painter.fillRect(column.rect(), logo_Form::builtingradient(kPictureHeight));
     painter.end();
     return column.toImage();
 }
@@ -78,12 +75,7 @@ QImage drawpicture(QImage column)
             std::memcpy(row + static_cast<std::size_t>(x) * bytes, pixel, bytes);
     }
     QPainter painter(&picture);
-    painter.setPen(QColor(220, 230, 255));
-    QFont font = painter.font();
-    font.setPointSize(48);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(picture.rect(), Qt::AlignCenter, platform::qtext(platform::kProductTitle));
+    logo_Form::drawbuiltinname(painter, picture.rect());
     painter.end();
     return picture;
 }
@@ -101,6 +93,24 @@ BuiltinPicture& builtin()
 }
 
 } // namespace
+
+QLinearGradient logo_Form::builtingradient(int height)
+{
+    QLinearGradient gradient(0, 0, 0, height);
+    gradient.setColorAt(0, QColor(0, 32, 96));
+    gradient.setColorAt(1, QColor(0, 0, 24));
+    return gradient;
+}
+
+void logo_Form::drawbuiltinname(QPainter& painter, const QRect& area)
+{
+    painter.setPen(QColor(220, 230, 255));
+    QFont font = painter.font();
+    font.setPointSize(48);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(area, Qt::AlignCenter, platform::qtext(platform::kProductTitle));
+}
 
 void logo_Form::startbuiltinpicture()
 {

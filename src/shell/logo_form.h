@@ -7,6 +7,9 @@
 #include <string>
 
 class QLabel;
+class QLinearGradient;
+class QPainter;
+class QRect;
 struct App;
 
 namespace platform {
@@ -30,6 +33,10 @@ public:
     static void startbuiltinpicture();
     // Waits until a drawing that was begun has ended: before the application goes, whose fonts it uses.
     static void waitforbuiltinpicture();
+    // The built-in picture's design: its gradient from the top of a picture `height` pixels high to its bottom, and
+    // its name drawn in the middle of `area`.
+    static QLinearGradient builtingradient(int height);
+    static void drawbuiltinname(QPainter& painter, const QRect& area);
     // Called after the recovery gesture switched the menus on again, so that the windows apply the switches.
     std::function<void()> menuswitched;
 

@@ -33,6 +33,7 @@
 #include "platform/qt/elided_label.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/text.h"
+#include "support/download_settings.h"
 #include "support/local_http_server.h"
 #include "update/history_page.h"
 #include "update/kabuget_yahoo_form.h"
@@ -66,9 +67,7 @@ struct QuoteServer {
 
     explicit QuoteServer(Started& s)
     {
-        std::vector<std::string> ini = *platform::read_text_lines(s.dir / "vemo.ini");
-        ini.insert(ini.end(), { "[Download]", "quote_site=" + server.url("") });
-        platform::write_text_lines(s.dir / "vemo.ini", ini);
+        testing_support::adddownloadsettings(s.dir / "vemo.ini", { { "quote_site", server.url("") } });
         const double last = s.app.shell.last_data_date;
         const std::vector<update_testing::PageRow> rows {
             { platform::formatdate(last + 3), "50", "52", "49", "51", "2,000" },

@@ -10,6 +10,7 @@
 #include "company/company_pages.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "support/download_settings.h"
 #include "support/local_http_server.h"
 #include "support/temp_dir.h"
 #include "update/page_fetch.h"
@@ -246,9 +247,9 @@ TEST(CompanyPageFetch, TheServersFromTheSettingsFile)
 {
     testing_support::TempDir dir;
     const fs::path ini = dir.path() / "vemo.ini";
-    platform::write_text_lines(ini,
-        { "[Download]", "company_statement_site=ftp://statements.example",
-            "company_page_site=https://pages.example/" });
+    testing_support::adddownloadsettings(ini,
+        { { "company_statement_site", "ftp://statements.example" },
+            { "company_page_site", "https://pages.example/" } });
     const company::CompanySites sites = company::companysites(ini);
     EXPECT_EQ(sites.statements, "");
     EXPECT_EQ(sites.pages, "https://pages.example");

@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "store/lookups.h"
 #include "store/sorts.h"
 #include "store/text_helpers.h"
+#include "support/download_settings.h"
 #include "support/eucjp_text.h"
 #include "support/killed_write.h"
 #include "support/local_http_server.h"
@@ -679,24 +681,26 @@ struct BuiltFixture : RunFixture {
 TEST(IndicatorRun, WholeWrongAnswersLeaveTheFileAsItWas)
 {
     const std::vector<std::string> codes { "AAPL", "IBM", "ZZZ" };
-    struct Wrong {
-        const char* name;
-        testing_support::Route route;
-        std::string reason;
-    };
+    // The pages made at run time are made before the table, which then holds no value whose making can throw.
     std::string utf8 = "<html><body>\n";
     for (std::size_t k = 0; k < codes.size(); ++k)
         utf8 += indicatorblock(codes[k], fullrows(7));
-    const Wrong answers[] = {
-        { "an HTML error page with status 200",
-            { 200, "<html><head><title>503</title></head><body><h1>Service Unavailable</h1></body></html>\n" },
+    utf8 += "</body></html>\n";
+    const std::string relabelled = pageof(codes, [](std::size_t) { return -1; });
+    const std::string without_table = testing_support::eucjp("<html><body>該当なし</body></html>\n");
+    const struct Wrong {
+        const char* name;
+        int status;
+        std::string_view body;
+        const char* reason;
+    } answers[] = {
+        { "an HTML error page with status 200", 200,
+            "<html><head><title>503</title></head><body><h1>Service Unavailable</h1></body></html>\n",
             "ページに銘柄がありません" },
-        { "a UTF-8 page", { 200, utf8 + "</body></html>\n" }, "ページに財務指標の項目がありません" },
-        { "a relabelled page", { 200, pageof(codes, [](std::size_t) { return -1; }) },
-            "ページに財務指標の項目がありません" },
-        { "a page without the table", { 200, testing_support::eucjp("<html><body>該当なし</body></html>\n") },
-            "ページに銘柄がありません" },
-        { "a failing batch", { 500, "broken" }, "正しい応答がありませんでした（HTTP 500）" },
+        { "a UTF-8 page", 200, utf8, "ページに財務指標の項目がありません" },
+        { "a relabelled page", 200, relabelled, "ページに財務指標の項目がありません" },
+        { "a page without the table", 200, without_table, "ページに銘柄がありません" },
+        { "a failing batch", 500, "broken", "正しい応答がありませんでした（HTTP 500）" },
     };
     for (const Wrong& w : answers) {
         SCOPED_TRACE(w.name);
@@ -704,7 +708,7 @@ TEST(IndicatorRun, WholeWrongAnswersLeaveTheFileAsItWas)
         const std::string old = read_bytes(f.fin());
         const store::Database before = f.db;
         LocalHttpServer server;
-        BuiltFixture::serve(server, codes, w.route);
+        BuiltFixture::serve(server, codes, { w.status, std::string(w.body) });
         const company::IndicatorReport report = f.runfrom(server);
         EXPECT_FALSE(report.rebuilt);
         EXPECT_EQ(server.requests().size(), 3u) << "three attempts of the batch, one request each";
@@ -712,9 +716,9 @@ TEST(IndicatorRun, WholeWrongAnswersLeaveTheFileAsItWas)
         EXPECT_EQ(f.db.fin_header, before.fin_header);
         EXPECT_TRUE(f.db.fin_table == before.fin_table);
         EXPECT_EQ(company::indicatorreporttext(report),
-            "財務指標を1件も取得できませんでした。vemo."
-            "finは変更していません。\r\n取得できなかった銘柄の範囲（1件）：\r\n"
-            "AAPL-ZZZ："
+            std::string("財務指標を1件も取得できませんでした。vemo."
+                        "finは変更していません。\r\n取得できなかった銘柄の範囲（1件）：\r\n"
+                        "AAPL-ZZZ：")
                 + w.reason);
     }
 }
@@ -763,7 +767,7 @@ TEST(IndicatorRun, NoSiteAsksNothing)
     EXPECT_FALSE(fs::exists(f.fin()));
 
     const fs::path ini = f.dir.path() / "vemo.ini";
-    testing_support::write_bytes(ini, "[Download]\r\nindicator_site=http://127.0.0.1:9/\r\n");
+    testing_support::adddownloadsettings(ini, { { "indicator_site", "http://127.0.0.1:9/" } });
     EXPECT_EQ(company::indicatorsite(ini).site, "http://127.0.0.1:9");
 }
 

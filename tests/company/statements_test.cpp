@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "store/company_files.h"
 #include "store/file_records.h"
+#include "support/download_settings.h"
 #include "support/eucjp_text.h"
 #include "support/local_http_server.h"
 #include "support/temp_dir.h"
@@ -288,8 +289,8 @@ TEST(FirstSourceScan, Addresses)
 TEST(StatementSites, FromTheSettingsFile)
 {
     testing_support::TempDir dir;
-    testing_support::write_bytes(dir.path() / "vemo.ini",
-        "[Download]\r\nstatement_first_site=http://first.example:8080/\r\nstatement_second_site=ftp://x\r\n");
+    testing_support::adddownloadsettings(dir.path() / "vemo.ini",
+        { { "statement_first_site", "http://first.example:8080/" }, { "statement_second_site", "ftp://x" } });
     const company::StatementSites sites = company::statementsites(dir.path() / "vemo.ini");
     EXPECT_EQ(sites.first, "http://first.example:8080");
     EXPECT_EQ(sites.second, "");

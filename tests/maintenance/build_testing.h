@@ -11,36 +11,24 @@
 #include "maintenance/db_build.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "support/folder_files.h"
 #include "support/temp_dir.h"
 #include "update/update_run.h"
 
 namespace maintenance_testing {
 
 // Every file under a folder (its subfolders too) by its path relative to it, with its bytes.
-inline std::map<std::string, std::string> folderbytes(const std::filesystem::path& folder)
+inline testing_support::FolderFiles folderbytes(const std::filesystem::path& folder)
 {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[std::filesystem::relative(entry.path(), folder).string()] = testing_support::read_bytes(entry.path());
-    return files;
+    return testing_support::folderfiles(folder);
 }
 
 // The files added, removed or changed between two looks at a folder, by name (empty when it is byte for byte the
 // same).
 inline std::vector<std::string> changedfiles(
-    const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after)
+    const testing_support::FolderFiles& before, const testing_support::FolderFiles& after)
 {
-    std::vector<std::string> changed;
-    for (const auto& [name, bytes] : before) {
-        const auto it = after.find(name);
-        if (it == after.end() || it->second != bytes)
-            changed.push_back(name);
-    }
-    for (const auto& entry : after)
-        if (!before.contains(entry.first))
-            changed.push_back(entry.first);
-    return changed;
+    return testing_support::differing(before, after);
 }
 
 // A daily CSV as the price update keeps it: a title line, the column line, then one row per date.

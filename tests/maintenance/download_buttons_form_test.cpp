@@ -18,6 +18,7 @@
 #include "maintenance/split_button.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "support/download_settings.h"
 #include "support/local_http_server.h"
 #include "update/history_access.h"
 #include "update/page_fetch.h"
@@ -51,12 +52,10 @@ struct Window {
     // vemo.ini with [Download] `keys` set to the local server.
     void site(const std::vector<std::string>& keys)
     {
-        std::vector<std::string> lines
-            = platform::read_text_lines(s.dir.path() / "vemo.ini").value_or(std::vector<std::string> {});
-        lines.push_back("[Download]");
+        std::vector<testing_support::DownloadSetting> settings;
         for (const std::string& key : keys)
-            lines.push_back(key + "=" + server.url(""));
-        platform::write_text_lines(s.dir.path() / "vemo.ini", lines);
+            settings.push_back({ key, server.url("") });
+        testing_support::adddownloadsettings(s.dir.path() / "vemo.ini", settings);
     }
     void open(const std::function<void(maintenance_Form&)>& steps)
     {

@@ -35,13 +35,7 @@ using Files = std::map<std::string, std::string>;
 // Every file under the folder with its bytes, by its path relative to the folder.
 Files snapshot(const fs::path& root) { return maintenance_testing::folderbytes(root); }
 
-std::string names(const std::vector<std::string>& files)
-{
-    std::string out;
-    for (const std::string& f : files)
-        out += " " + f;
-    return out;
-}
+using testing_support::names;
 
 // A tool and the files it changes, relative to the root (a name ending in "/" stands for every file under it).
 struct Tool {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "maintenance/maintenance_folder.h"
@@ -139,23 +140,25 @@ TEST(MarginPageRun, WritesTheDayFileAndNamesTheMissing)
 // no line, so an earlier day file stays byte for byte, none is made when there was none, and the messages say so.
 TEST(MarginPageRun, WholeWrongAnswersKeepTheEarlierDayFile)
 {
-    struct Wrong {
+    // The page made at run time is made before the table, which then holds no value whose making can throw.
+    const std::string another_layout = page({ row({ { 26, "1" }, { 27, "2" } }, "<tr class=\"row\"") });
+    const struct Wrong {
         const char* name;
-        testing_support::Route route;
-        std::string failure; // the last failure named, "" when every page arrived
-    };
-    const Wrong answers[] = {
-        { "an HTML error page with 200", { 200, "<html><body><h1>Service Unavailable</h1></body></html>\n" }, "" },
-        { "another layout", { 200, page({ row({ { 26, "1" }, { 27, "2" } }, "<tr class=\"row\"") }) }, "" },
-        { "a page without the table", { 200, "<html><body>該当する銘柄はありません</body></html>\n" }, "" },
-        { "every page failing", { 503, "busy" }, "正しい応答がありませんでした（HTTP 503）" },
+        int status;
+        std::string_view body;
+        const char* failure; // the last failure named, "" when every page arrived
+    } answers[] = {
+        { "an HTML error page with 200", 200, "<html><body><h1>Service Unavailable</h1></body></html>\n", "" },
+        { "another layout", 200, another_layout, "" },
+        { "a page without the table", 200, "<html><body>該当する銘柄はありません</body></html>\n", "" },
+        { "every page failing", 503, "busy", "正しい応答がありませんでした（HTTP 503）" },
     };
     for (const bool earlier : { true, false }) {
         for (const Wrong& w : answers) {
             SCOPED_TRACE(std::string(w.name) + (earlier ? " over an earlier file" : " without one"));
             PageFolder p;
             for (const char* code : { "AAA", "CCC", "EEE" })
-                p.server.serve(quotepath(code), w.route);
+                p.server.serve(quotepath(code), { w.status, std::string(w.body) });
             const std::string old = "20240116\r\nAAA,Alpha,1,2\r\n";
             if (earlier) {
                 std::filesystem::create_directories(p.file().parent_path());
@@ -177,9 +180,9 @@ TEST(MarginPageRun, WholeWrongAnswersKeepTheEarlierDayFile)
             EXPECT_TRUE(messages[0].critical);
             EXPECT_EQ(messages[1].text,
                 "銘柄コード：AAA,CCC,EEEは、信用残データ未取得です。"
-                    + (w.failure.empty() ? std::string()
-                                         : "\r\n取得元：" + update::sitehost(p.server.url("")) + "\r\n最後の失敗：EEE："
-                                + w.failure));
+                    + (*w.failure == '\0' ? std::string()
+                                          : "\r\n取得元：" + update::sitehost(p.server.url(""))
+                                + "\r\n最後の失敗：EEE：" + w.failure));
         }
     }
 }

@@ -124,8 +124,8 @@ TEST(ForeignPageFetch, EveryStockGetsALine)
     server.serve("/info.cgi?code=IBM", { 200, "<tr><td>&nbsp;WEB</td><td><a>http://www.ibm.example</a>" });
     platform::CurlHttp http;
     RecordingDisplay display;
-    maintenance::ForeignPagesJob job { f.db, program, http, server.url(""), {}, platform::makedate(2024, 1, 16),
-        display };
+    const double today = platform::makedate(2024, 1, 16);
+    maintenance::ForeignPagesJob job { f.db, program, http, server.url(""), {}, today, display };
     const maintenance::WebFetchReport report = maintenance::chinawebget(job);
     EXPECT_EQ(platform::read_text_lines(program / "chinahtml" / "chinaweb.txt").value(),
         (std::vector<std::string> { "20240116", "IBM,INTL,http://www.ibm.example", "KO,COCA," }));

@@ -11,6 +11,7 @@
 #include "maintenance/split_button.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "support/download_settings.h"
 #include "support/fixed_clock.h"
 #include "support/local_http_server.h"
 #include "support/recording_display.h"
@@ -61,9 +62,9 @@ struct SplitFolder {
     {
         clock.set_local(2020, 1, 20, 10);
         f.options.program_dir = f.dir.path() / "program";
-        platform::write_text_lines(inifile,
-            { "[Download]", "quote_site=" + server.url(""), "history_page_site=" + server.url(""),
-                "history_table_site=" + server.url("") });
+        testing_support::adddownloadsettings(inifile,
+            { { "quote_site", server.url("") }, { "history_page_site", server.url("") },
+                { "history_table_site", server.url("") } });
     }
     // Both history addresses answer the check with a price list (true) or fail.
     void history(bool first, bool second)

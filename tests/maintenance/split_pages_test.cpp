@@ -149,7 +149,8 @@ TEST(SplitHistoryPages, AHostDownOrAStopKeepsTheEarlierList)
     testing_support::LocalHttpServer server;
     platform::CurlHttp http;
     RecordingDisplay display;
-    maintenance::SplitPagesJob job { f.db, f.options, http, server.url("/d?"), {}, makedate(2024, 1, 16), display };
+    const double today = makedate(2024, 1, 16);
+    maintenance::SplitPagesJob job { f.db, f.options, http, server.url("/d?"), {}, today, display };
     maintenance::WebFetchReport report = maintenance::splitpagesdownload(job);
     EXPECT_TRUE(report.host_down);
     EXPECT_EQ(report.failed.size(), 10u);

@@ -142,14 +142,15 @@ maintenance::FieldTexts fields(const std::string& code, const std::string& label
 TEST(StockInfoBulk, EachLineCorrectsTheMasterTheIndexAndTheAddedList)
 {
     const std::string ibm = "IBM,2,\"BIGBLUE\",\"IBM CO\",\"アイ\",70,2,3";
-    const struct {
+    struct Case {
         const char* name;
         std::vector<std::string> lines;
         DiskStock ibm;
         std::vector<std::string> ibm_index; // code, name, reading
         std::vector<std::string> added;
         std::vector<std::string> missing;
-    } cases[] = {
+    };
+    const std::vector<Case> cases {
         { "a date line first", { "20251215", ibm }, { 2, 2, 70, 3, "BIGBLUE" }, { "IBM", "IBM CO", "アイ" },
             { "KO", "NEW" }, {} },
         { "no date line", { ibm }, { 2, 2, 70, 3, "BIGBLUE" }, { "IBM", "IBM CO", "アイ" }, { "KO", "NEW" }, {} },

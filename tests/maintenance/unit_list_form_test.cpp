@@ -17,6 +17,7 @@
 #include "maintenance/maintenance2_form.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "support/download_settings.h"
 #include "support/local_http_server.h"
 #include "support/temp_dir.h"
 
@@ -61,8 +62,7 @@ TEST(UnitListWindow, YesRebuildsFromThePages)
 {
     UnitWindow w;
     testing_support::LocalHttpServer server;
-    platform::append_text_lines(
-        w.s.dir.path() / "vemo.ini", { "[Download]", "company_profile_site=" + server.url("") });
+    testing_support::adddownloadsettings(w.s.dir.path() / "vemo.ini", { { "company_profile_site", server.url("") } });
     // Markers in EUC-JP: 【単元株数】 and 株.
     const std::string marker = "\xa1\xda\xc3\xb1\xb8\xb5\xb3\xf4\xbf\xf4\xa1\xdb";
     const std::string kabu = "\xb3\xf4";

@@ -19,6 +19,7 @@
 #include "maintenance/split_pages.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "support/download_settings.h"
 #include "support/local_http_server.h"
 
 namespace web_lists_form_test {
@@ -45,7 +46,7 @@ struct Window {
     // Points a [Download] key of vemo.ini at `site`.
     void setting(const std::string& key, const std::string& site)
     {
-        platform::append_text_lines(s.dir.path() / "vemo.ini", { "[Download]", key + "=" + site });
+        testing_support::adddownloadsettings(s.dir.path() / "vemo.ini", { { key, site } });
     }
     QPushButton* button(maintenance2_Form& f, const char* name) const { return f.findChild<QPushButton*>(name); }
 };

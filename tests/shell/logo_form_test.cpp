@@ -67,21 +67,14 @@ TEST(LogoForm, TheBuiltInPictureIsTheSameEachTimeItIsAskedFor)
     EXPECT_GT(light, 0) << "no letters across the middle";
 }
 
-// The picture as a whole-picture fill of the gradient with the name drawn over it, on a pixmap of the screen's.
+// The picture as a whole-picture fill of the gradient with the name drawn over it, on a pixmap of the screen's: the
+// plain drawing that the one on a thread of its own, from a gradient one pixel wide, must give pixel for pixel.
 QImage pictureinonepiece()
 {
     QPixmap picture(960, 720);
     QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, 0, 720);
-    gradient.setColorAt(0, QColor(0, 32, 96));
-    gradient.setColorAt(1, QColor(0, 0, 24));
-    painter.fillRect(picture.rect(), gradient);
-    painter.setPen(QColor(220, 230, 255));
-    QFont font = painter.font();
-    font.setPointSize(48);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("ポルカナ"));
+    painter.fillRect(picture.rect(), logo_Form::builtingradient(picture.height()));
+    logo_Form::drawbuiltinname(painter, picture.rect());
     painter.end();
     return picture.toImage();
 }

@@ -55,6 +55,23 @@ protected:
         ASSERT_EQ(loadsysfile(db, source(), prompter, windows), LoadOutcome::Loaded);
         ASSERT_EQ(loadindfile(db, mode, source(), prompter, windows), LoadOutcome::Loaded);
     }
+    // A master of AAA alone and no index: the deleted list and the master loaded, the index not yet.
+    void loadwithoutindex()
+    {
+        DbBuilder b;
+        b.stock("AAA", "ALPHA");
+        b.no_index();
+        b.write(folder);
+        loaddelfile(db, folder);
+        ASSERT_EQ(loadsysfile(db, source(), prompter, windows), LoadOutcome::Loaded);
+    }
+    // The settings window, which a Yes to the missing index opens, writes an index of AAA's one entry.
+    void settingswriteindex()
+    {
+        windows.on_show("ini_Form", [&] {
+            write_bytes(folder / "vemo.ind", LeBytes().text("ALPHA", 50).text("ALPHA", 50).text("AAA", 8).i16(2));
+        });
+    }
     const StockRec& stock(const std::string& code)
     {
         int p = findstockrecord(db, code);
@@ -673,12 +690,7 @@ TEST_F(MasterTest, IndexEntriesOutsideTheMasterAreNotCounted)
 
 TEST_F(MasterTest, MissingIndexAsksAndIsNotDeleted)
 {
-    DbBuilder b;
-    b.stock("AAA", "ALPHA");
-    b.no_index();
-    b.write(folder);
-    loaddelfile(db, folder);
-    ASSERT_EQ(loadsysfile(db, source(), prompter, windows), LoadOutcome::Loaded);
+    ASSERT_NO_FATAL_FAILURE(loadwithoutindex());
     for (bool empty_file : { false, true }) {
         if (empty_file)
             write_bytes(folder / "vemo.ind", "");
@@ -692,8 +704,7 @@ TEST_F(MasterTest, MissingIndexAsksAndIsNotDeleted)
     }
     ScriptedPrompter yes;
     yes.answer(Answer::Yes);
-    windows.on_show("ini_Form",
-        [&] { write_bytes(folder / "vemo.ind", LeBytes().text("ALPHA", 50).text("ALPHA", 50).text("AAA", 8).i16(2)); });
+    settingswriteindex();
     EXPECT_EQ(loadindfile(db, 0, source(), yes, windows), LoadOutcome::Loaded);
     EXPECT_EQ(db.index_count, 1);
 }
@@ -754,18 +765,12 @@ TEST_F(MasterTest, AnIndexReadAheadLoadsAsReadingTheFileThen)
 // read ahead asks the question, and the try after a Yes reads the file as it then is.
 TEST_F(MasterTest, AnIndexReadAheadIsTakenOnceAndATryAfterTheQuestionReadsTheFile)
 {
-    DbBuilder b;
-    b.stock("AAA", "ALPHA");
-    b.no_index();
-    b.write(folder);
-    loaddelfile(db, folder);
-    ASSERT_EQ(loadsysfile(db, source(), prompter, windows), LoadOutcome::Loaded);
+    ASSERT_NO_FATAL_FAILURE(loadwithoutindex());
     IndexAhead ahead = readindexahead(folder);
     EXPECT_FALSE(ahead.entries.has_value());
     ScriptedPrompter yes;
     yes.answer(Answer::Yes);
-    windows.on_show("ini_Form",
-        [&] { write_bytes(folder / "vemo.ind", LeBytes().text("ALPHA", 50).text("ALPHA", 50).text("AAA", 8).i16(2)); });
+    settingswriteindex();
     EXPECT_EQ(loadindfile(db, 0, source(), yes, windows, {}, ahead), LoadOutcome::Loaded);
     EXPECT_EQ(yes.texts(), std::vector<std::string> { kMissingIndex });
     EXPECT_EQ(db.index_count, 1);

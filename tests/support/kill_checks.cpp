@@ -8,40 +8,6 @@
 
 namespace testing_support {
 
-namespace {
-
-// The names of the files missing on one side or with other bytes.
-std::vector<std::string> differing(const FolderFiles& a, const FolderFiles& b)
-{
-    std::vector<std::string> names;
-    for (const auto& [name, bytes] : a)
-        if (auto it = b.find(name); it == b.end() || it->second != bytes)
-            names.push_back(name);
-    for (const auto& [name, bytes] : b)
-        if (!a.count(name))
-            names.push_back(name);
-    return names;
-}
-
-std::string listed(const std::vector<std::string>& files)
-{
-    std::string out;
-    for (const std::string& f : files)
-        out += " " + f;
-    return out;
-}
-
-} // namespace
-
-FolderFiles folderfiles(const std::filesystem::path& folder)
-{
-    FolderFiles files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
-        if (e.is_regular_file())
-            files[std::filesystem::relative(e.path(), folder).string()] = read_bytes(e.path());
-    return files;
-}
-
 KilledRuns killateverychange(const std::filesystem::path& program, const std::vector<std::string>& args,
     const std::filesystem::path& folder, long most, const std::function<void()>& reset,
     const std::function<FolderFiles()>& nextstart, const FolderFiles& before, const FolderFiles& after)
@@ -52,8 +18,8 @@ KilledRuns killateverychange(const std::filesystem::path& program, const std::ve
         const bool as_before = found == before;
         const bool as_after = found == after;
         EXPECT_TRUE(as_before || as_after)
-            << "killed at change " << at << ": differs from before in" << listed(differing(found, before))
-            << "; from after in" << listed(differing(found, after));
+            << "killed at change " << at << ": differs from before in" << names(differing(found, before))
+            << "; from after in" << names(differing(found, after));
         runs.undone += as_before;
         runs.done += as_after;
         EXPECT_EQ(nextstart(), found) << "a second start after a kill at change " << at;

@@ -9,13 +9,9 @@
 #include <vector>
 
 #include "support/change_faults.h"
+#include "support/folder_files.h"
 
 namespace testing_support {
-
-// Every file under a folder (sub-folders included) with its bytes, by its path relative to the folder.
-using FolderFiles = std::map<std::string, std::string>;
-
-FolderFiles folderfiles(const std::filesystem::path& folder);
 
 // How many runs were killed, and how many of those the next start found as before and as after the run.
 struct KilledRuns {

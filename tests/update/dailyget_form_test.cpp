@@ -15,6 +15,7 @@
 #include "chart/main_window_app.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "support/download_settings.h"
 #include "support/local_http_server.h"
 #include "update/dailyget_form.h"
 #include "update/intraday_quotes.h"
@@ -36,8 +37,9 @@ void prepare(Started& s, const testing_support::LocalHttpServer& server)
 {
     platform::write_text_lines(s.dir.path() / "vemo.ini",
         { "[Bus]", "system_dir=" + datafolder(s).string() + "/", "random_dir=" + datafolder(s).string() + "/",
-            "daily_random_dir=" + datafolder(s).string() + "/", "[Download]", "quote_site=" + server.url(""),
-            "intraday_timeout=1" });
+            "daily_random_dir=" + datafolder(s).string() + "/" });
+    testing_support::adddownloadsettings(
+        s.dir.path() / "vemo.ini", { { "quote_site", server.url("") }, { "intraday_timeout", "1" } });
     platform::write_text_lines(s.dir.path() / "codes.txt", { "IBM" });
 }
 

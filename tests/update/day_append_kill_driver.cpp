@@ -13,10 +13,7 @@
 #include "support/fixed_clock.h"
 #include "support/scripted_prompter.h"
 #include "support/scripted_windows.h"
-#include "update/csv_files.h"
-#include "update/day_append.h"
-#include "update/day_rewrite.h"
-#include "update/index_prices.h"
+#include "update/day_steps.h"
 #include "update/update_run.h"
 
 namespace {
@@ -48,16 +45,7 @@ int run(const fs::path& root, double last_day, const fs::path& file, bool csv)
     clock.set_local(2025, 6, 2, 12);
     UpdateContext context { db, options, paths, UpdateChoices { csv, true, false, false }, state, prompter, clock, {},
         last_day, 3 };
-    // The day's own steps; the later ones of the program read files this folder does not hold.
-    UpdateSteps steps;
-    steps.randomupdate = randomupdate;
-    steps.randomrewrite = randomrewrite;
-    steps.csvupdate = csvupdate;
-    steps.indexcsvupdate = indexcsvupdate;
-    steps.delistedcheck = [](UpdateRun&) {};
-    steps.loadtradefile = [](UpdateRun&) {};
-    steps.rankinganalysis = programsteps().rankinganalysis;
-    UpdateRun update(context, steps);
+    UpdateRun update(context, update_testing::daysteps());
     const FileReport report = update.updatefromfile(file);
     if (report.outcome == Outcome::Applied)
         return 0;

@@ -13,10 +13,8 @@
 #include "store/price_files.h"
 #include "store/text_helpers.h"
 #include "support/fixed_clock.h"
-#include "update/csv_files.h"
 #include "update/day_append.h"
-#include "update/day_rewrite.h"
-#include "update/index_prices.h"
+#include "update/day_steps.h"
 #include "update/market.h"
 #include "update/update_run.h"
 
@@ -30,19 +28,6 @@ using platform::RecordFile;
 using testing_support::read_bytes;
 
 namespace {
-
-UpdateSteps appendonly()
-{
-    UpdateSteps s;
-    s.randomupdate = randomupdate;
-    s.randomrewrite = randomrewrite;
-    s.csvupdate = csvupdate;
-    s.indexcsvupdate = indexcsvupdate;
-    s.delistedcheck = [](UpdateRun&) {};
-    s.loadtradefile = [](UpdateRun&) {};
-    s.rankinganalysis = programsteps().rankinganalysis;
-    return s;
-}
 
 double dayheaderdate(const fs::path& price_file, int slot)
 {
@@ -87,7 +72,7 @@ std::string stockline(const std::string& code, const std::string& name, const st
     return code + "," + listing + ",\"" + name + "\",20,21,19," + close + "," + volume;
 }
 
-class DayAppendTest : public ::testing::Test {
+class DayAppendTest : public ::testing::Test, protected DayRun {
 protected:
     // `days` stored trading days from Monday 2024/01/01; stocks A (one-word name), C ("ABC CORP"), M, OLD (delisted
     // long ago and reusable) and Q, in that code order.
@@ -115,16 +100,13 @@ protected:
     }
     FileReport apply(const std::vector<std::string>& lines)
     {
-        UpdateContext ctx { market->db, market->options, paths, choices, state, prompter, clock,
+        return runfile(
+            updatefile(lines), daysteps(),
             [this](const Progress& p) {
                 percents.push_back(p.percent);
                 return stop_at && p.code == *stop_at;
             },
-            last_data_date, 3 };
-        UpdateRun run(ctx, appendonly());
-        FileReport r = run.updatefromfile(updatefile(lines));
-        last_data_date = ctx.last_data_date;
-        return r;
+            3);
     }
     fs::path changelog() const { return data() / changelogname(platform::dateonly(clock.now_local())); }
     std::vector<std::string> logged() const
@@ -133,14 +115,6 @@ protected:
         return lines ? *lines : std::vector<std::string> {};
     }
 
-    testing_support::DbBuilder builder;
-    std::optional<Market> market;
-    UpdatePaths paths;
-    UpdateChoices choices { false, true, false, false };
-    UpdateState state;
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock;
-    double last_data_date = 0;
     double date = 0;
     std::vector<int> percents;
     std::optional<std::string> stop_at; // the user stops the run when this code is shown

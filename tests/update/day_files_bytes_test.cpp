@@ -157,7 +157,7 @@ private:
 
 // 196 weekdays stored from Monday 2024/01/01 (the newest, Monday 2024/09/30, is slot 96 of file 2); LATE was
 // registered after both files were made, so neither holds its record.
-class DayFilesBytesTest : public ::testing::Test {
+class DayFilesBytesTest : public ::testing::Test, protected DayRun {
 protected:
     void SetUp() override
     {
@@ -178,24 +178,12 @@ protected:
             text.push_back(stockline(l));
         const fs::path file = *market / "in" / "day.txt";
         writeupdatefile(file, text);
-        UpdateContext ctx { market->db, market->options, paths, choices, state, prompter, clock, {}, last_date, 3 };
         UpdateSteps steps = programsteps();
         steps.indexcsvupdate = [](UpdateRun&, std::string_view) {};
-        UpdateRun run(ctx, steps);
-        FileReport r = run.updatefromfile(file);
-        last_date = ctx.last_data_date;
-        return r;
+        return runfile(file, steps, {}, 3);
     }
 
     static constexpr int kStored = 196;
-    testing_support::DbBuilder builder;
-    std::optional<Market> market;
-    UpdatePaths paths;
-    UpdateChoices choices { false, true, false, false };
-    UpdateState state;
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock;
-    double last_date = 0;
 };
 
 } // namespace
@@ -217,7 +205,7 @@ TEST_F(DayFilesBytesTest, EachDayWritesThePriceFilesTheBackupAndTheDeletedListAs
         { { "A", 23, 24, 22, 23.5, "1800" }, { "B", 0, 0, 0, 0, "-" }, { "NEW", 0, 0, 0, 0, "0" },
             { "LATE", 7, 8, 6, 7.5, "320" }, { "^DJI", 101, 111, 91, 106, "1" } },
     };
-    last_date = builder.date(kStored);
+    last_data_date = builder.date(kStored);
     ExpectedPrices expected(market->data(), 1, 2, builder.stock_count());
     std::map<std::string, int> record { { "NEW", 0 } };
     for (const char* code : { "A", "B", "C", "^DJI", "LATE" })

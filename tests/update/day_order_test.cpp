@@ -72,7 +72,7 @@ std::string utf16(const std::vector<std::string>& lines, bool bom)
     return bytes;
 }
 
-class DayOrderTest : public ::testing::Test {
+class DayOrderTest : public ::testing::Test, protected DayRun {
 protected:
     // 37 stored days from Monday 2024/01/01 in one price file; stocks A, C, J (a Japanese name) and LATE, which
     // was registered after the price file was made: the file ends before LATE's record, the highest.
@@ -103,14 +103,9 @@ protected:
         const fs::path p = *market / "in" / "day.txt";
         fs::create_directories(p.parent_path());
         testing_support::write_bytes(p, bytes);
-        UpdateContext ctx { market->db, market->options, paths, choices, state, prompter, clock, {}, last_data_date,
-            0 };
         steps.delistedcheck = [](UpdateRun&) {};
         steps.loadtradefile = [](UpdateRun&) {};
-        UpdateRun run(ctx, steps);
-        FileReport r = run.updatefromfile(p);
-        last_data_date = ctx.last_data_date;
-        return r;
+        return runfile(p, std::move(steps));
     }
     FileReport apply(const std::vector<std::string>& lines, UpdateSteps steps = programsteps())
     {
@@ -125,14 +120,6 @@ protected:
         return lines ? *lines : std::vector<std::string> {};
     }
 
-    testing_support::DbBuilder builder;
-    std::optional<Market> market;
-    UpdatePaths paths;
-    UpdateChoices choices { false, true, false, false };
-    UpdateState state;
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock;
-    double last_data_date = 0;
     double next = 0; // the weekday after the stored days
 };
 

@@ -11,6 +11,7 @@
 #include "update/csv_files.h"
 #include "update/day_append.h"
 #include "update/day_rewrite.h"
+#include "update/day_steps.h"
 #include "update/index_prices.h"
 #include "update/market.h"
 #include "update/stored_days.h"
@@ -31,7 +32,7 @@ std::string stockline(const std::string& code, const std::string& name, const st
     return code + ",1,\"" + name + "\",20,21,19," + close + "," + volume;
 }
 
-class DayRewriteTest : public ::testing::Test {
+class DayRewriteTest : public ::testing::Test, protected DayRun {
 protected:
     // `days` stored trading days from Monday 2024/01/01; stocks A, C, M, OLD (delisted long ago and reusable)
     // and Q, in that code order.
@@ -56,30 +57,9 @@ protected:
     {
         fs::path p = *market / "in" / "day.txt";
         writeupdatefile(p, lines);
-        UpdateContext ctx { market->db, market->options, paths, choices, state, prompter, clock,
-            [this](const Progress& pr) { return stop_at && pr.code == *stop_at; }, last_data_date, 0 };
-        UpdateSteps steps;
-        steps.randomupdate = randomupdate;
-        steps.randomrewrite = randomrewrite;
-        steps.csvupdate = csvupdate;
-        steps.indexcsvupdate = indexcsvupdate;
-        steps.delistedcheck = [](UpdateRun&) {};
-        steps.loadtradefile = [](UpdateRun&) {};
-        steps.rankinganalysis = programsteps().rankinganalysis;
-        UpdateRun run(ctx, steps);
-        FileReport r = run.updatefromfile(p);
-        last_data_date = ctx.last_data_date;
-        return r;
+        return runfile(p, daysteps(), [this](const Progress& pr) { return stop_at && pr.code == *stop_at; });
     }
 
-    testing_support::DbBuilder builder;
-    std::optional<Market> market;
-    UpdatePaths paths;
-    UpdateChoices choices { false, true, false, false };
-    UpdateState state;
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock;
-    double last_data_date = 0;
     std::optional<std::string> stop_at;
 };
 

@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "support/download_settings.h"
 #include "support/fixed_clock.h"
 #include "support/local_http_server.h"
 #include "support/untrusted_tls_server.h"
@@ -554,22 +555,22 @@ TEST(QuoteSourceTest, TheQuoteSiteComesFromTheSettingsFile)
 {
     testing_support::TempDir dir;
     struct Case {
-        std::vector<std::string> ini; // empty: no file
+        const char* quote_site; // nullptr: no file
         std::string site;
     } cases[] = {
-        { {}, std::string(config::kDefaultQuoteSite) },
-        { { "[Download]", "quote_site=http://127.0.0.1:8080/" }, "http://127.0.0.1:8080" },
-        { { "[Download]", "quote_site=https://quotes.example" }, "https://quotes.example" },
-        { { "[Download]", "quote_site=file:///etc" }, std::string(config::kDefaultQuoteSite) },
-        { { "[Download]", "quote_site=" }, std::string(config::kDefaultQuoteSite) },
+        { nullptr, std::string(config::kDefaultQuoteSite) },
+        { "http://127.0.0.1:8080/", "http://127.0.0.1:8080" },
+        { "https://quotes.example", "https://quotes.example" },
+        { "file:///etc", std::string(config::kDefaultQuoteSite) },
+        { "", std::string(config::kDefaultQuoteSite) },
     };
     for (const Case& c : cases) {
         const fs::path ini = dir / "vemo.ini";
         fs::remove(ini);
-        if (!c.ini.empty())
-            platform::write_text_lines(ini, c.ini);
+        if (c.quote_site)
+            testing_support::adddownloadsettings(ini, { { "quote_site", c.quote_site } });
         const QuoteSource source = quotesource(ini);
-        EXPECT_EQ(source.site, c.site) << testing::PrintToString(c.ini);
+        EXPECT_EQ(source.site, c.site) << (c.quote_site ? c.quote_site : "no file");
         EXPECT_EQ(source.options.timeout_seconds, kPageTimeoutSeconds);
         EXPECT_EQ(source.options.max_bytes, kPageCapBytes);
     }

@@ -18,6 +18,7 @@
 #include "store/intraday_files.h"
 #include "store/lookups.h"
 #include "store/price_files.h"
+#include "support/download_settings.h"
 #include "support/fixed_clock.h"
 #include "support/local_http_server.h"
 #include "support/scripted_prompter.h"
@@ -419,9 +420,10 @@ TEST(IntradayPolling, TheTimeOutIsASettingWithADefault)
     };
     for (const Case c : { Case { nullptr, kIntradayTimeoutSeconds }, Case { "1", 1 },
              Case { "0", kIntradayTimeoutSeconds }, Case { "x5", kIntradayTimeoutSeconds } }) {
-        platform::write_text_lines(ini,
-            c.text ? std::vector<std::string> { "[Download]", std::string("intraday_timeout=") + c.text }
-                   : std::vector<std::string> { "[Download]" });
+        fs::remove(ini);
+        testing_support::adddownloadsettings(ini,
+            c.text ? std::vector<testing_support::DownloadSetting> { { "intraday_timeout", c.text } }
+                   : std::vector<testing_support::DownloadSetting> {});
         EXPECT_EQ(intradaysource(ini).options.timeout_seconds, c.seconds) << (c.text ? c.text : "absent");
     }
 }

@@ -20,6 +20,7 @@
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/registry_store.h"
+#include "support/download_settings.h"
 #include "support/local_http_server.h"
 #include "support/text_shown.h"
 #include "update/history_page.h"
@@ -49,9 +50,7 @@ struct Program {
     // `serving` false: the quote service answers no page at all.
     explicit Program(bool serving = true)
     {
-        std::vector<std::string> ini = *platform::read_text_lines(s.dir / "vemo.ini");
-        ini.insert(ini.end(), { "[Download]", "quote_site=" + server.url("") });
-        platform::write_text_lines(s.dir / "vemo.ini", ini);
+        testing_support::adddownloadsettings(s.dir / "vemo.ini", { { "quote_site", server.url("") } });
         before = s.app.shell.last_data_date;
         next = before + 3;
         const std::vector<update_testing::PageRow> rows { { platform::formatdate(next), "50", "52", "49", "51",

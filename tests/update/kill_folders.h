@@ -14,14 +14,7 @@
 
 namespace update_testing {
 
-// The file names one after another, for a failure message.
-inline std::string names(const std::vector<std::string>& files)
-{
-    std::string out;
-    for (const std::string& f : files)
-        out += " " + f;
-    return out;
-}
+using testing_support::names;
 
 // A date as the drivers read it back from their command line, without loss.
 inline std::string datevalue(double date)

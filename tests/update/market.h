@@ -1,11 +1,12 @@
 // A small data folder for the update tests: built with DbBuilder, loaded as the start-up loads it, with a
-// byte snapshot of every file and the writer of Stockdat update files.
+// byte snapshot of every file, the writer of Stockdat update files, and a fixture that runs them.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,37 +17,21 @@
 #include "store/master.h"
 #include "store/text_helpers.h"
 #include "support/db_builder.h"
+#include "support/fixed_clock.h"
+#include "support/folder_files.h"
 #include "support/scripted_prompter.h"
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
+#include "update/update_run.h"
 
 namespace update_testing {
 
 namespace fs = std::filesystem;
 
 // Every file under a folder (sub-folders included) with its bytes, by path relative to the folder.
-inline std::map<std::string, std::string> snapshot(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
-        if (e.is_regular_file())
-            files[fs::relative(e.path(), folder).string()] = testing_support::read_bytes(e.path());
-    return files;
-}
+inline testing_support::FolderFiles snapshot(const fs::path& folder) { return testing_support::folderfiles(folder); }
 
-// The names of the files that differ between two snapshots (missing on one side, or other bytes).
-inline std::vector<std::string> differing(
-    const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b)
-{
-    std::vector<std::string> names;
-    for (const auto& [name, bytes] : a)
-        if (auto it = b.find(name); it == b.end() || it->second != bytes)
-            names.push_back(name);
-    for (const auto& [name, bytes] : b)
-        if (!a.count(name))
-            names.push_back(name);
-    return names;
-}
+using testing_support::differing;
 
 // The entries of a data folder's vemo.ind, in file order.
 inline std::vector<store::IndexRec> indexentries(const fs::path& data)
@@ -123,6 +108,32 @@ public:
     testing_support::TempDir root;
     store::StoreOptions options;
     store::Database db;
+};
+
+// A fixture that runs update files on a Market that its `builder` makes: the run's paths, choices (append, no CSV,
+// no intraday), state and services, and the newest trading day, which each run moves on as the program's does.
+struct DayRun {
+    // Runs the update file `file` through `steps`, with `progress` shown each stock (empty: nothing shown, never
+    // stopped) and `intraday_files` intraday files blanked for a new listing.
+    update::FileReport runfile(
+        const fs::path& file, update::UpdateSteps steps, update::ProgressCallback progress = {}, int intraday_files = 0)
+    {
+        update::UpdateContext ctx { market->db, market->options, paths, choices, state, prompter, clock,
+            std::move(progress), last_data_date, intraday_files };
+        update::UpdateRun run(ctx, std::move(steps));
+        update::FileReport r = run.updatefromfile(file);
+        last_data_date = ctx.last_data_date;
+        return r;
+    }
+
+    testing_support::DbBuilder builder;
+    std::optional<Market> market;
+    update::UpdatePaths paths;
+    update::UpdateChoices choices { false, true, false, false };
+    update::UpdateState state;
+    testing_support::ScriptedPrompter prompter;
+    testing_support::FixedClock clock;
+    double last_data_date = 0;
 };
 
 } // namespace update_testing

@@ -12,6 +12,7 @@
 #include "store/layouts.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
+#include "support/download_settings.h"
 #include "support/fixed_clock.h"
 #include "support/local_http_server.h"
 #include "support/recording_display.h"
@@ -460,31 +461,36 @@ TEST(NewListingSourcesTest, TheSitesComeFromTheDownloadSectionOfTheSettingsFile)
     testing_support::TempDir dir;
     struct Case {
         const char* name;
-        std::vector<std::string> ini; // empty: no file
+        bool file;
+        std::vector<testing_support::DownloadSetting> download; // the file's [Download] keys
         std::string listing;
         std::string profile;
     };
     const Case cases[] = {
-        { "no file", {}, "", "" },
-        { "no keys", { "[Download]", "quote_site=http://127.0.0.1:8080" }, "", "" },
-        { "both set, trailing slashes dropped",
-            { "[Download]", "listing_site=http://127.0.0.1:81/", "profile_site=https://portal.test//" },
+        { "no file", false, {}, "", "" },
+        { "no keys", true, { { "quote_site", "http://127.0.0.1:8080" } }, "", "" },
+        { "both set, trailing slashes dropped", true,
+            { { "listing_site", "http://127.0.0.1:81/" }, { "profile_site", "https://portal.test//" } },
             "http://127.0.0.1:81", "https://portal.test" },
-        { "an empty key", { "[Download]", "listing_site=", "profile_site=http://p.test" }, "", "http://p.test" },
-        { "no web address", { "[Download]", "listing_site=ftp://l.test", "profile_site=javascript:x" }, "", "" },
-        { "another section", { "[Bus]", "listing_site=http://l.test" }, "", "" },
+        { "an empty key", true, { { "listing_site", "" }, { "profile_site", "http://p.test" } }, "", "http://p.test" },
+        { "no web address", true, { { "listing_site", "ftp://l.test" }, { "profile_site", "javascript:x" } }, "", "" },
     };
+    const fs::path ini = dir / "vemo.ini";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path ini = dir / "vemo.ini";
         fs::remove(ini);
-        if (!c.ini.empty())
-            platform::write_text_lines(ini, c.ini);
+        if (c.file)
+            testing_support::adddownloadsettings(ini, c.download);
         const NewListingSources s = newlistingsources(ini);
         EXPECT_EQ(s.listing_site, c.listing);
         EXPECT_EQ(s.profile_site, c.profile);
-        EXPECT_EQ(fs::exists(ini), !c.ini.empty()) << "reading makes no file";
+        EXPECT_EQ(fs::exists(ini), c.file) << "reading makes no file";
     }
+    // The keys of another section are not the sites.
+    platform::write_text_lines(ini, { "[Bus]", "listing_site=http://l.test" });
+    const NewListingSources other = newlistingsources(ini);
+    EXPECT_EQ(other.listing_site, "");
+    EXPECT_EQ(other.profile_site, "");
 }
 
 TEST(NewListingPages, AListingLineMatchesOnlyTheWholeCode)

@@ -8,6 +8,7 @@
 #include "config/download_keys.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "support/download_settings.h"
 #include "support/fixed_clock.h"
 #include "support/local_http_server.h"
 #include "update/history_access.h"
@@ -447,9 +448,9 @@ TEST(QuoteSitesTest, TheSitesComeFromTheSettingsOrTheirDefaults)
 {
     testing_support::TempDir dir;
     const fs::path ini = dir.path() / "vemo.ini";
-    platform::write_text_lines(ini,
-        { "[Download]", "hk_quote_site=http://127.0.0.1:9/", "jp_quote_site=file:///etc",
-            "quote_site=https://q.example" });
+    testing_support::adddownloadsettings(ini,
+        { { "hk_quote_site", "http://127.0.0.1:9/" }, { "jp_quote_site", "file:///etc" },
+            { "quote_site", "https://q.example" } });
     const QuoteSites s = quotesites(ini);
     EXPECT_EQ(s.hong_kong, "http://127.0.0.1:9");
     EXPECT_EQ(s.japanese_quote, config::kDefaultJapaneseQuoteSite);

@@ -24,6 +24,7 @@
 #include "store/layouts.h"
 #include "store/lists.h"
 #include "store/text_helpers.h"
+#include "support/download_settings.h"
 #include "support/local_http_server.h"
 #include "update/history_page.h"
 #include "update/internet_update.h"
@@ -388,9 +389,7 @@ struct QuoteServer {
 
     QuoteServer(UpdateWindow& w, const std::vector<double>& days)
     {
-        std::vector<std::string> ini = *platform::read_text_lines(w.s.dir / "vemo.ini");
-        ini.insert(ini.end(), { "[Download]", "quote_site=" + server.url("") });
-        platform::write_text_lines(w.s.dir / "vemo.ini", ini);
+        testing_support::adddownloadsettings(w.s.dir / "vemo.ini", { { "quote_site", server.url("") } });
         // The pages list the new days, newest first, then the newest stored day.
         std::vector<update_testing::PageRow> rows;
         for (auto it = days.rbegin(); it != days.rend(); ++it)
@@ -681,9 +680,8 @@ TEST(UpdateWindow, NewListingsAreCompletedFromTheSitesInTheSettingsFile)
     server.serve(std::string(update::kNewListingPath), { 200, testing_support::read_bytes(kFixtures / "conew.htm") });
     server.serve(std::string(update::kProfilePath) + "?qt=IBM",
         { 200, testing_support::read_bytes(kFixtures / "profile_eucjp.html") });
-    std::vector<std::string> ini = *platform::read_text_lines(w.s.dir / "vemo.ini");
-    ini.insert(ini.end(), { "[Download]", "listing_site=" + server.url(""), "profile_site=" + server.url("") + "/" });
-    platform::write_text_lines(w.s.dir / "vemo.ini", ini);
+    testing_support::adddownloadsettings(
+        w.s.dir / "vemo.ini", { { "listing_site", server.url("") }, { "profile_site", server.url("") + "/" } });
     const fs::path data = w.s.dir / "data";
     const fs::path file = w.updatefile("day.txt", 1);
     w.s.prompter.clear();
