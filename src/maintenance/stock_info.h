@@ -13,6 +13,7 @@
 #include "maintenance/fields.h"
 #include "platform/file_transaction.h"
 #include "platform/prompter.h"
+#include "store/database.h"
 
 namespace maintenance {
 
@@ -39,18 +40,19 @@ int kindofitem(int item);
 void checkstockinfofile(const store::Database& db, const std::filesystem::path& file);
 
 // Runs `work` in one transaction journalled in the system folder; a failure or a stop puts the files back and the
-// store as it was before.
+// store's tables as they were before, with the window fields that a reload of the master changes (the corrections
+// reload it).
 template <typename Work>
 auto instoretransaction(store::Database& db, const std::filesystem::path& system_dir, Work work)
 {
-    store::Database saved = db;
+    store::SavedTables saved(db);
     try {
         platform::FileTransaction transaction(system_dir);
         auto result = work(transaction);
         transaction.commit();
         return result;
     } catch (...) {
-        db = std::move(saved);
+        saved.restore(db);
         throw;
     }
 }

@@ -6,35 +6,18 @@ namespace store {
 Database runstore(const Database& master)
 {
     Database run;
-    run.stock_table = master.stock_table;
-    run.stock_count = master.stock_count;
-    run.sys_header = master.sys_header;
+    static_cast<MasterTables&>(run) = master;
 
-    // The slots' company values and the company terms.
-    run.unit_table = master.unit_table;
-    run.unit_count = master.unit_count;
-    run.fin_header = master.fin_header;
-    run.fin_table = master.fin_table;
-    run.acc_header = master.acc_header;
-    run.acc_table = master.acc_table;
-
-    // The loaders' split adjustments, the newest day's filling and the margin files.
-    run.split_table = master.split_table;
-    run.split_count = master.split_count;
+    // The loaders' split adjustment of the chart window, the newest day's filling and the margin file found.
     run.split_ratio = master.split_ratio;
     run.split_adjust_mode = master.split_adjust_mode;
     run.day_added = master.day_added;
     run.margin_file_found = master.margin_file_found;
-    run.margin_data_present = master.margin_data_present;
 
-    // The ranking position terms: the loaded ranking by code and the dates of its history copies.
-    run.rank_header = master.rank_header;
-    run.rank_market_counts = master.rank_market_counts;
+    // The ranking's order is sorted in the market the ranking viewer works on; a code missing from the master is
+    // named once.
     run.rank_market = master.rank_market;
-    run.rank_index = master.rank_index;
     run.rank_reported = master.rank_reported;
-    run.date_table = master.date_table;
-    run.date_count = master.date_count;
 
     // A load keeps the display position of the stock before it when keep_display_date asks for it.
     run.cur_slot = master.cur_slot;

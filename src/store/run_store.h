@@ -6,11 +6,11 @@
 namespace store {
 
 // What a long run (ranking, screening, simulation, verification) reads of the windows' store, copied into a
-// store of the run's own: the master and its header, the unit, company, split and ranking-history tables, the
-// ranking the windows have loaded (its header, counts and index by code), the loader's day and margin flags, the
-// chart window's one-load split ratio, the stock slots and the display positions. No stock's series, list, name
-// index, trade, key or intraday table comes with it: the run loads each stock it reads into this store, and
-// nothing it does there reaches the windows' chart stock, second stock or positions.
+// store of the run's own: the master and the tables read beside it (store::MasterTables), and of the window state only
+// the chart window's one-load split ratio, the loader's day and margin flags, the ranking viewer's market and the codes
+// it has reported, the stock slots and the display positions. No stock's series, list, name index, trade, key or
+// intraday table comes with it: the run loads each stock it reads into this store, and nothing it does there reaches
+// the windows' chart stock, second stock or positions.
 Database runstore(const Database& master);
 
 } // namespace store

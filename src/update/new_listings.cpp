@@ -1028,18 +1028,18 @@ NewListingReport Registration::run()
 NewListingReport newlistingregister(
     UpdateContext& c, RunDisplay& display, platform::Http& http, const NewListingSources& sources)
 {
-    // The run's store goes back with the files when the registration does not stand.
-    store::Database before = c.db;
+    // The run's store goes back with the files when the registration does not stand: the tables, and the window
+    // fields of the master's reload.
     struct Undo {
         store::Database& db;
-        store::Database& saved;
+        store::SavedTables saved;
         bool done = false;
         ~Undo()
         {
             if (!done)
-                db = std::move(saved);
+                saved.restore(db);
         }
-    } undo { c.db, before };
+    } undo { c.db, store::SavedTables(c.db) };
     NewListingReport report = Registration(c, display, http, sources).run();
     undo.done = true;
     return report;

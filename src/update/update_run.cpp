@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
+#include <string>
 #include <system_error>
 
 #include "platform/date.h"
@@ -264,24 +266,31 @@ void UpdateRun::warnonce(const std::string& text)
 
 void UpdateRun::daysteps(FileReport& r)
 {
-    // The run's store as it was, put back with the files when the database work of the file does not stand.
+    // The run's store as it was, put back with the files when the database work of the file does not stand: its
+    // tables with the window fields that the master's reload changes, and the two more that the day changes: the
+    // margin file that its new margin file becomes, and the codes that the ranking's reload names as missing.
     struct Undo {
         UpdateContext& c;
-        store::Database db;
+        store::SavedTables db;
+        int margin_file_found;
+        std::set<std::string> rank_reported;
         UpdateState state;
         double last_data_date;
         bool done = false;
         ~Undo()
         {
             if (!done) {
-                c.db = std::move(db);
+                db.restore(c.db);
+                c.db.margin_file_found = margin_file_found;
+                c.db.rank_reported = std::move(rank_reported);
                 c.state.appended_stock_list = std::move(state.appended_stock_list);
                 c.state.ranking_period = state.ranking_period;
                 c.state.rank_file_no = state.rank_file_no;
                 c.last_data_date = last_data_date;
             }
         }
-    } undo { context_, context_.db, context_.state, context_.last_data_date };
+    } undo { context_, store::SavedTables(context_.db), context_.db.margin_file_found, context_.db.rank_reported,
+        context_.state, context_.last_data_date };
     transaction_ = std::make_unique<platform::FileTransaction>(context_.options.system_dir);
     // The per-stock CSV files stand or fall with the day: a day the database does not keep leaves no row of it there.
     if (context_.choices.csv)

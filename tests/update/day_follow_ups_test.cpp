@@ -146,7 +146,15 @@ TEST(DayFollowUps, AFailedFollowUpUndoesTheDayAndTheRepeatedRunGivesTheBytesOfOn
     for (const Case& c : cases) {
         World w;
         const auto before = w.files();
-        const store::Database db_before = w.market.db;
+        // What the windows show of the store that the day's master reload changes: it goes back with the tables.
+        store::Database& db = w.market.db;
+        db.menu_list_index = 3;
+        db.chart.daily_count = 2;
+        store::Bar shown;
+        shown.date = 45000;
+        db.chart.daily_bars.assign(3, shown);
+        db.daily_pos = 2;
+        const store::Database db_before = db;
         UpdateSteps steps = programdaysteps();
         UpdateSteps real = steps;
         Step original = c.step == ErrorStep::Delisted ? real.delistedcheck
@@ -164,6 +172,11 @@ TEST(DayFollowUps, AFailedFollowUpUndoesTheDayAndTheRepeatedRunGivesTheBytesOfOn
         EXPECT_EQ(w.market.db.stock_count, db_before.stock_count) << c.name;
         EXPECT_EQ(w.market.db.deleted_header.count, db_before.deleted_header.count) << c.name;
         EXPECT_EQ(w.last_data_date, 0) << c.name << ": the newest day in memory goes back too";
+        EXPECT_EQ(db.menu_list_index, 3) << c.name;
+        EXPECT_EQ(db.chart.daily_count, 2) << c.name;
+        ASSERT_EQ(db.chart.daily_bars.size(), 3U) << c.name;
+        EXPECT_EQ(db.chart.daily_bars[2].date, 45000) << c.name;
+        EXPECT_EQ(db.daily_pos, 2) << c.name;
 
         const FileReport again = w.apply(programdaysteps(), kDayLines, "day.txt");
         ASSERT_EQ(again.outcome, Outcome::Applied) << c.name << ": " << again.error;
