@@ -103,8 +103,11 @@ SplitButtonOutcome splitbuttonrun(const SplitButtonJob& job, const SplitChoice& 
     outcome.mode = check.access == update::HistoryAccess::First && choice.range ? update::SplitMode::Range
                                                                                 : update::SplitMode::Month;
     const std::string site = config::downloadsite(job.inifile, config::kQuoteSiteKey);
+    // Worked out before the job is built: with a call that may throw after the page options in its initialiser,
+    // GCC's optimiser warns that the options may be used unset.
+    const double today = store::ustoday(job.clock);
     update::SplitJob split { job.db, job.options, job.http, site,
-        { update::kPageTimeoutSeconds, update::kPageCapBytes }, store::ustoday(job.clock),
+        { update::kPageTimeoutSeconds, update::kPageCapBytes }, today,
         [&display](std::string_view code, int percent) {
             try {
                 display.line(code, percent);
