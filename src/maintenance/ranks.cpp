@@ -37,9 +37,14 @@ std::vector<store::StockRec> rankedtable(const RankContext& c, update::RunDispla
     if (!bytes)
         throw RankFileError("rank file unreadable");
     std::vector<store::StockRec> table = c.db.stock_table;
-    const double length = static_cast<double>(std::max<std::size_t>(bytes->size(), 1));
+    const std::vector<std::string> lines = platform::decode_text_lines(*bytes, path);
+    // The share counts decoded lines against decoded lines: a CP932 file's text is longer in UTF-8 than on disk.
+    std::size_t total = 0;
+    for (const std::string& line : lines)
+        total += line.size() + kLineBreakBytes;
+    const double length = static_cast<double>(std::max<std::size_t>(total, 1));
     std::size_t read = 0;
-    for (const std::string& line : platform::decode_text_lines(*bytes, path)) {
+    for (const std::string& line : lines) {
         const std::vector<std::string> f = store::splitfields(line, ",");
         if (f.size() > static_cast<std::size_t>(kMaxRankFields))
             throw RankFileError("too many fields");

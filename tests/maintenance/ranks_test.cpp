@@ -164,10 +164,11 @@ TEST(Ranks, ARankFileOfEitherEncodingIsReadOrRefusedByItsLine)
         testing_support::write_bytes(f.rankfile(), c.bytes);
         const std::string before = bytes(f.sys());
         RecordingDisplay display;
-        // The share counts the lines' UTF-8 bytes against the file's own: a CP932 file's last line passes 100.
-        display.share_held = true;
         EXPECT_EQ(maintenance::vemosysrankchange(f.context(), display, f.rankfile().string()), c.read) << c.name;
         if (c.read) {
+            // Every share stays within 0–100 (the display checks each) and the last line reaches 100.
+            ASSERT_FALSE(display.percents.empty()) << c.name;
+            EXPECT_EQ(display.percents.back(), 100) << c.name;
             EXPECT_TRUE(f.prompter.shown().empty()) << c.name;
             EXPECT_EQ(f.ranks(), (std::map<std::string, int> { { "IBM", 5 }, { "AAPL", 6 }, { "ABCDEFGH", 3 } }))
                 << c.name;
