@@ -25,6 +25,7 @@
 #include "lists/chart_stock_menu_form.h"
 #include "lists/picker.h"
 #include "platform/qt/help.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/web_address.h"
 #include "platform/qt/window_registry.h"
 #include "shell/chart_menu.h"
@@ -61,7 +62,7 @@ void chart_Form::buildmenus()
     for (const shell::WritingCommand& c : shell::kWritingCommands) {
         if (c.window != "chart_Form")
             continue;
-        const QString name = QString::fromUtf8(c.control.data(), static_cast<qsizetype>(c.control.size()));
+        const QString name = platform::qtext(c.control);
         const bool enabled = shell::commandenabled(app_.shell, c.window, c.control);
         if (QMenu* menu = menubar->findChild<QMenu*>(name))
             menu->menuAction()->setEnabled(enabled);

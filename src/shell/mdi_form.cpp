@@ -305,7 +305,7 @@ void MDIForm1::showprogress()
 void MDIForm1::progress(std::string_view text)
 {
     if (progress_)
-        progress_->lblDisclaimer->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        progress_->lblDisclaimer->setText(platform::qtext(text));
 }
 
 void MDIForm1::closeprogress()
