@@ -146,7 +146,9 @@ template <class T, int groups, bool Fused = false>
 // emavalue): the value to store, as a double to be made a float. Every step is exact on whole numbers below 2⁵³ but
 // the quotients: the rounding to the unit divides through a product corrected to the whole number below (its
 // remainder formed exactly by one fused step), and the last quotient is to_double_raw's. A zero comes out as +0.
-template <class T, bool Fused> [[gnu::always_inline]] inline T emavalues(T average)
+// The lanes are taken and given back in place: a wide vector passed by value from a kernel compiled for AVX to this
+// template (compiled without) would change the calling convention, which clang refuses outright.
+template <class T, bool Fused> [[gnu::always_inline]] inline void emavalues(T& average)
 {
     const T scaled = average * static_cast<double>(Currency::kScale);
     const T raw = recompute::rint_inline(scaled);
@@ -163,7 +165,7 @@ template <class T, bool Fused> [[gnu::always_inline]] inline T emavalues(T avera
     q = q + (r >= unit ? T {} + 1 : T {}) - (r < 0 ? T {} + 1 : T {});
     T rounded = q * unit;
     rounded = (raw < 0 ? -rounded : rounded) + 0.0;
-    return to_double_raw<Fused>(rounded);
+    average = to_double_raw<Fused>(rounded);
 }
 
 // ema_lanes for kWidestLanes bars side by side on AVX-512 (kGroups eights), kWideLanes on AVX2 with fused
@@ -179,7 +181,7 @@ __attribute__((target("avx512f"))) void ema_lanes_widest(
     std::memcpy(result, r, sizeof r);
     std::memcpy(largest, big, sizeof big);
     for (int g = 0; g < kGroups; ++g)
-        r[g] = emavalues<V8, true>(r[g]);
+        emavalues<V8, true>(r[g]);
     std::memcpy(value, r, sizeof r);
 }
 
@@ -191,7 +193,7 @@ __attribute__((target("avx2,fma"))) void ema_lanes_wide(
     std::memcpy(result, r, sizeof r);
     std::memcpy(largest, big, sizeof big);
     for (int g = 0; g < kGroups; ++g)
-        r[g] = emavalues<V4, true>(r[g]);
+        emavalues<V4, true>(r[g]);
     std::memcpy(value, r, sizeof r);
 }
 
@@ -202,7 +204,7 @@ void ema_lanes_narrow(const double* closes, int n, double* result, double* large
     std::memcpy(result, r, sizeof r);
     std::memcpy(largest, big, sizeof big);
     for (int g = 0; g < kGroups; ++g)
-        r[g] = emavalues<recompute::V2, false>(r[g]);
+        emavalues<recompute::V2, false>(r[g]);
     std::memcpy(value, r, sizeof r);
 }
 
