@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lists/watch_list.h"
+#include "platform/failure_text.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
 #include "platform/text.h"
@@ -124,7 +125,7 @@ ListFileDelete offerlistfiledelete(platform::Prompter& prompter, std::string& fi
         return ListFileDelete::Refused;
     }
     if (!std::filesystem::remove(path, error) || error) {
-        say(prompter, "ファイルを削除できませんでした。\r\n" + file + "\r\n" + error.message());
+        say(prompter, "ファイルを削除できませんでした。\r\n" + file + "\r\n" + platform::reasontext(error));
         return ListFileDelete::Failed;
     }
     file.clear();

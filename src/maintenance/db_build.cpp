@@ -8,6 +8,7 @@
 
 #include "platform/currency.h"
 #include "platform/date.h"
+#include "platform/file_error.h"
 #include "platform/files.h"
 
 namespace maintenance {
@@ -170,7 +171,7 @@ std::string readsource(const std::filesystem::path& path, std::string_view what)
     std::optional<std::string> bytes;
     try {
         bytes = platform::read_file_bytes(path);
-    } catch (const std::ios_base::failure&) {
+    } catch (const platform::FileError&) {
         bytes.reset();
     }
     if (!bytes || !platform::isfile(path))

@@ -1,6 +1,8 @@
 // Japanese texts for failures that reach a message box or the start-up error file.
 #include "platform/failure_text.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <stdexcept>
@@ -33,6 +35,32 @@ constexpr Operation kOperations[] = {
     { "cannot make canonical path", "フォルダを確認できません" },
 };
 
+struct Reason {
+    int error;
+    const char* japanese;
+};
+constexpr Reason kReasons[] = {
+    { EACCES, "アクセスが拒否されました" },
+    { EPERM, "この操作は許可されていません" },
+    { ENOENT, "ファイルまたはフォルダがありません" },
+    { EISDIR, "フォルダです" },
+    { ENOTDIR, "フォルダではありません" },
+    { ENOSPC, "ディスクの空きが足りません" },
+    { EDQUOT, "ディスクの使用量の上限に達しました" },
+    { EROFS, "読み取り専用の場所です" },
+    { EEXIST, "既にあります" },
+    { ENOTEMPTY, "フォルダが空ではありません" },
+    { EIO, "読み書きの途中でエラーが起きました" },
+    { EBUSY, "使用中です" },
+    { ETXTBSY, "使用中です" },
+    { ENAMETOOLONG, "名前が長すぎます" },
+    { EMFILE, "開いているファイルが多すぎます" },
+    { ENFILE, "開いているファイルが多すぎます" },
+    { EFBIG, "ファイルが大きすぎます" },
+    { EXDEV, "別のファイルシステムには移せません" },
+    { ELOOP, "リンクが循環しています" },
+};
+
 bool ascii(std::string_view text)
 {
     for (char c : text)
@@ -55,7 +83,7 @@ std::string filetext(const std::filesystem::filesystem_error& e)
         text += "：" + e.path1().string();
     if (!e.path2().empty())
         text += " → " + e.path2().string();
-    return text + "（" + e.code().message() + "）";
+    return text + "（" + reasontext(e.code()) + "）";
 }
 
 } // namespace
@@ -74,6 +102,21 @@ std::string failuretext(const std::exception& e)
     if (dynamic_cast<const std::logic_error*>(&e))
         return "プログラムの内部エラーです（" + std::string(what) + "）";
     return "処理に失敗しました（" + std::string(what) + "）";
+}
+
+std::string reasontext(int error)
+{
+    for (const Reason& r : kReasons)
+        if (r.error == error)
+            return r.japanese;
+    return std::strerror(error);
+}
+
+std::string reasontext(const std::error_code& error)
+{
+    if (error.category() == std::generic_category() || error.category() == std::system_category())
+        return reasontext(error.value());
+    return error.message();
 }
 
 int failurenumber(const std::exception& e)

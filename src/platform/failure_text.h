@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <string>
+#include <system_error>
 
 namespace platform {
 
@@ -14,5 +15,10 @@ std::string failuretext(const std::exception& e);
 // else the number the same kind of failure has always had (9 subscript out of range, 13 type mismatch,
 // 6 overflow), else 5 (invalid call).
 int failurenumber(const std::exception& e);
+
+// The system's reason for a failed call (an errno value), in Japanese for the reasons a user meets (no access, no
+// such file, a folder in a file's place, a full disk …); a rarer one keeps the system's own words.
+std::string reasontext(int error);
+std::string reasontext(const std::error_code& error);
 
 } // namespace platform

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/failure_text.h"
 #include "platform/file_error.h"
 #include "platform/text.h"
 
@@ -38,11 +39,10 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& path)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            // A read that fails (a folder, an I/O error) throws as the stream reader that came before did.
+            // A read that fails (a folder, an I/O error) is a file error like any other of these helpers'.
             int error = errno;
             ::close(fd);
-            throw std::ios_base::failure(
-                "basic_filebuf::underflow error reading the file", std::error_code(error, std::system_category()));
+            throw FileError("ファイルを読み込めません：" + path.string() + "（" + reasontext(error) + "）");
         }
         if (n == 0)
             break;
@@ -60,7 +60,7 @@ constexpr std::size_t kRepeatedWritePieces = 1023;
 
 [[noreturn]] void failed(const char* what, const std::filesystem::path& path, int error)
 {
-    throw FileError(std::string(what) + path.string() + "（" + std::strerror(error) + "）");
+    throw FileError(std::string(what) + path.string() + "（" + reasontext(error) + "）");
 }
 
 void sync_descriptor(const std::filesystem::path& path, int flags)

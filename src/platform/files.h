@@ -13,7 +13,7 @@
 namespace platform {
 
 // The file's bytes, or nothing when it cannot be opened. A read that fails once it is open (a folder, an I/O
-// error) throws std::ios_base::failure.
+// error) throws FileError.
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
 
 // When a whole-file write reaches the disk: Each, before the write returns; Later, when the system writes it back

@@ -47,7 +47,7 @@ Curl loadcurl()
             break;
     if (!library) {
         const char* why = ::dlerror();
-        c.failure = std::string("libcurl cannot be loaded: ") + (why ? why : "not found");
+        c.failure = std::string("通信ライブラリ（libcurl）を読み込めません（") + (why ? why : "見つかりません") + "）";
         return c;
     }
     // The library stays loaded for the program's life: nothing is unloaded while a request may still run.
@@ -60,13 +60,13 @@ Curl loadcurl()
         && bind(library, "curl_multi_info_read", c.multi_info_read)
         && bind(library, "curl_multi_cleanup", c.multi_cleanup);
     if (!bound) {
-        c.failure = "libcurl lacks a function this program calls (too old a version)";
+        c.failure = "通信ライブラリ（libcurl）が古く、使う機能がありません";
         return c;
     }
     // Its global state is taken once and kept for the program's life: given back with each client, the next
     // client's first request would pay for setting it up again (the TLS library's among it).
     if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-        c.failure = "libcurl could not be initialised";
+        c.failure = "通信ライブラリ（libcurl）を初期化できません";
         return c;
     }
     c.ready = true;

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/failure_text.h"
 #include "platform/file_error.h"
 #include "platform/text.h"
 
@@ -92,7 +93,7 @@ void RecordFile::open(const std::filesystem::path& path, std::size_t record_leng
     int flags = mode == Mode::Read ? O_RDONLY : (O_RDWR | O_CREAT);
     int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
     if (fd < 0)
-        throw FileError("ファイルを開けません：" + path.string() + "（" + std::strerror(errno) + "）");
+        throw FileError("ファイルを開けません：" + path.string() + "（" + reasontext(errno) + "）");
     fd_ = fd;
     length_ = record_length;
     path_ = path;
@@ -165,7 +166,7 @@ void RecordFile::read_bytes(std::uint64_t offset, std::size_t size, char* out) c
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw FileError("ファイルを読み込めません：" + path_.string() + "（" + std::strerror(errno) + "）");
+            throw FileError("ファイルを読み込めません：" + path_.string() + "（" + reasontext(errno) + "）");
         }
         if (n == 0)
             break;
@@ -194,7 +195,7 @@ void RecordFile::write_span(std::uint64_t record, std::string_view bytes)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw FileError("ファイルに書き込めません：" + path_.string() + "（" + std::strerror(errno) + "）");
+            throw FileError("ファイルに書き込めません：" + path_.string() + "（" + reasontext(errno) + "）");
         }
         done += static_cast<std::size_t>(n);
     }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/failure_text.h"
 #include "platform/prompter.h"
 
 namespace shell {
@@ -52,8 +53,8 @@ std::optional<std::string> dirsetok(std::string_view text, platform::Prompter& p
     error.clear();
     std::error_code check;
     if (!fs::create_directory(working, error) && !fs::is_directory(working, check)) {
-        prompter.message(
-            "フォルダ「" + working + "」を作成できませんでした。" + (error ? "\r\n" + error.message() : std::string()),
+        prompter.message("フォルダ「" + working + "」を作成できませんでした。"
+                + (error ? "\r\n" + platform::reasontext(error) : std::string()),
             platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "config/registry_groups.h"
+#include "platform/failure_text.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
 #include "platform/text.h"
@@ -76,7 +77,7 @@ std::string makeuseridfolder(const config::Folders& folders)
         return {};
     std::filesystem::create_directories(folder, ec);
     if (ec)
-        return ec.message();
+        return platform::reasontext(ec);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
     return {};
 }

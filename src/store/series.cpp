@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/prompter.h"
@@ -262,20 +263,46 @@ SeriesLoad loadslot(Database& db, const StoreOptions& options, int r, double end
 
 void reportseriesload(Database& db, platform::Prompter& prompter, const SeriesLoad& load)
 {
+    // A box taller than the screen hides its OK button: a mistyped price folder is said as the folder, and a long
+    // list of files is cut short (every file is still counted as told, so that the next load stays quiet).
+    constexpr std::size_t kNamedFiles = 10;
     struct Kind {
         const std::vector<std::filesystem::path>& files;
         const char* key;
         const char* text;
+        bool missing;
     } kinds[] = {
-        { load.missing_files, "missing", "が見つかりません。このファイルの日の株価は表示しません。" },
-        { load.damaged_files, "damaged", "の日付が壊れています。壊れた日付の日の株価は表示しません。" },
-        { load.capped_files, "capped", "の出来高または株価が大きすぎます。扱える最大の値で表示します。" },
+        { load.missing_files, "missing", "が見つかりません。このファイルの日の株価は表示しません。", true },
+        { load.damaged_files, "damaged", "の日付が壊れています。壊れた日付の日の株価は表示しません。", false },
+        { load.capped_files, "capped", "の出来高または株価が大きすぎます。扱える最大の値で表示します。", false },
     };
-    std::string text;
+    std::vector<std::string> lines;
+    std::size_t named = 0;
+    std::size_t unnamed = 0;
     for (const Kind& kind : kinds)
-        for (const std::filesystem::path& path : kind.files)
-            if (db.reported_price_files.insert(std::string(kind.key) + ":" + path.string()).second)
-                text += (text.empty() ? "" : "\r\n") + path.string() + kind.text;
+        for (const std::filesystem::path& path : kind.files) {
+            const std::filesystem::path folder = path.parent_path();
+            std::error_code error;
+            if (kind.missing && !std::filesystem::is_directory(folder, error)) {
+                if (db.reported_price_files.insert("folder:" + folder.string()).second)
+                    lines.push_back("株価データのフォルダがありません。株価は表示しません。\r\n"
+                        + (folder / "").string() + "\r\n環境設定でフォルダを指定して下さい。");
+                continue;
+            }
+            if (!db.reported_price_files.insert(std::string(kind.key) + ":" + path.string()).second)
+                continue;
+            if (named < kNamedFiles) {
+                lines.push_back(path.string() + kind.text);
+                ++named;
+            } else {
+                ++unnamed;
+            }
+        }
+    if (unnamed > 0)
+        lines.push_back("…ほか " + std::to_string(unnamed) + " ファイル");
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\r\n") + line;
     if (!text.empty())
         prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
 }

@@ -64,7 +64,7 @@ std::vector<std::string> quoteanswerlines(const fs::path& system_dir)
     std::optional<std::string> bytes;
     try {
         bytes = platform::read_file_bytes(path);
-    } catch (const std::ios_base::failure&) {
+    } catch (const platform::FileError&) {
         bytes.reset();
     }
     if (!bytes)

@@ -135,7 +135,7 @@ void kabugetnewlist(QuoteJob& job)
         std::optional<std::vector<std::string>> lines;
         try {
             lines = platform::read_text_lines(list_file);
-        } catch (const std::ios_base::failure&) {
+        } catch (const platform::FileError&) {
             lines.reset();
         }
         if (!lines)
@@ -240,7 +240,7 @@ void kabugetpagedate(DownloadState& state, const fs::path& file, const platform:
     std::optional<std::string> bytes;
     try {
         bytes = platform::read_file_bytes(file);
-    } catch (const std::ios_base::failure&) {
+    } catch (const platform::FileError&) {
         bytes.reset();
     }
     const auto isdigits = [](std::string_view s) { return s.find_first_not_of("0123456789") == std::string::npos; };

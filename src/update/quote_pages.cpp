@@ -53,7 +53,7 @@ std::string quotefilebytes(const fs::path& path)
 {
     try {
         return platform::read_file_bytes(path).value_or(std::string());
-    } catch (const std::ios_base::failure&) {
+    } catch (const platform::FileError&) {
         return {};
     }
 }

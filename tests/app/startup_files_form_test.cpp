@@ -148,9 +148,9 @@ TEST(StartupFiles, FoldersAndTradeFilesThatCannotBeUsedNeverEndTheStartUp)
                 bus.random_dir = bus.daily_random_dir = (p.dir / "typo").string() + "/";
             },
             [](const Program& p) {
-                // The price series reader names the price file it lacks, as it does for any missing price file.
-                return std::vector<std::string> { (p.dir / "typo" / "vemo001.dat").string()
-                        + "が見つかりません。このファイルの日の株価は表示しません。",
+                // The price series reader names the folder, not each price file it lacks there.
+                return std::vector<std::string> { "株価データのフォルダがありません。株価は表示しません。\r\n"
+                        + (p.dir / "typo").string() + "/\r\n環境設定でフォルダを指定して下さい。",
                     kNoIntradayFolder + "\r\n" + (p.dir / "typo").string() + "/" };
             },
             true },

@@ -749,34 +749,50 @@ TEST(FeeWindow, EveryCaptionShowsWhole)
     EXPECT_TRUE(seen);
 }
 
-// A "vemo.fee" that cannot be written: 登録 and 終了 each say so in Japanese, nothing escapes, and the plans in memory
-// stay as they were.
+// A "vemo.fee" that cannot be written or read (its folder gone, a folder in its place): 登録 and 終了 each say so in
+// Japanese, nothing escapes, 終了 closes the dialog, and the plans in memory stay as they were.
 TEST(FeeWindow, AFileThatCannotBeWrittenIsSaidAndMemoryStaysAsTheFile)
 {
-    LedgerProgram p;
-    const store::FeeHeader header = p.app.db.fee_header;
-    const std::vector<store::FeeRec> table = p.app.db.fee_table;
-    const std::filesystem::path gone = p.dir / "gone";
-    p.app.settings.bus.system_dir = gone.string() + "/";
-    const std::string said
-        = std::string(ledger::kFeeFileUnwritableText) + "\r\n" + (gone / store::kFeeFileName).string();
-    bool ran = false;
-    testing_support::whenopen<fee_Form>(
-        [&](fee_Form& f) {
-            f.feeritu_text[1]->setText("0.9");
-            f.Command1->click();
-            EXPECT_TRUE(f.isVisible()) << "the dialog stays open for another try";
-            EXPECT_EQ(f.feeritu_text[1]->text().toStdString(), "0.9") << "the boxes keep what was typed";
-            f.Command2->click();
-        },
-        &ran);
-    EXPECT_TRUE(p.app.windows.show_modal("fee_Form"));
-    QApplication::processEvents();
-    EXPECT_TRUE(ran);
-    EXPECT_EQ(p.prompter.texts(), (std::vector<std::string> { said, said }));
-    EXPECT_EQ(p.app.db.fee_header, header);
-    EXPECT_EQ(p.app.db.fee_table, table);
-    EXPECT_FALSE(std::filesystem::exists(gone));
+    struct Case {
+        const char* name;
+        bool folder_in_place; // vemo.fee is a folder in the system folder; otherwise the system folder is gone
+    };
+    for (const Case& c :
+        { Case { "a system folder that is gone", false }, Case { "a folder in the file's place", true } }) {
+        SCOPED_TRACE(c.name);
+        LedgerProgram p;
+        const store::FeeHeader header = p.app.db.fee_header;
+        const std::vector<store::FeeRec> table = p.app.db.fee_table;
+        std::filesystem::path folder = p.dir / "gone";
+        if (c.folder_in_place) {
+            folder = p.dir / "system";
+            std::filesystem::create_directories(folder / store::kFeeFileName / "x");
+        }
+        p.app.settings.bus.system_dir = folder.string() + "/";
+        const std::string said
+            = std::string(ledger::kFeeFileUnwritableText) + "\r\n" + (folder / store::kFeeFileName).string();
+        bool ran = false;
+        bool closed = false;
+        testing_support::whenopen<fee_Form>(
+            [&](fee_Form& f) {
+                f.feeritu_text[1]->setText("0.9");
+                f.Command1->click();
+                EXPECT_TRUE(f.isVisible()) << "the dialog stays open for another try";
+                EXPECT_EQ(f.feeritu_text[1]->text().toStdString(), "0.9") << "the boxes keep what was typed";
+                f.Command2->click();
+                closed = !f.isVisible();
+            },
+            &ran);
+        EXPECT_TRUE(p.app.windows.show_modal("fee_Form"));
+        QApplication::processEvents();
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(closed) << "終了 closes the dialog";
+        EXPECT_EQ(p.prompter.texts(), (std::vector<std::string> { said, said }));
+        EXPECT_EQ(p.app.db.fee_header, header);
+        EXPECT_EQ(p.app.db.fee_table, table);
+        EXPECT_EQ(std::filesystem::exists(p.dir / "gone"), false);
+        EXPECT_EQ(std::filesystem::is_directory(p.dir / "system" / store::kFeeFileName), c.folder_in_place);
+    }
 }
 
 // Enter in a rate box presses ＯＫ before the box was left: the rate typed is the one written and the one in effect.

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <future>
 #include <stdexcept>
 #include <system_error>
 
@@ -22,11 +24,12 @@ TEST(FailureText, FileOperationsNameTheOperationAndTheFiles)
     };
     const Case cases[] = {
         { { "cannot copy file", "/hd/vemo.sys", "/ram/vemo.sys", full },
-            "ファイルをコピーできません：/hd/vemo.sys → /ram/vemo.sys（" + full.message() + "）" },
+            "ファイルをコピーできません：/hd/vemo.sys → /ram/vemo.sys（ディスクの空きが足りません）" },
         { { "cannot create directory", "/p/yahoo", missing },
-            "フォルダを作成できません：/p/yahoo（" + missing.message() + "）" },
-        { { "cannot rename", "/a", "/b", missing }, "名前を変更できません：/a → /b（" + missing.message() + "）" },
-        { { "something new", missing }, "ファイル操作に失敗しました（" + missing.message() + "）" },
+            "フォルダを作成できません：/p/yahoo（ファイルまたはフォルダがありません）" },
+        { { "cannot rename", "/a", "/b", missing },
+            "名前を変更できません：/a → /b（ファイルまたはフォルダがありません）" },
+        { { "something new", missing }, "ファイル操作に失敗しました（ファイルまたはフォルダがありません）" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(failuretext(c.error), c.text) << c.error.what();
@@ -42,6 +45,31 @@ TEST(FailureText, OurOwnTextsPassAndLibraryTextsGetAJapaneseLead)
     EXPECT_EQ(failuretext(std::bad_alloc()), "メモリが足りません。");
     const std::system_error system(std::make_error_code(std::errc::permission_denied), "open");
     EXPECT_EQ(failuretext(system), "システムの処理に失敗しました（" + std::string(system.what()) + "）");
+}
+
+// The reasons a user meets are said in Japanese; a rare one, or one of another library's, keeps its own words.
+TEST(FailureText, ReasonsAUserMeetsAreJapanese)
+{
+    struct Case {
+        std::error_code error;
+        std::string text;
+    };
+    const Case cases[] = {
+        { std::make_error_code(std::errc::permission_denied), "アクセスが拒否されました" },
+        { std::make_error_code(std::errc::no_such_file_or_directory), "ファイルまたはフォルダがありません" },
+        { std::make_error_code(std::errc::is_a_directory), "フォルダです" },
+        { std::make_error_code(std::errc::read_only_file_system), "読み取り専用の場所です" },
+        { std::error_code(ENOSPC, std::system_category()), "ディスクの空きが足りません" },
+        { std::make_error_code(std::errc::protocol_error), std::strerror(EPROTO) },
+        { std::make_error_code(std::future_errc::no_state),
+            std::make_error_code(std::future_errc::no_state).message() },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::reasontext(c.error), c.text) << c.error.message();
+        if (c.error.category() == std::generic_category()) {
+            EXPECT_EQ(platform::reasontext(c.error.value()), c.text) << c.error.message();
+        }
+    }
 }
 
 TEST(FailureText, ErrorNumbersFollowTheKindOfFailure)

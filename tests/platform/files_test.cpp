@@ -173,7 +173,13 @@ TEST(TextFiles, AWholeFileReadSaysWhyItGotNothing)
 {
     TempDir dir;
     EXPECT_EQ(read_file_bytes(dir / "missing"), std::nullopt);
-    EXPECT_THROW(read_file_bytes(dir.path()), std::ios_base::failure);
+    // A folder in the file's place: the house's file error, naming the file and the reason in Japanese.
+    try {
+        read_file_bytes(dir.path());
+        ADD_FAILURE() << "a folder was read as a file";
+    } catch (const platform::FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "ファイルを読み込めません：" + dir.path().string() + "（フォルダです）");
+    }
 }
 
 TEST(TextFiles, LinesEndAtCrCrLfOrLf)
@@ -358,7 +364,7 @@ TEST(TextFiles, AnAppendThatCannotBeWrittenThrowsAndLeavesTheFileAsItWas)
         ADD_FAILURE() << "writing to a full device succeeded";
     } catch (const FileError& e) {
         EXPECT_EQ(
-            std::string(e.what()), std::string("ファイルに書き込めません：/dev/full（") + std::strerror(ENOSPC) + "）");
+            std::string(e.what()), std::string("ファイルに書き込めません：/dev/full（ディスクの空きが足りません）"));
     }
 
     // A disk that fills in the middle of the lines: the part written is cut off again.

@@ -319,8 +319,8 @@ TEST(Login, AFreshInstallMakesTheUseridFolderForItsFirstUser)
     ASSERT_TRUE(why);
     run(g, "userid is a file",
         { { "u", "p", true, Answer::Yes, LogonOutcome::Retry,
-            "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾌｫﾙﾀﾞを作成できません。\r\n" + (g.program() / "userid").string() + "\r\n（" + why.message()
-                + "）" } });
+            "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾌｫﾙﾀﾞを作成できません。\r\n" + (g.program() / "userid").string()
+                + "\r\n（フォルダではありません）" } });
     EXPECT_EQ(g.app.folders.Vemoinidir, g.program());
 }
 

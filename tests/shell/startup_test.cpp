@@ -403,8 +403,7 @@ TEST(Startup, AFailureInAStepWritesTheErrorFileWithThatStep)
         { "trade ledger", "torihiki_load", 36, 5, "処理に失敗しました（cannot read torihiki_load）" },
         { "index series", "loadpriceseries 1", 44, 5, "処理に失敗しました（cannot read loadpriceseries 1）" },
         { "a file copy", "copy", 36, ENOSPC,
-            "ファイルをコピーできません：/data/a.dat → /ram/a.dat（"
-                + std::make_error_code(std::errc::no_space_on_device).message() + "）" },
+            "ファイルをコピーできません：/data/a.dat → /ram/a.dat（ディスクの空きが足りません）" },
     };
     for (const Case& c : cases) {
         ShellFixture f;

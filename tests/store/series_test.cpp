@@ -323,6 +323,40 @@ TEST_F(SeriesTest, MissingPriceFileDaysAreLeftOutAndNamedOncePerRun)
     EXPECT_EQ(db.chart.monthly_count, 0);
 }
 
+// The box of missing price files fits the screen: a folder that is not there is one line naming it, and a long list
+// of files stops at ten, counting the rest; a file or folder told once is not told again.
+TEST_F(SeriesTest, MissingPriceFilesAreToldInABoxThatFitsTheScreen)
+{
+    DbBuilder b;
+    b.days(1450);
+    b.stock("IBM", "IBM");
+    open(b);
+    const auto name = [this](int n) {
+        return (folder / ("vemo" + std::string(n < 10 ? "00" : "0") + std::to_string(n) + ".dat")).string();
+    };
+    for (int n = 2; n <= 14; ++n)
+        std::filesystem::remove(name(n));
+    ScriptedPrompter prompter;
+    reportseriesload(db, prompter, loadpriceseries(db, options, chart("IBM"), kFuture));
+    std::string expected;
+    for (int n = 2; n <= 11; ++n)
+        expected += name(n) + "が見つかりません。このファイルの日の株価は表示しません。\r\n";
+    expected += "…ほか 3 ファイル";
+    EXPECT_EQ(prompter.texts(), std::vector<std::string> { expected });
+    reportseriesload(db, prompter, loadpriceseries(db, options, chart("IBM"), kFuture));
+    EXPECT_EQ(prompter.texts().size(), 1u) << "the files left unnamed were told as counted";
+
+    // A mistyped folder: every file is missing, and the folder alone is said, once.
+    options.random_dir = folder / "typo";
+    prompter.clear();
+    for (int load = 0; load < 2; ++load)
+        reportseriesload(db, prompter, loadpriceseries(db, options, chart("IBM"), kFuture));
+    EXPECT_EQ(prompter.texts(),
+        std::vector<std::string> { "株価データのフォルダがありません。株価は表示しません。\r\n"
+            + (folder / "typo" / "").string() + "\r\n環境設定でフォルダを指定して下さい。" });
+    EXPECT_FALSE(std::filesystem::exists(folder / "typo"));
+}
+
 TEST_F(SeriesTest, EmptyNewestBarTakesThePricesBeforeItOnceADayWasAdded)
 {
     DbBuilder b;
