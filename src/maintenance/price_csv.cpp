@@ -2,6 +2,7 @@
 #include "maintenance/price_csv.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <fstream>
 #include <functional>
@@ -181,8 +182,39 @@ private:
     std::vector<std::string> free_;
 };
 
+// The entries of a stock's split list that a load applies: each whose ratio is above 0 and whose last day with rights
+// is before the newest stored day, newest first as the list holds them.
+std::vector<store::Split> appliedsplits(const store::SplitRec& rec, double newest)
+{
+    std::vector<store::Split> applied;
+    for (int j = 1; j <= rec.count && j < static_cast<int>(rec.splits.size()); ++j) {
+        const store::Split& s = rec.splits[static_cast<std::size_t>(j)];
+        if (s.date < newest && s.ratio > Currency(0))
+            applied.push_back(s);
+    }
+    return applied;
+}
+
+// One stock's export: the file's bytes, and the bytes of its split record (empty when the load scaled no day).
+struct CsvFile {
+    std::string bytes;
+    std::string splits;
+};
+
+// The split record of a daily file: the entries of the split list that the load applied to its rows, newest first.
+std::string splitrecordbytes(const std::vector<store::Split>& splits)
+{
+    if (splits.empty())
+        return {};
+    std::string text(kSplitRecordHeader);
+    text += "\r\n";
+    for (const store::Split& s : splits)
+        text += s.ratio.to_string() + "," + platform::formatdate(s.date) + "\r\n";
+    return platform::utf8_to_cp932(text);
+}
+
 // One worker of an export: the stocks it is given loaded into its own store and made into their files' bytes.
-class CsvExport final : public analysis::StockWorker<std::string> {
+class CsvExport final : public analysis::StockWorker<CsvFile> {
 public:
     // `positions` and `cut` are the run's: item i is the stock at master position positions[i].
     CsvExport(const PriceCsvJob& job, bool full, const std::vector<int>& positions, const int& cut, BytesPool& pool)
@@ -196,11 +228,27 @@ public:
     {
     }
 
-    std::string work(std::size_t item) override
+    CsvFile work(std::size_t item) override
     {
-        std::string bytes = pool_.take();
-        filebytes(positions_[item], cut_, bytes);
-        return bytes;
+        CsvFile file { pool_.take(), {} };
+        filebytes(positions_[item], cut_, file.bytes);
+        if (job_.period == CsvPeriod::Daily)
+            file.splits = splitrecordbytes(exportedsplits(positions_[item]));
+        return file;
+    }
+
+    // The split entries that the last load, of the stock at master position p, applied: with the automatic
+    // adjustment on, each entry of the stock whose ratio is above 0 and whose last day with rights is before the
+    // newest stored day.
+    std::vector<store::Split> exportedsplits(int p)
+    {
+        std::string code = job_.db.stock_table[static_cast<std::size_t>(p)].code;
+        const int e = store::findsplit(job_.db, code);
+        const std::vector<double>& dates = reader_.dayplan().dates;
+        if (job_.options.bunkatsu_auto_check != 1 || e == store::kNoValue || dates.size() < 2
+            || job_.db.stock_table[static_cast<std::size_t>(p)].data_record < 2)
+            return {};
+        return appliedsplits(job_.db.split_table[static_cast<std::size_t>(e)], dates.back());
     }
 
     // The stock at master position p loaded up to today into the run's store; false when it has no data record.
@@ -357,6 +405,7 @@ constexpr std::size_t kFourPricesFields = 6;
 constexpr std::size_t kFullFields = 10;
 constexpr std::string_view kCaptionStart = "年月日,";
 constexpr std::string_view kImportWhat = "株価修正用ファイル";
+constexpr std::string_view kSplitRecordWhat = "株価修正用ファイルの株式分割調整の記録";
 
 // A file the import does not use: the text names the file and the line for the message.
 class ImportRefused : public std::runtime_error {
@@ -429,6 +478,17 @@ public:
         if (!ok)
             throw ImportRefused(std::string(kImportWhat) + "の" + std::to_string(number_) + "行目が読めません："
                 + path_.string() + "\n" + std::string(line));
+        // A price is never negative, and a volume below −1 (a day without data) is none: such a row is no day's
+        // prices, and the stock is refused before anything of it is written.
+        constexpr std::string_view names[] = { "始値", "高値", "安値", "終値" };
+        const Currency prices[] = { row.bar.open, row.bar.high, row.bar.low, row.bar.close };
+        for (std::size_t i = 0; i < 4; ++i)
+            if (prices[i] < Currency(0))
+                throw ImportRefused(importlineof(path_, number_) + "の" + std::string(names[i])
+                    + "がマイナスの値です：「" + std::string(line) + "」");
+        if (row.bar.volume < Currency(-1))
+            throw ImportRefused(importlineof(path_, number_) + "の出来高が−1（データなし）より小さい値です：「"
+                + std::string(line) + "」");
         rows_.rows.push_back(row);
     }
 
@@ -558,23 +618,138 @@ bool samevalues(const store::Bar& a, const store::Bar& b)
     return a.open == b.open && a.high == b.high && a.low == b.low && a.close == b.close && a.volume == b.volume;
 }
 
-// The stock's days as the daily export writes them with the split list's adjustment, by date: the days a split
-// scales differ from the stored ones. Empty for a stock the split list does not name.
-std::map<double, store::Bar> adjusteddays(const PriceImportContext& c, int p, int r)
+// The stock's days as the daily export writes them with a set of split entries applied, by date, and the last days
+// with rights of the entries the load applied.
+struct SplitLevel {
+    std::map<double, store::Bar> days;
+    std::vector<double> splits;
+
+    // The day at this level when the entries scale it (it differs from the stored day as exported), else null.
+    const store::Bar* scaled(double date, const store::Bar& shown) const
+    {
+        const auto a = days.find(date);
+        return a != days.end() && !samevalues(a->second, shown) ? &a->second : nullptr;
+    }
+    // The days between two of the entries' last days with rights share one level: the number of entries that scale
+    // the day tells them apart.
+    int segment(double date) const
+    {
+        return static_cast<int>(std::count_if(splits.begin(), splits.end(), [&](double d) { return date <= d; }));
+    }
+};
+
+// The stock at master position p (data record r) loaded with `entries` as its only split entries, through a master
+// that holds the stock and those entries alone, so that the days are scaled as an export's load scales them.
+SplitLevel splitlevel(const PriceImportContext& c, int p, int r, const store::SplitRec& entries)
 {
-    std::string code = c.db.stock_table[static_cast<std::size_t>(p)].code;
-    if (store::findsplit(c.db, code) == store::kNoValue)
-        return {};
+    store::Database scratch;
+    scratch.sys_header = c.db.sys_header;
+    scratch.day_added = c.db.day_added;
+    scratch.stock_count = 2;
+    scratch.stock_table.resize(3);
+    scratch.stock_table[2] = c.db.stock_table[static_cast<std::size_t>(p)];
+    store::SplitRec rec = entries;
+    rec.code = store::removeblanks(scratch.stock_table[2].code);
+    scratch.split_table = { store::SplitRec {}, rec };
+    scratch.split_count = 1;
     store::StoreOptions options = c.options;
     options.bunkatsu_auto_check = 1;
     store::StockSeries series;
-    store::loadstockseries(c.db, options, store::StockLoad { r, p, store::SeriesSpan::Daily, store::kDailyOnly, false },
+    store::loadstockseries(scratch, options,
+        store::StockLoad { r, 2, store::SeriesSpan::Daily, store::kDailyOnly, false },
         std::numeric_limits<double>::max(), series);
-    std::map<double, store::Bar> days;
+    SplitLevel level;
     for (int j = 1; j <= series.daily_count; ++j)
-        days.emplace(series.daily_bars[static_cast<std::size_t>(j)].date,
+        level.days.emplace(series.daily_bars[static_cast<std::size_t>(j)].date,
             exportedday(series.daily_bars[static_cast<std::size_t>(j)]));
-    return days;
+    if (series.daily_count >= 1)
+        for (const store::Split& s :
+            appliedsplits(rec, series.daily_bars[static_cast<std::size_t>(series.daily_count)].date))
+            level.splits.push_back(s.date);
+    return level;
+}
+
+// The level of today's split list: empty for a stock the list does not name.
+SplitLevel todaylevel(const PriceImportContext& c, int p, int r)
+{
+    std::string code = c.db.stock_table[static_cast<std::size_t>(p)].code;
+    const int e = store::findsplit(c.db, code);
+    if (e == store::kNoValue)
+        return {};
+    return splitlevel(c, p, r, c.db.split_table[static_cast<std::size_t>(e)]);
+}
+
+// The level of a split record's entries.
+SplitLevel recordlevel(const PriceImportContext& c, int p, int r, const std::vector<store::Split>& splits)
+{
+    store::SplitRec rec;
+    rec.splits.insert(rec.splits.end(), splits.begin(), splits.end());
+    rec.count = static_cast<int>(splits.size());
+    return splitlevel(c, p, r, rec);
+}
+
+// The split record beside an import file: nothing when there is none (the export scaled no day, or the file is older
+// than the records); ImportRefused for one that cannot be read.
+std::optional<std::vector<store::Split>> readsplitrecord(const fs::path& path)
+{
+    std::optional<std::vector<std::string>> lines;
+    try {
+        lines = platform::read_any_text_lines(path);
+    } catch (const platform::UndecodedText& e) {
+        throw ImportRefused(std::string(kSplitRecordWhat) + e.what());
+    }
+    if (!lines) {
+        if (platform::isfile(path))
+            throw ImportRefused(std::string(kSplitRecordWhat) + "を読み込めません：" + path.string());
+        return std::nullopt;
+    }
+    std::vector<store::Split> splits;
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+        const std::string& line = (*lines)[i];
+        if (i > 0 && line.empty() && i + 1 == lines->size())
+            continue;
+        const std::vector<std::string> f = store::splitfields(line, ",");
+        store::Split s;
+        std::optional<double> date;
+        const bool ok = i == 0 ? line == kSplitRecordHeader
+                               : f.size() == 2 && Currency::parse(f[0], s.ratio) && s.ratio > Currency(0)
+                && (date = platform::parsedate(f[1])).has_value();
+        if (!ok)
+            throw ImportRefused(std::string(kSplitRecordWhat) + "（" + path.string() + "）の" + std::to_string(i + 1)
+                + "行目が読めません：「" + line + "」");
+        if (i == 0)
+            continue;
+        s.date = *date;
+        splits.push_back(s);
+    }
+    if (splits.empty())
+        throw ImportRefused(std::string(kSplitRecordWhat) + "に株式分割の行がありません：" + path.string());
+    return splits;
+}
+
+// The ratio by which a row holds the stored day (as exported) scaled the way a split adjustment scales it, prices
+// divided and the volume multiplied, when that ratio is not 1: the row of a file exported under another split list.
+// The row's values are rounded to four decimals, so each is compared within what that rounding leaves.
+std::optional<double> splitscale(const store::Bar& row, const store::Bar& shown)
+{
+    if (!(row.close > Currency(0)) || !(shown.close > Currency(0)))
+        return std::nullopt;
+    const double ratio = shown.close.to_double() / row.close.to_double();
+    if (std::abs(ratio - 1) < 1e-3)
+        return std::nullopt;
+    const double close = shown.close.to_double();
+    const auto near = [&](Currency written, Currency stored) {
+        return std::abs(written.to_double() * ratio - stored.to_double())
+            <= 1e-4 * ratio * (1 + stored.to_double() / close) + 1e-9;
+    };
+    if (!near(row.open, shown.open) || !near(row.high, shown.high) || !near(row.low, shown.low))
+        return std::nullopt;
+    if (!shown.hasdata())
+        return row.volume == shown.volume ? std::optional<double>(ratio) : std::nullopt;
+    const double volume = shown.volume.to_double() * ratio;
+    if (std::abs(row.volume.to_double() - volume) > 1e-4 * (1 + volume / row.close.to_double()))
+        return std::nullopt;
+    return ratio;
 }
 
 constexpr std::size_t kHeldBackBytes = std::size_t { 32 } << 20;
@@ -615,6 +790,9 @@ public:
     // back from the journal).
     std::vector<fs::path> rollback() { return transaction_ ? transaction_->rollback() : std::vector<fs::path> {}; }
     const std::vector<std::string>& notes() const { return notes_; }
+    // The rows to be written whose high is below their low named in a question (No the default), as the one-day
+    // correction asks; true when there are none or the answer is Yes.
+    bool oddrowsagreed();
 
 private:
     platform::FileTransaction& transaction()
@@ -623,7 +801,8 @@ private:
             transaction_.emplace(c_.options.system_dir);
         return *transaction_;
     }
-    void apply(int p, int r, const std::vector<CsvRow>& rows, const fs::path& path, std::size_t& applied);
+    void apply(int p, int r, const std::vector<CsvRow>& rows, const fs::path& path,
+        const std::optional<std::vector<store::Split>>& record, std::size_t& applied);
     // The records held back written, their old bytes journalled first in one entry: a journal flush per stock cost a
     // whole market's import more than its reads and writes.
     void flush();
@@ -634,6 +813,7 @@ private:
     std::optional<platform::FileTransaction> transaction_;
     bool reserved_ = false;
     std::vector<std::string> notes_;
+    std::vector<std::string> odd_;
     // Changed records not written yet, by price file: record number → bytes; flushed past kHeldBackBytes, before a
     // stock whose record is among them is read again, and at the commit.
     std::map<fs::path, std::map<int, std::string>> held_;
@@ -677,11 +857,15 @@ void ImportRun::flush()
 }
 
 // The rows written into the stock's record r, matched in order against the day headers; `applied` the number matched.
-// A row that holds what the daily export writes of its day, with the split list's adjustment or without it, puts
-// back the stored day unchanged, so a file exported and read back changes no byte. A changed row on a day a split
-// scales is applied only when the file's other rows of such days show it holds the stored prices, not the adjusted
-// ones; otherwise the stock is refused (ImportRefused) before anything of it is written.
-void ImportRun::apply(int p, int r, const std::vector<CsvRow>& rows, const fs::path& path, std::size_t& applied)
+// A row that holds what the daily export writes of its day puts back the stored day unchanged, so a file exported and
+// read back changes no byte: the day as stored, or scaled by the split entries the export recorded beside the file, or
+// by today's split list. A changed row on a day that the file's split level scales is refused, and so is one that
+// holds its stored day scaled by a ratio no entry accounts for: the stock is refused (ImportRefused) before anything
+// of it is written. Without a record (an export that scaled nothing, or a file older than the records) the file's
+// level on the days that today's list scales is read from its unchanged rows, per stretch between two splits: a
+// changed row there is applied only where the stretch shows the stored prices and not the adjusted ones.
+void ImportRun::apply(int p, int r, const std::vector<CsvRow>& rows, const fs::path& path,
+    const std::optional<std::vector<store::Split>>& record, std::size_t& applied)
 {
     platform::FileTransaction& t = transaction();
     if (!reserved_) {
@@ -692,15 +876,24 @@ void ImportRun::apply(int p, int r, const std::vector<CsvRow>& rows, const fs::p
     }
     if (held_records_.contains(r))
         flush(); // the stock is read again as its earlier changes left it
-    const std::map<double, store::Bar> adjusted = adjusteddays(c_, p, r);
+    const SplitLevel today = todaylevel(c_, p, r);
+    const SplitLevel exported = record ? recordlevel(c_, p, r, *record) : SplitLevel {};
     struct Changed {
         fs::path file;
         std::string record;
     };
     std::vector<Changed> changed;
-    bool stored_level = false; // a row of a scaled day holds the stored prices
-    bool adjusted_level = false; // … the adjusted ones
-    const CsvRow* unsure = nullptr; // the first changed row of a scaled day
+    // What the rows of one stretch of today's level show, for a file without a record.
+    struct Stretch {
+        bool stored = false; // a row of a scaled day holds the stored prices
+        bool adjusted = false; // … the adjusted ones
+        const CsvRow* changed = nullptr; // the first changed row
+    };
+    std::map<int, Stretch> stretches;
+    const CsvRow* unsure = nullptr; // the first changed row on a day the file's level scales
+    const CsvRow* rescaled = nullptr; // the first row that holds its day scaled by another ratio
+    double ratio = 0;
+    std::vector<std::string> odd; // the rows written whose high is below their low
     std::size_t k = 0;
     for (int n = header_.first_price_file; n <= header_.last_price_file && k < rows.size(); ++n) {
         const fs::path file_path = c_.options.random_dir / store::pricefilename(n);
@@ -710,37 +903,63 @@ void ImportRun::apply(int p, int r, const std::vector<CsvRow>& rows, const fs::p
         if (file.record_count() < static_cast<std::uint64_t>(r))
             continue;
         const platform::Record headers = file.read(1);
-        platform::Record record = file.read(static_cast<std::uint64_t>(r));
+        platform::Record record_bytes = file.read(static_cast<std::uint64_t>(r));
         bool differs = false;
         for (int slot = 1; slot <= store::kDaysPerFile && k < rows.size(); ++slot) {
             const store::Bar& row = rows[k].bar;
             if (headers.f64(static_cast<std::size_t>(slot - 1) * store::kDayHeaderLength) != row.date)
                 continue;
-            char* day = record.bytes().data() + static_cast<std::size_t>(slot - 1) * store::kPriceDayLength;
+            char* day = record_bytes.bytes().data() + static_cast<std::size_t>(slot - 1) * store::kPriceDayLength;
             const store::Bar stored = store::decodepriceday(day);
-            const bool as_stored = samevalues(row, exportedday(stored));
-            const auto a = adjusted.find(row.date);
-            const bool scaled = a != adjusted.end() && !samevalues(a->second, exportedday(stored));
-            const bool as_adjusted = scaled && samevalues(row, a->second);
-            stored_level = stored_level || (scaled && as_stored);
-            adjusted_level = adjusted_level || as_adjusted;
-            if (!as_stored && !as_adjusted) {
-                if (scaled && !unsure)
+            const store::Bar shown = exportedday(stored);
+            const store::Bar* now = today.scaled(row.date, shown);
+            const store::Bar* then = exported.scaled(row.date, shown);
+            const bool as_stored = samevalues(row, shown);
+            const bool as_now = now && samevalues(row, *now);
+            const bool as_then = then && samevalues(row, *then);
+            const bool kept = as_stored || as_now || as_then;
+            if (!record && now) {
+                Stretch& s = stretches[today.segment(row.date)];
+                s.stored = s.stored || as_stored;
+                s.adjusted = s.adjusted || as_now;
+                if (!kept && !s.changed)
+                    s.changed = &rows[k];
+            }
+            if (!kept) {
+                if (record && then && !unsure)
                     unsure = &rows[k];
+                if (!(record ? then : now) && !rescaled)
+                    if (const std::optional<double> scale = splitscale(row, shown)) {
+                        rescaled = &rows[k];
+                        ratio = *scale;
+                    }
                 store::encodepriceday(row, day);
                 differs = differs || !samevalues(row, stored);
+                if (row.high < row.low)
+                    odd.push_back(importlineof(path, rows[k].line) + "（始値 " + row.open.to_string() + "、高値 "
+                        + row.high.to_string() + "、安値 " + row.low.to_string() + "、終値 " + row.close.to_string()
+                        + "）");
             }
             ++k;
         }
         if (differs)
-            changed.push_back({ file_path, std::move(record.bytes()) });
+            changed.push_back({ file_path, std::move(record_bytes.bytes()) });
     }
     applied = k;
-    if (unsure && (adjusted_level || !stored_level))
+    for (const auto& [segment, s] : stretches)
+        if (s.changed && (s.adjusted || !s.stored) && (!unsure || s.changed->line < unsure->line))
+            unsure = s.changed;
+    if (unsure)
         throw ImportRefused(importlineof(path, unsure->line) + "は株式分割前の日（"
             + platform::formatdate(unsure->bar.date)
             + "）の株価を変えていますが、ファイルの株価が分割で調整された値か調整前の値かを決められないため、この銘柄は"
               "修正しません。分割前の日を修正するには、株式分割の自動調整を外して出力したファイルを使ってください。");
+    if (rescaled)
+        throw ImportRefused(importlineof(path, rescaled->line) + "（" + platform::formatdate(rescaled->bar.date)
+            + "）の株価は、保存されている株価を株式分割（分割倍率" + Currency::from_double(ratio).to_string()
+            + "）で調整した値と見られますが、今の株式分割の一覧ではこの日を調整しないため、この銘柄は修正しません。株式"
+              "分割の一覧が変わった後は、出力し直したファイルを使ってください。");
+    odd_.insert(odd_.end(), odd.begin(), odd.end());
     for (Changed& ch : changed) {
         held_bytes_ += ch.record.size();
         held_[ch.file][r] = std::move(ch.record);
@@ -749,6 +968,21 @@ void ImportRun::apply(int p, int r, const std::vector<CsvRow>& rows, const fs::p
         held_records_.insert(r);
     if (held_bytes_ >= kHeldBackBytes)
         flush();
+}
+
+bool ImportRun::oddrowsagreed()
+{
+    if (odd_.empty())
+        return true;
+    constexpr std::size_t kMostNamed = 20;
+    std::string text = "次の行は高値が安値より低くなっています。";
+    for (std::size_t i = 0; i < odd_.size() && i < kMostNamed; ++i)
+        text += "\n" + odd_[i];
+    if (odd_.size() > kMostNamed)
+        text += "\nほか" + std::to_string(odd_.size() - kMostNamed) + "行";
+    text += "\nこのまま修正してもいいですか？";
+    return c_.prompter.message(text, platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Question, 2 })
+        == platform::Answer::Yes;
 }
 
 ImportOutcome ImportRun::stock(std::string code, bool alone, NotApplied& left, double from, double to)
@@ -782,7 +1016,7 @@ ImportOutcome ImportRun::stock(std::string code, bool alone, NotApplied& left, d
         if (rows.empty() || r < 2)
             return whole;
         std::size_t applied = 0;
-        apply(p, r, rows, path, applied);
+        apply(p, r, rows, path, readsplitrecord(splitrecordpath(c_.options.system_dir, code)), applied);
         if (applied == rows.size())
             return whole;
         left = { code, rows[applied].bar.date, rows[applied].line, static_cast<int>(rows.size() - applied) };
@@ -795,8 +1029,9 @@ ImportOutcome ImportRun::stock(std::string code, bool alone, NotApplied& left, d
 
 // The message at the end of an import: how a failed or stopped run ended, codes without a file, lines passed over,
 // and rows not applied.
-void importreport(const PriceImportContext& c, const std::vector<std::string>& missing,
-    const std::vector<std::string>& notes, const std::vector<NotApplied>& left, const std::string& stopped)
+void importreport(const PriceImportContext& c, const std::vector<std::string>& unlisted,
+    const std::vector<std::string>& missing, const std::vector<std::string>& notes, const std::vector<NotApplied>& left,
+    const std::string& stopped)
 {
     std::string text = stopped;
     auto para = [&text](const std::string& s) {
@@ -804,6 +1039,12 @@ void importreport(const PriceImportContext& c, const std::vector<std::string>& m
             text += "\n\n";
         text += s;
     };
+    if (!unlisted.empty()) {
+        std::string s = "株価修正用銘柄ファイルの銘柄マスターにない銘柄コードの行：";
+        for (const std::string& n : unlisted)
+            s += "\n" + n;
+        para(s);
+    }
     if (!missing.empty()) {
         std::string s
             = "株価修正用ファイルが見つからない銘柄（" + (c.options.system_dir / kExportFolder / "").string() + "）：";
@@ -858,6 +1099,11 @@ fs::path pricecsvpath(const fs::path& system_dir, std::string_view code, CsvPeri
     return system_dir / kExportFolder / fs::path(std::string(code) + suffix + ".csv");
 }
 
+fs::path splitrecordpath(const fs::path& system_dir, std::string_view code)
+{
+    return system_dir / kExportFolder / fs::path(std::string(code) + "_分割調整.txt");
+}
+
 bool exportpricecsv(const PriceCsvJob& job, update::RunDisplay& display, std::string_view target)
 {
     const platform::Answer answer = job.prompter.message(
@@ -905,7 +1151,7 @@ bool exportpricecsv(const PriceCsvJob& job, update::RunDisplay& display, std::st
     // shows the progress and writes the files in order, so a stop or a failure leaves the files before it whole.
     const int threads = std::clamp(job.threads, 1, std::max(1, static_cast<int>(positions.size())));
     BytesPool pool;
-    std::vector<std::unique_ptr<analysis::StockWorker<std::string>>> workers;
+    std::vector<std::unique_ptr<analysis::StockWorker<CsvFile>>> workers;
     for (int t = 0; t < threads; ++t)
         workers.push_back(std::make_unique<CsvExport>(job, full, positions, cut, pool));
     CsvExport& first = static_cast<CsvExport&>(*workers.front());
@@ -941,24 +1187,37 @@ bool exportpricecsv(const PriceCsvJob& job, update::RunDisplay& display, std::st
         }
         const int last_position = all || publish || samples ? job.db.stock_count : visit.back();
         bool unwritten = false;
-        analysis::OrderedSteps<std::string> steps;
+        analysis::OrderedSteps<CsvFile> steps;
         steps.before = [&](std::size_t i) {
             display.line(
                 codes[i], static_cast<int>(static_cast<double>(positions[i]) / std::max(last_position, 1) * 100));
             return true;
         };
-        steps.take = [&](std::size_t i, std::string&& bytes) {
+        steps.take = [&](std::size_t i, CsvFile&& file) {
             const fs::path path = pricecsvpath(job.options.system_dir, codes[i], job.period);
+            fs::path at = path;
             try {
                 // Each file whole, the folder flushed once at the end: a flush per file cost more than the export,
-                // and the files can be made again.
-                platform::write_file_atomically(path, bytes, 0644, platform::Flush::Later);
+                // and the files can be made again. A daily file's split record is taken away before the file is
+                // replaced and written after it, so that no record ever stands beside rows it does not describe.
+                if (daily) {
+                    at = splitrecordpath(job.options.system_dir, codes[i]);
+                    std::error_code gone;
+                    if (!fs::remove(at, gone) && gone)
+                        throw platform::FileError(at.string() + ": " + gone.message());
+                    at = path;
+                }
+                platform::write_file_atomically(path, file.bytes, 0644, platform::Flush::Later);
+                if (!file.splits.empty()) {
+                    at = splitrecordpath(job.options.system_dir, codes[i]);
+                    platform::write_file_atomically(at, file.splits, 0644, platform::Flush::Later);
+                }
             } catch (const platform::FileError&) {
                 tellcsv(job.prompter,
-                    "ファイルに書き込めないため出力を中止しました：" + path.string() + "\n" + progresstext(done, last));
+                    "ファイルに書き込めないため出力を中止しました：" + at.string() + "\n" + progresstext(done, last));
                 unwritten = true;
             }
-            pool.give(std::move(bytes));
+            pool.give(std::move(file.bytes));
         };
         steps.after = [&](std::size_t i) {
             if (unwritten)
@@ -984,6 +1243,7 @@ bool exportpricecsv(const PriceCsvJob& job, update::RunDisplay& display, std::st
 
 bool importpricecsv(const PriceImportContext& c, update::RunDisplay& display, std::string_view text)
 {
+    std::vector<std::string> unlisted;
     std::vector<std::string> missing;
     std::vector<NotApplied> left;
     ImportRun run(c, display);
@@ -993,14 +1253,24 @@ bool importpricecsv(const PriceImportContext& c, update::RunDisplay& display, st
     const auto howfar = [&] {
         return progresstext(done, last) + "（全" + std::to_string(total) + "銘柄）\n" + putbacktext(run.rollback());
     };
+    // No to the question about rows that make no bar: nothing of the run stays, and only a price file that could not
+    // be put back is said.
+    const auto declined = [&] {
+        const std::vector<fs::path> failed = run.rollback();
+        if (!failed.empty())
+            tellcsv(c.prompter, putbacktext(failed));
+        return false;
+    };
     try {
         if (text != kBrandFileKeyword) {
             NotApplied n;
             const ImportOutcome o = run.stock(std::string(text), true, n, 0, 100);
+            if (!run.oddrowsagreed())
+                return declined();
             run.commit();
             if (!n.code.empty())
                 left.push_back(n);
-            importreport(c, missing, run.notes(), left, {});
+            importreport(c, unlisted, missing, run.notes(), left, {});
             return o == ImportOutcome::Done;
         }
         const fs::path list = c.options.system_dir / kBrandFileName;
@@ -1017,11 +1287,25 @@ bool importpricecsv(const PriceImportContext& c, update::RunDisplay& display, st
                     + "ディレクトリに\nbrandfile.txtファイルが必要です。");
             return false;
         }
+        // A code is taken in capitals, as the code field takes it; a line that is no code of the master is named at the
+        // end, and a list that names none is refused. Blank lines are passed over.
         std::vector<std::string> codes;
-        for (const std::string& line : *lines) {
-            std::string code = line;
+        for (std::size_t i = 0; i < lines->size(); ++i) {
+            std::string code = platform::ascii_upper((*lines)[i]);
+            if (store::removeblanks(code).empty())
+                continue;
             if (store::istickercode(code) && store::findstockrecord(c.db, code) != store::kNoValue)
                 codes.push_back(code);
+            else
+                unlisted.push_back(list.string() + "：" + std::to_string(i + 1) + "行目（「" + (*lines)[i] + "」）");
+        }
+        if (codes.empty()) {
+            std::string s
+                = "株価修正用銘柄ファイル（" + list.string() + "）に銘柄マスターにある銘柄コードがありません。";
+            for (const std::string& n : unlisted)
+                s += "\n" + n;
+            tellcsv(c.prompter, s);
+            return false;
         }
         total = codes.size();
         run.liststocks(codes.size());
@@ -1041,16 +1325,18 @@ bool importpricecsv(const PriceImportContext& c, update::RunDisplay& display, st
             ++done;
             last = code;
         }
+        if (!run.oddrowsagreed())
+            return declined();
         run.commit();
-        importreport(c, missing, run.notes(), left, {});
-        return whole;
+        importreport(c, unlisted, missing, run.notes(), left, {});
+        return whole && unlisted.empty();
     } catch (const update::RunStopped&) {
-        importreport(c, missing, run.notes(), left, "株価の一括修正を中止しました。\n" + howfar());
+        importreport(c, unlisted, missing, run.notes(), left, "株価の一括修正を中止しました。\n" + howfar());
         return false;
     } catch (const std::exception& e) {
         // The import's trap, for a file that cannot be written (a full disk), a journal that cannot be kept or a fault
         // of any step: nothing of the run stays.
-        importreport(c, missing, run.notes(), left,
+        importreport(c, unlisted, missing, run.notes(), left,
             "株価の一括修正を中止しました：" + platform::failuretext(e) + "\n" + howfar());
         return false;
     }

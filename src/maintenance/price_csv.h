@@ -44,6 +44,13 @@ CsvColumns csvcolumns(const config::Settings::ChartDisplay& settings, CsvPeriod 
 // system_dir/export/<code>.csv, with "_週足" or "_月足" before the extension for the weekly and monthly files.
 std::filesystem::path pricecsvpath(const std::filesystem::path& system_dir, std::string_view code, CsvPeriod period);
 
+// system_dir/export/<code>_分割調整.txt: beside a daily file whose rows a split adjustment scaled, the entries of the
+// split list that scaled them ("分割倍率,権利付最終日", then one "ratio,yyyy/mm/dd" line per entry, newest first), so
+// that the import knows the level of the rows whatever the list holds by then. A daily export takes it away before it
+// writes the file and writes it again after the file when the load scaled a day.
+inline constexpr std::string_view kSplitRecordHeader = "分割倍率,権利付最終日";
+std::filesystem::path splitrecordpath(const std::filesystem::path& system_dir, std::string_view code);
+
 // What an export reads: the program's store (only read: the run loads each stock into a store of its own), where
 // the files are, the day the loads end, and the columns of the full format.
 struct PriceCsvJob {
@@ -77,18 +84,23 @@ struct PriceImportContext {
 };
 
 // ファイルで一括修正: the stored days of the stock named by `text` overwritten from export/<code>.csv, or, for the
-// keyword "brandfile", those of every listed stock of system_dir/brandfile.txt that the master holds (counted first
-// for the progress). Both files may be CP932 or UTF-8 (with or without its mark); UTF-16 or text of neither is
-// refused naming the file and the line. A file is read as a stream (its share read shown on `display` for a large
+// keyword "brandfile", those of every listed stock of system_dir/brandfile.txt that the master holds (codes taken in
+// capitals, counted first for the progress; lines that are no code of the master are named at the end, and a list
+// that names none is refused). Both files may be CP932 or UTF-8 (with or without its mark); UTF-16 or text of neither
+// is refused naming the file and the line. A file is read as a stream (its share read shown on `display` for a large
 // one), and one past 256 MB is refused. The rows after the file's last line that is no data row are matched in
 // order against the day headers of the price files first_price_file .. last_price_file (a missing file is skipped,
 // none made); each file's record is written at most once. A row's layout is that of the caption line before it (the
 // four prices, or the full format whose volume follows the change), or, without a caption, that of its own 6 or 10
 // fields; a weekly or monthly caption, any other caption, a row of another count of fields, or one that is no date
-// and numbers refuses the stock (nothing of it written). A row that holds what the daily export writes of its day
-// (split-adjusted or not, its low and high widened) puts back the stored day unchanged, so an export read back
-// changes no byte; a changed row on a day a split scales is refused unless the file's other rows show it holds the
-// stored prices. Lines passed over, rows not applied and, in a list run, codes without a file are named in one
+// and numbers, a negative price or a volume below −1 refuses the stock (nothing of it written). A row that holds
+// what the daily export writes of its day (its low and high widened; as stored, or scaled by the split entries
+// recorded beside the file, or by today's split list) puts back the stored day unchanged, so an export read back
+// changes no byte whatever the split list became meanwhile; a changed row on a day the file's split level scales,
+// or a row that holds its day scaled by a ratio no entry accounts for, refuses the stock. Without a record the
+// level is that which the file's unchanged rows show between two splits. Rows to be written whose high is below
+// their low are named in a question (No the default: nothing written). Lines passed
+// over, rows not applied and, in a list run, codes without a file are named in one
 // message at the end. The whole run is one transaction journalled in system_dir: a failure or a stop puts every
 // price file back and says how far the run got, and a kill leaves the next start to put them back. True when every
 // stock asked for was imported whole.

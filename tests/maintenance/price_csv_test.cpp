@@ -730,9 +730,84 @@ TEST(PriceCsvImport, TheBrandFileRunsEveryListedStockAndNamesTheMissingFiles)
     EXPECT_EQ(w.display.percents, (std::vector<int> { 33, 66, 100 }));
     EXPECT_EQ(w.day(1, "IBM", 3).close, platform::Currency::from_double(1.5));
     EXPECT_EQ(w.day(1, "KO", 4).close, platform::Currency::from_double(2.5));
+    const std::string list = (w.system() / "brandfile.txt").string();
     EXPECT_EQ(w.prompter.texts(),
-        std::vector<std::string> {
-            "株価修正用ファイルが見つからない銘柄（" + (w.system() / "export" / "").string() + "）：AAA" });
+        std::vector<std::string> { "株価修正用銘柄ファイルの銘柄マスターにない銘柄コードの行：\n" + list
+            + "：2行目（「1234」）\n" + list + "：3行目（「ZZZ」）\n\n株価修正用ファイルが見つからない銘柄（"
+            + (w.system() / "export" / "").string() + "）：AAA" });
+}
+
+// Codes of brandfile.txt are taken in capitals, as the code field takes them; a list that names no stock of the
+// master is refused with its lines, and nothing is written.
+TEST(PriceCsvImport, TheBrandFileTakesCodesInCapitalsAndRefusesAListOfNone)
+{
+    const struct {
+        std::string name;
+        std::string bytes;
+        bool imported; // IBM's and KO's rows written
+        std::string message; // "<L>" the list
+    } cases[] = {
+        { "small letters", "ibm\r\n ko \r\nzzz\r\n\r\n", true,
+            "株価修正用銘柄ファイルの銘柄マスターにない銘柄コードの行：\n<L>：3行目（「zzz」）" },
+        { "no code of the master", "zzz\r\n12\r\n", false,
+            "株価修正用銘柄ファイル（<L>）に銘柄マスターにある銘柄コードがありません。\n<L>：1行目（「zzz」）\n<L>：2行"
+            "目（「12」）" },
+        { "an empty list", "", false, "株価修正用銘柄ファイル（<L>）に銘柄マスターにある銘柄コードがありません。" },
+    };
+    for (const auto& c : cases) {
+        Folder w(twofiles, 150);
+        testing_support::write_bytes(w.system() / "brandfile.txt", c.bytes);
+        w.writecsv("IBM", { row(w.date(3), "1,2,0.5,1.5,10") });
+        w.writecsv("KO", { row(w.date(4), "1,2,0.5,2.5,10") });
+        const auto before = folderbytes(w.system());
+        EXPECT_FALSE(w.import("brandfile")) << c.name;
+        std::string message = c.message;
+        for (std::size_t at; (at = message.find("<L>")) != std::string::npos;)
+            message.replace(at, 3, (w.system() / "brandfile.txt").string());
+        EXPECT_EQ(w.prompter.texts(), std::vector<std::string> { message }) << c.name;
+        if (c.imported) {
+            EXPECT_EQ(w.day(1, "IBM", 3).close, platform::Currency::from_double(1.5)) << c.name;
+            EXPECT_EQ(w.day(1, "KO", 4).close, platform::Currency::from_double(2.5)) << c.name;
+            EXPECT_EQ(w.display.codes, (std::vector<std::string> { "IBM", "KO" })) << c.name;
+        } else {
+            EXPECT_EQ(folderbytes(w.system()), before) << c.name;
+        }
+    }
+}
+
+// Rows to be written whose high is below their low are named in a question, No the default, as the one-day
+// correction asks: No writes nothing of the run, Yes writes them.
+TEST(PriceCsvImport, RowsWithTheHighBelowTheLowAreAskedAbout)
+{
+    const struct {
+        std::string text; // the code field
+        Answer answer;
+    } cases[]
+        = { { "IBM", Answer::No }, { "brandfile", Answer::No }, { "IBM", Answer::Yes }, { "brandfile", Answer::Yes } };
+    for (const auto& c : cases) {
+        const std::string name = c.text + (c.answer == Answer::Yes ? " yes" : " no");
+        Folder w(twofiles, 150);
+        platform::write_text_lines(w.system() / "brandfile.txt", { "KO", "IBM" });
+        w.writecsv("KO", { row(w.date(4), "1,2,0.5,2.5,10") });
+        w.writecsv("IBM", { row(w.date(2), "1,2,0.5,1.5,10"), row(w.date(3), "1,0.5,2,1.5,10") });
+        const auto before = folderbytes(w.system());
+        w.prompter.answer(c.answer);
+        EXPECT_EQ(w.import(c.text), c.answer == Answer::Yes) << name;
+        ASSERT_EQ(w.prompter.shown().size(), 1u) << name;
+        EXPECT_EQ(w.prompter.shown()[0].text,
+            "次の行は高値が安値より低くなっています。\n株価修正用ファイル（" + w.csv("IBM").string()
+                + "）の2行目（始値 1、高値 0.5、安値 2、終値 1.5）\nこのまま修正してもいいですか？")
+            << name;
+        EXPECT_EQ(w.prompter.shown()[0].style.default_button, 2) << name;
+        EXPECT_EQ(w.prompter.shown()[0].style.icon, platform::Icon::Question) << name;
+        if (c.answer == Answer::No) {
+            EXPECT_EQ(folderbytes(w.system()), before) << name;
+            continue;
+        }
+        EXPECT_EQ(w.day(1, "IBM", 3).high, platform::Currency::from_double(0.5)) << name;
+        EXPECT_EQ(w.day(1, "IBM", 2).close, platform::Currency::from_double(1.5)) << name;
+        EXPECT_EQ(w.day(1, "KO", 4).close == platform::Currency::from_double(2.5), c.text == "brandfile") << name;
+    }
 }
 
 namespace {
@@ -847,6 +922,143 @@ TEST(PriceCsvImport, ADayBeforeASplitIsChangedOnlyFromAFileOfTheStoredPrices)
     }
 }
 
+namespace {
+
+// 株式分割.txt rewritten with SPL's entries (ratio, day of the last day with rights) and loaded again, as the split
+// refresh of the price update and the split button leave it.
+void setsplits(SplitFolder& w, const std::vector<std::pair<double, int>>& entries)
+{
+    std::vector<std::string> lines { "T:株式分割銘柄,株式減資銘柄", "D:2100/01/01",
+        "銘柄コード,銘柄名,分割倍率,権利付最終日" };
+    for (const auto& [ratio, day] : entries)
+        lines.push_back("SPL,SPLIT CORP," + platform::Currency::from_double(ratio).to_string() + "," + w.date(day));
+    platform::write_text_lines(w.system() / "株式分割.txt", lines);
+    store::loadsplitlist(w.folder.db, w.system());
+}
+
+} // namespace
+
+// The daily export records beside a file the split entries that scaled its rows, and takes the record away when a
+// later export scales none.
+TEST(PriceCsvExport, ADailyFileOfAScaledStockCarriesItsSplitRecord)
+{
+    SplitFolder w;
+    ASSERT_TRUE(w.exportcsv("*fnallcode"));
+    EXPECT_EQ(bytes(maintenance::splitrecordpath(w.system(), "SPL")),
+        platform::utf8_to_cp932("分割倍率,権利付最終日\r\n2," + w.date(5) + "\r\n"));
+    EXPECT_FALSE(fs::exists(maintenance::splitrecordpath(w.system(), "IBM"))) << "no split, no record";
+    ASSERT_TRUE(w.exportcsv("SPL", CsvPeriod::Weekly));
+    EXPECT_TRUE(fs::exists(maintenance::splitrecordpath(w.system(), "SPL"))) << "the weekly file is another file";
+    w.folder.options.bunkatsu_auto_check = 0;
+    ASSERT_TRUE(w.exportcsv("SPL"));
+    EXPECT_FALSE(fs::exists(maintenance::splitrecordpath(w.system(), "SPL"))) << "the rows are stored prices now";
+}
+
+// The split list changed between an export and its import: the rows are read at the level they were written at, so
+// an unchanged file puts back every stored day, a changed day after the splits is applied, and a changed day at a
+// split level is refused; a file without a record whose rows before a split match no level of today's list is
+// refused by name. Nothing of a refused stock is written.
+TEST(PriceCsvImport, ASplitListChangedBetweenExportAndImportNeverWritesAnotherLevel)
+{
+    const std::string undecided = "）の株価を変えていますが、ファイルの株価が分割で調整された値か調整前の値かを決めら"
+                                  "れないため、この銘柄は修正しません。分割前の日を修正するには、株式分割の自動調整を"
+                                  "外して出力したファイルを使ってください。";
+    struct Case {
+        std::string name;
+        std::vector<std::pair<double, int>> splits; // the list at the import
+        bool record = true; // false: the record taken away, as files exported before records were kept
+        int day = 0; // a day whose row is changed to 60,61,59,60.5,1234 (0: none)
+        std::string message; // "<SPL>" the file, "<d>" a date; empty: imported
+    };
+    const Case cases[] = {
+        { "a later 3:1 entry added", { { 2, 5 }, { 3, 7 } }, true, 0, "" },
+        { "a 3:1 entry added before the split", { { 2, 5 }, { 3, 3 } }, true, 0, "" },
+        { "the entry removed", {}, true, 0, "" },
+        { "the entry removed, a day after the split changed", {}, true, 7, "" },
+        { "a later entry added, a day after both changed", { { 2, 5 }, { 3, 7 } }, true, 9, "" },
+        { "the entry removed, a day before the split changed", {}, true, 2,
+            "株価修正用ファイル（<SPL>）の4行目は株式分割前の日（<2>" + undecided },
+        { "without a record, a later 3:1 entry added", { { 2, 5 }, { 3, 7 } }, false, 0,
+            "株価修正用ファイル（<SPL>）の3行目は株式分割前の日（<1>" + undecided },
+        { "without a record, the entry removed", {}, false, 0,
+            "株価修正用ファイル（<SPL>）の3行目（<1>"
+            "）の株価は、保存されている株価を株式分割（分割倍率2）で調整した値と見ら"
+            "れますが、今の株式分割の一覧ではこの日を調整しないため、この銘柄は修正しません。株式分割の一覧が変わった後"
+            "は、出力し直したファイルを使ってください。" },
+        { "without a record, the list unchanged", { { 2, 5 } }, false, 7, "" },
+    };
+    for (const Case& c : cases) {
+        SplitFolder w;
+        ASSERT_TRUE(w.exportcsv("SPL")) << c.name;
+        if (!c.record)
+            fs::remove(maintenance::splitrecordpath(w.system(), "SPL"));
+        if (c.day) {
+            std::vector<std::string> lines = w.lines("SPL");
+            for (std::string& l : lines)
+                if (l.starts_with(w.date(c.day)))
+                    l = w.date(c.day) + ",60,61,59,60.5,1234";
+            w.writecsv("SPL", lines);
+        }
+        setsplits(w, c.splits);
+        const auto before = w.store();
+        w.prompter.clear();
+        const bool done = w.import("SPL");
+        if (!c.message.empty()) {
+            std::string message = c.message;
+            message.replace(message.find("<SPL>"), 5, w.csv("SPL").string());
+            for (const int d : { 1, 2 })
+                if (const std::size_t at = message.find("<" + std::to_string(d) + ">"); at != std::string::npos)
+                    message.replace(at, 3, w.date(d));
+            EXPECT_FALSE(done) << c.name;
+            EXPECT_EQ(w.prompter.texts(), std::vector<std::string> { message }) << c.name;
+            EXPECT_EQ(w.store(), before) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(done) << c.name << testing::PrintToString(w.prompter.texts());
+        for (int day = 1; day <= 10; ++day) {
+            const store::Bar now = w.day(1, "SPL", day);
+            const double close
+                = day == c.day ? 60.5 : std::vector<double> { 100, 102, 104, 106, 108, 55, 56, 57, 58, 59 }[day - 1];
+            EXPECT_EQ(now.close, platform::Currency::from_double(close)) << c.name << " day " << day;
+            EXPECT_EQ(now.volume,
+                platform::Currency(day == c.day ? 1234
+                        : day == 8              ? 900
+                                                : 1000))
+                << c.name << " day " << day;
+        }
+        if (!c.day) {
+            EXPECT_EQ(w.store(), before) << c.name;
+        }
+    }
+}
+
+// A record beside the file that cannot be read refuses the stock by its line.
+TEST(PriceCsvImport, ASplitRecordThatCannotBeReadRefusesTheStock)
+{
+    const struct {
+        std::string bytes;
+        std::string message; // after "株価修正用ファイルの株式分割調整の記録"
+    } cases[] = {
+        { "分割倍率,権利付最終日\r\n2,2004/13/01\r\n", "（<R>）の2行目が読めません：「2,2004/13/01」" },
+        { "分割倍率,権利付最終日\r\n-2,2004/01/01\r\n", "（<R>）の2行目が読めません：「-2,2004/01/01」" },
+        { "2,2004/01/01\r\n", "（<R>）の1行目が読めません：「2,2004/01/01」" },
+        { "分割倍率,権利付最終日\r\n", "に株式分割の行がありません：<R>" },
+    };
+    for (const auto& c : cases) {
+        SplitFolder w;
+        ASSERT_TRUE(w.exportcsv("SPL"));
+        w.prompter.clear();
+        const fs::path record = maintenance::splitrecordpath(w.system(), "SPL");
+        testing_support::write_bytes(record, platform::utf8_to_cp932(c.bytes));
+        const auto before = w.store();
+        EXPECT_FALSE(w.import("SPL")) << c.bytes;
+        std::string message = "株価修正用ファイルの株式分割調整の記録" + c.message;
+        message.replace(message.find("<R>"), 3, record.string());
+        EXPECT_EQ(w.prompter.texts(), std::vector<std::string> { message });
+        EXPECT_EQ(w.store(), before) << c.bytes;
+    }
+}
+
 // The file as a user may have saved it: UTF-8 with or without its mark is read right (the full format's volume from
 // its seventh field), UTF-16 and text of neither encoding are refused by their line, the store unchanged.
 TEST(PriceCsvImport, AFileOfAnyEncodingIsReadRightOrRefusedByItsLine)
@@ -938,6 +1150,11 @@ TEST(PriceCsvImport, RowsOfNoKnownLayoutAreRefusedByTheirLine)
                 + ",1,2,0.5,1.5,0,10,,,」" },
         { "a caption of no price file", { "IBM", "年月日,終値", d + ",1,2,0.5,1.5,10" },
             "株価修正用ファイル（<IBM>）の2行目の見出しが日足の株価ＣＳＶのものではありません：「年月日,終値」" },
+        { "a negative price", { "IBM", "年月日,始値,高値,安値,終値,出来高", d + ",1,2,-0.5,1.5,10" },
+            "株価修正用ファイル（<IBM>）の3行目の安値がマイナスの値です：「" + d + ",1,2,-0.5,1.5,10」" },
+        { "a volume below -1", { d + ",1,2,0.5,1.5,-2" },
+            "株価修正用ファイル（<IBM>）の1行目の出来高が−1（データなし）より小さい値です：「" + d
+                + ",1,2,0.5,1.5,-2」" },
     };
     for (const Case& c : cases) {
         Folder w(twofiles, 150);
