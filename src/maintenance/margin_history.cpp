@@ -251,7 +251,10 @@ bool collectstockweeks(const WeekRun& run, MarginHistoryReport& report)
         if (!(stock.kind == 4 || stock.kind == 5) || update::isnikkeicode(stock.code))
             continue;
         ++report.stocks;
+        const int rows_before = report.rows;
         const bool arrived = appendstockweeks(run, code, stock, percent, report);
+        if (arrived && report.rows == rows_before)
+            report.rowless.push_back(code);
         failed_in_a_row = arrived ? 0 : failed_in_a_row + 1;
         if (failed_in_a_row >= kMarginHistoryHostDownAfter) {
             report.host_down = true;
@@ -349,7 +352,9 @@ MarginHistoryReport marginhistoryrun(const MarginHistoryJob& job, update::RunDis
         report.dates = static_cast<int>(run.dates.size());
         if (run.dates.empty())
             return report;
-        if (!collectstockweeks(run, report)) {
+        // Without a single stock line every week would be applied as a date alone: a slot of nothing but zeros
+        // in the margin files, and an archive of date-only files over the good ones.
+        if (!collectstockweeks(run, report) || (report.stocks > 0 && report.rows == 0)) {
             removeweeks(run);
             return report;
         }
@@ -399,8 +404,11 @@ MarginHistoryMessage marginhistorymessage(const MarginHistoryReport& report)
                   "いません。",
             true };
     std::string text;
-    if (report.stocks > 0 && report.rows == 0 && !report.stopped)
-        text = "信用残履歴のサイト（" + report.host + "）のページに、どの銘柄の信用残の行も見つかりませんでした。";
+    const bool rowless = report.stocks > 0 && report.rows == 0 && !report.stopped;
+    if (rowless)
+        text = "信用残履歴のサイト（" + report.host
+            + "）のページに、どの銘柄の信用残の行も見つからなかったため、信用残データの再取得を中止しました。信用"
+              "データは変更していません。";
     if (report.stopped)
         text = report.applied == 0
             ? "信用残データの再取得を中止しました。信用データは変更していません。"
@@ -411,10 +419,13 @@ MarginHistoryMessage marginhistorymessage(const MarginHistoryReport& report)
     if (!report.missing.empty())
         text += (text.empty() ? "" : "\r\n") + std::string("銘柄コード：") + listed(report.missing, ",")
             + "が見つかりません。";
+    if (!report.rowless.empty())
+        text += (text.empty() ? "" : "\r\n") + std::string("ページに信用残の行がなかった銘柄（")
+            + std::to_string(report.rowless.size()) + "件）：" + listed(report.rowless, ",");
     if (!report.failed.empty())
         text += (text.empty() ? "" : "\r\n") + std::string("ページを取得できなかった銘柄（")
             + std::to_string(report.failed.size()) + "件）：\r\n" + listed(report.failed, "\r\n");
-    return { text, false };
+    return { text, rowless };
 }
 
 } // namespace maintenance
