@@ -11,6 +11,7 @@
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "store/page_pieces.h"
 #include "store/text_helpers.h"
 #include "update/history_access.h"
 #include "update/intraday_quotes.h"
@@ -29,6 +30,8 @@ constexpr std::string_view kMarginHistoryOldTextFile = "yahooday.txt";
 constexpr int kMarginHistoryFirstYear = 1999;
 constexpr long kMarginHistoryTimeoutSeconds = 60;
 constexpr std::size_t kMarginHistoryCapBytes = 16u * 1024u * 1024u;
+// The parts of a page line read at most; a row's cells stand within the first twelve.
+constexpr std::size_t kMarginHistoryLineParts = 1000;
 
 std::string_view marginhistorycell(const std::vector<std::string_view>& parts, std::size_t k)
 {
@@ -96,13 +99,7 @@ std::vector<MarginHistoryRow> marginhistoryrows(std::string_view page)
     std::vector<MarginHistoryRow> rows;
     std::vector<std::string_view> parts;
     for (std::string_view line : platform::split_line_views(page)) {
-        parts.clear();
-        std::size_t from = 0;
-        for (std::size_t at = line.find('>'); at != std::string_view::npos; at = line.find('>', from)) {
-            parts.push_back(line.substr(from, at - from));
-            from = at + 1;
-        }
-        parts.push_back(line.substr(from));
+        store::cutpieces(line, '>', kMarginHistoryLineParts, parts);
         if (parts.size() < 12)
             continue;
         const std::optional<double> date = marginhistorydate(marginhistorycell(parts, 4));

@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "store/page_pieces.h"
 #include "store/text_helpers.h"
 #include "update/history_access.h"
 #include "update/intraday_quotes.h"
@@ -20,6 +21,8 @@ namespace maintenance {
 namespace {
 
 constexpr std::string_view kMarginPageRowStart = "<tr bgcolor=#ffffff";
+// The parts of a page line read at most; the balances stand within the first thirty.
+constexpr std::size_t kMarginPageLineParts = 1000;
 
 // Part k (1-based) of a line cut at ">": "" when the line has fewer.
 std::string_view marginpagepart(const std::vector<std::string_view>& parts, std::size_t k)
@@ -71,13 +74,7 @@ std::optional<MarginPageRow> marginpagerow(std::string_view page)
 {
     std::vector<std::string_view> parts;
     for (std::string_view line : platform::split_line_views(page)) {
-        parts.clear();
-        std::size_t from = 0;
-        for (std::size_t at = line.find('>'); at != std::string_view::npos; at = line.find('>', from)) {
-            parts.push_back(line.substr(from, at - from));
-            from = at + 1;
-        }
-        parts.push_back(line.substr(from));
+        store::cutpieces(line, '>', kMarginPageLineParts, parts);
         if (store::collapseblanks(marginpagepart(parts, 1)) != kMarginPageRowStart)
             continue;
         // A row whose 21st part opens a <font> element holds its balances two parts further on.
