@@ -151,6 +151,10 @@ CompanyPageResult noteinfoget(const store::Database& db, int stock, int kind, co
         return { false,
             update::sitehost(serverof(job.sites, kind)) + "：ページに「" + std::string(job.marker)
                 + "」の行がありません（会社情報のページではありません）" };
+    if (k.keep_all && text->find(kStatementPageMark) == std::string::npos)
+        return { false,
+            update::sitehost(serverof(job.sites, kind)) + "：ページに「" + std::string(kStatementPageMark)
+                + "」を含む行がありません（決算書データのページではありません）" };
     const std::filesystem::path file = noteviewfile(job.program_dir, kind, code);
     try {
         std::filesystem::create_directories(file.parent_path());

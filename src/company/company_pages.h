@@ -22,6 +22,9 @@ namespace company {
 // Start markers: the company pages' text begins after their news line; the quote pages' after their search line.
 inline constexpr std::string_view kCompanyPageMarker = "ニュース";
 inline constexpr std::string_view kQuotePageMarker = "株価サーチ：";
+// The statements page is kept whole, from no marker: it is the company's statements when a line of its text holds
+// this word. An error page answered with 200, or a page in another encoding read as EUC-JP, holds none.
+inline constexpr std::string_view kStatementPageMark = "決算";
 
 // The text of a page (UTF-8), its lines ended by CR LF. Only a text-free upper-case BR, /TR, /TBODY, /TABLE or
 // /DIV without attributes ends a line; cells of a line are joined by one blank, their own blanks removed; at most
@@ -85,8 +88,8 @@ struct CompanyPageResult {
 // Fetches page `kind` (0..3) of the stock at `stock` in stock_table and writes its text whole, as CP932 with CR LF,
 // to nikkei/<folder>/<code>.txt (the folder made when missing). The page stays in memory: no work file is written.
 // Kind 0 is turned from EUC-JP into Shift_JIS first. A server not set, a code that cannot name a file, a fetch that
-// failed, a page of kinds 1 to 3 without the start marker or a text that could not be written leaves the old text
-// as it was and returns the reason. Shows no message.
+// failed, a page of kinds 1 to 3 without the start marker, a page of kind 0 whose text holds no kStatementPageMark
+// or a text that could not be written leaves the old text as it was and returns the reason. Shows no message.
 CompanyPageResult noteinfoget(const store::Database& db, int stock, int kind, const CompanyPageJob& job);
 
 } // namespace company

@@ -18,6 +18,7 @@
 #include "store/company_files.h"
 #include "store/file_records.h"
 #include "store/lookups.h"
+#include "store/page_pieces.h"
 #include "store/sorts.h"
 #include "store/text_helpers.h"
 #include "update/internet_update.h"
@@ -37,6 +38,8 @@ constexpr std::string_view kZaimuNikkeiPageCode = "998407";
 constexpr std::size_t kFinSortKeyBytes = 8;
 // A batch is asked for this many times in all before it is given up.
 constexpr int kIndicatorAttempts = 3;
+// The pieces of a page line read at most; the labels and codes stand well within them.
+constexpr std::size_t kIndicatorLinePieces = 1000;
 
 struct IndicatorLabel {
     std::string_view label;
@@ -77,22 +80,6 @@ const IndicatorLabelBytes& indicatorlabels()
     return made;
 }
 
-// The pieces of a line cut at every ">".
-void cutpieces(std::string_view line, std::vector<std::string_view>& pieces)
-{
-    pieces.clear();
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t gt = line.find('>', from);
-        if (gt == std::string_view::npos) {
-            pieces.push_back(line.substr(from));
-            return;
-        }
-        pieces.push_back(line.substr(from, gt - from));
-        from = gt + 1;
-    }
-}
-
 std::string_view piecehead(std::string_view piece) { return piece.substr(0, piece.find('<')); }
 
 // The page code's text as it stands on the page: the head after its first ":" up to the next ":" or ")".
@@ -129,6 +116,15 @@ int runpercent(const IndicatorJob& job)
 std::string stockcode(const store::Database& db, int position)
 {
     return store::removeblanks(db.stock_table[static_cast<std::size_t>(position)].code);
+}
+
+// Shows the batch and its share and lets the window run; a stop the user asked for ends the run here.
+void showbatch(IndicatorJob& job, int percent)
+{
+    if (job.progress
+        && job.progress(
+            stockcode(job.db, job.zaimupos) + "-" + stockcode(job.db, job.zaimupos + job.zaimuspan), percent))
+        throw update::RunStopped {};
 }
 
 // The last stock position a run reaches: the master's count, within the table held.
@@ -264,7 +260,7 @@ IndicatorFind zaimufind(
         // A line without ":" names no page code: it is cut only once the stock is found.
         if (!find.found && line.find(':') == std::string_view::npos)
             continue;
-        cutpieces(line, pieces);
+        store::cutpieces(line, '>', kIndicatorLinePieces, pieces);
         for (std::size_t p = 0; p < pieces.size() && !find.found; ++p)
             find.found = ispagecode(pieces[p], page_code);
         if (!find.found)
@@ -304,7 +300,10 @@ std::vector<std::string> zaimuparse(IndicatorJob& job, std::string_view page)
     // The page's lines are appended at once: one opening of the work file a page, not one a stock.
     std::vector<std::string> found;
     std::vector<std::string> unlabelled;
+    const int percent = runpercent(job);
     for (int i = job.zaimupos; i <= job.zaimupos + job.zaimuspan; ++i) {
+        // Each stock scans the page from where the last one ended: the window runs and a stop is taken between them.
+        showbatch(job, percent);
         const std::string code = stockcode(job.db, i);
         const IndicatorFind find = zaimufind(lines, job.zaimuline, code);
         job.zaimuline = find.next_line;
@@ -324,12 +323,8 @@ std::vector<std::string> zaimuparse(IndicatorJob& job, std::string_view page)
 
 std::optional<std::string> zaimuquoteget(IndicatorJob& job, std::string_view codes, std::string& reason)
 {
-    const std::string batch = stockcode(job.db, job.zaimupos) + "-" + stockcode(job.db, job.zaimupos + job.zaimuspan);
     const int percent = runpercent(job);
-    const std::function<void()> yield = [&job, &batch, percent] {
-        if (job.progress && job.progress(batch, percent))
-            throw update::RunStopped {};
-    };
+    const std::function<void()> yield = [&job, percent] { showbatch(job, percent); };
     yield();
     const update::PageFetch fetched
         = update::pagefetch(job.http, zaimuurl(job.site.site, codes), job.site.options, yield, {}, 1);

@@ -74,7 +74,8 @@ struct IndicatorJob {
     platform::Http& http;
     const IndicatorSite& site;
     // Shows the batch in hand ("first-last") and the share done (0–100) and lets the window's events run: before
-    // each request, before each attempt and during a transfer. True when the user asked to stop. Empty: never.
+    // each request, before each attempt, during a transfer and before each stock's scan of the page. True when the
+    // user asked to stop. Empty: never.
     std::function<bool(std::string_view batch, int percent)> progress {};
 
     int zaimupos = 1; // the master position of the last stock handled

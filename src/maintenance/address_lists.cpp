@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "store/lists.h"
 #include "store/lookups.h"
+#include "store/page_pieces.h"
 #include "store/text_helpers.h"
 #include "update/history_pages.h"
 
@@ -138,15 +139,17 @@ std::string companypageaddress(std::string_view page)
     std::string text;
     for (const std::string& line : platform::split_lines(page))
         text += store::removecharlong(line, "\t");
-    for (const std::string& piece : store::splitfields(text, ">")) {
-        const std::vector<std::string> parts = store::splitfields(piece, "<");
-        if (parts.size() != 2)
-            continue;
-        const std::string candidate = store::removeblanks(parts[0]);
-        if (candidate.starts_with("http:"))
-            return store::trimtrailblanks(candidate);
-    }
-    return {};
+    // A piece is the text before a tag and the tag: its text, blanks removed, or "" for any other shape.
+    const auto pieceaddress = [](std::string_view piece) {
+        const std::size_t open = piece.find('<');
+        if (open == std::string_view::npos || piece.find('<', open + 1) != std::string_view::npos)
+            return std::string();
+        return store::removeblanks(piece.substr(0, open));
+    };
+    // The pieces are looked at one at a time, none kept: the first address ends the scan.
+    const std::optional<std::string_view> found = store::findpiece(
+        text, '>', [&pieceaddress](std::string_view piece) { return pieceaddress(piece).starts_with("http:"); });
+    return found ? store::trimtrailblanks(pieceaddress(*found)) : std::string();
 }
 
 WebFetchReport companyurlfetch(CompanyUrlJob& job)

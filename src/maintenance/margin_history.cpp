@@ -11,6 +11,7 @@
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "store/page_pieces.h"
 #include "store/text_helpers.h"
 #include "update/history_access.h"
 #include "update/intraday_quotes.h"
@@ -29,6 +30,8 @@ constexpr std::string_view kMarginHistoryOldTextFile = "yahooday.txt";
 constexpr int kMarginHistoryFirstYear = 1999;
 constexpr long kMarginHistoryTimeoutSeconds = 60;
 constexpr std::size_t kMarginHistoryCapBytes = 16u * 1024u * 1024u;
+// The parts of a page line read at most; a row's cells stand within the first twelve.
+constexpr std::size_t kMarginHistoryLineParts = 1000;
 
 std::string_view marginhistorycell(const std::vector<std::string_view>& parts, std::size_t k)
 {
@@ -96,13 +99,7 @@ std::vector<MarginHistoryRow> marginhistoryrows(std::string_view page)
     std::vector<MarginHistoryRow> rows;
     std::vector<std::string_view> parts;
     for (std::string_view line : platform::split_line_views(page)) {
-        parts.clear();
-        std::size_t from = 0;
-        for (std::size_t at = line.find('>'); at != std::string_view::npos; at = line.find('>', from)) {
-            parts.push_back(line.substr(from, at - from));
-            from = at + 1;
-        }
-        parts.push_back(line.substr(from));
+        store::cutpieces(line, '>', kMarginHistoryLineParts, parts);
         if (parts.size() < 12)
             continue;
         const std::optional<double> date = marginhistorydate(marginhistorycell(parts, 4));
@@ -251,7 +248,10 @@ bool collectstockweeks(const WeekRun& run, MarginHistoryReport& report)
         if (!(stock.kind == 4 || stock.kind == 5) || update::isnikkeicode(stock.code))
             continue;
         ++report.stocks;
+        const int rows_before = report.rows;
         const bool arrived = appendstockweeks(run, code, stock, percent, report);
+        if (arrived && report.rows == rows_before)
+            report.rowless.push_back(code);
         failed_in_a_row = arrived ? 0 : failed_in_a_row + 1;
         if (failed_in_a_row >= kMarginHistoryHostDownAfter) {
             report.host_down = true;
@@ -349,7 +349,9 @@ MarginHistoryReport marginhistoryrun(const MarginHistoryJob& job, update::RunDis
         report.dates = static_cast<int>(run.dates.size());
         if (run.dates.empty())
             return report;
-        if (!collectstockweeks(run, report)) {
+        // Without a single stock line every week would be applied as a date alone: a slot of nothing but zeros
+        // in the margin files, and an archive of date-only files over the good ones.
+        if (!collectstockweeks(run, report) || (report.stocks > 0 && report.rows == 0)) {
             removeweeks(run);
             return report;
         }
@@ -399,8 +401,11 @@ MarginHistoryMessage marginhistorymessage(const MarginHistoryReport& report)
                   "いません。",
             true };
     std::string text;
-    if (report.stocks > 0 && report.rows == 0 && !report.stopped)
-        text = "信用残履歴のサイト（" + report.host + "）のページに、どの銘柄の信用残の行も見つかりませんでした。";
+    const bool rowless = report.stocks > 0 && report.rows == 0 && !report.stopped;
+    if (rowless)
+        text = "信用残履歴のサイト（" + report.host
+            + "）のページに、どの銘柄の信用残の行も見つからなかったため、信用残データの再取得を中止しました。信用"
+              "データは変更していません。";
     if (report.stopped)
         text = report.applied == 0
             ? "信用残データの再取得を中止しました。信用データは変更していません。"
@@ -411,10 +416,13 @@ MarginHistoryMessage marginhistorymessage(const MarginHistoryReport& report)
     if (!report.missing.empty())
         text += (text.empty() ? "" : "\r\n") + std::string("銘柄コード：") + listed(report.missing, ",")
             + "が見つかりません。";
+    if (!report.rowless.empty())
+        text += (text.empty() ? "" : "\r\n") + std::string("ページに信用残の行がなかった銘柄（")
+            + std::to_string(report.rowless.size()) + "件）：" + listed(report.rowless, ",");
     if (!report.failed.empty())
         text += (text.empty() ? "" : "\r\n") + std::string("ページを取得できなかった銘柄（")
             + std::to_string(report.failed.size()) + "件）：\r\n" + listed(report.failed, "\r\n");
-    return { text, false };
+    return { text, rowless };
 }
 
 } // namespace maintenance

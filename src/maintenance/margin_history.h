@@ -68,6 +68,7 @@ struct MarginHistoryReport {
     // "yyyy/mm/dd：why" of the week files the margin update refused, each followed by the archive file it went to
     std::vector<std::string> not_applied;
     std::vector<std::string> failed; // "code：reason" of the stocks whose first page did not arrive
+    std::vector<std::string> rowless; // codes of the stocks whose pages arrived but gave no line to a week
     std::vector<std::string> missing; // codes of the week files that the master does not hold, each once
     bool site_missing = false;
     bool dates_failed = false; // a page of the date list did not arrive: nothing applied
@@ -77,10 +78,11 @@ struct MarginHistoryReport {
     std::string host; // the site's host, for the messages
 };
 
-// The whole re-fetch. After a failed date list, a host taken as down or a stop nothing is applied and this run's
-// week files are removed. Codes and names lose any ",", which would split their line. Old page work files
-// (yahoo/yahoodayx.txt, yahoo/yahooday.txt) are removed in every case. Shows the code or week on `display` (which
-// throws update::RunStopped on a stop). Throws platform::FileError when a file cannot be written.
+// The whole re-fetch. After a failed date list, a host taken as down, a stop or stock pages that gave no line to
+// any week nothing is applied and this run's week files are removed. Codes and names lose any ",", which would split
+// their line. Old page work files (yahoo/yahoodayx.txt, yahoo/yahooday.txt) are removed in every case. Shows the code
+// or week on `display` (which throws update::RunStopped on a stop). Throws platform::FileError when a file cannot be
+// written.
 MarginHistoryReport marginhistoryrun(const MarginHistoryJob& job, update::RunDisplay& display);
 
 // The one message after a run, "" when nothing needs saying; critical for a run that applied nothing. A run that

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <optional>
 
 #include "config/settings.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "store/page_pieces.h"
 #include "store/text_helpers.h"
 #include "update/history_access.h"
 #include "update/intraday_quotes.h"
@@ -18,6 +21,8 @@ namespace maintenance {
 namespace {
 
 constexpr std::string_view kMarginPageRowStart = "<tr bgcolor=#ffffff";
+// The parts of a page line read at most; the balances stand within the first thirty.
+constexpr std::size_t kMarginPageLineParts = 1000;
 
 // Part k (1-based) of a line cut at ">": "" when the line has fewer.
 std::string_view marginpagepart(const std::vector<std::string_view>& parts, std::size_t k)
@@ -39,6 +44,25 @@ std::string marginpagevalue(std::string_view part)
 
 bool marginpagenumber(const std::string& value) { return !value.empty() && update::numericvalue(value).has_value(); }
 
+// The stock lines of the day's earlier file by their code, when its first line is the day's date: a stock that fails
+// in a second run of the day keeps the line that the first run fetched.
+std::map<std::string, std::string, std::less<>> earliermarginlines(const fs::path& file, std::string_view date)
+{
+    std::map<std::string, std::string, std::less<>> lines;
+    const std::optional<std::string> bytes = platform::isfile(file) ? platform::read_file_bytes(file) : std::nullopt;
+    if (!bytes)
+        return lines;
+    const std::vector<std::string_view> views = platform::split_line_views(*bytes);
+    if (views.empty() || views.front() != date)
+        return lines;
+    for (std::size_t i = 1; i < views.size(); ++i) {
+        const std::string_view line = views[i];
+        if (std::count(line.begin(), line.end(), ',') == 3)
+            lines.emplace(std::string(line.substr(0, line.find(','))), std::string(line));
+    }
+    return lines;
+}
+
 } // namespace
 
 bool ismarginpagestock(const store::StockRec& stock)
@@ -50,13 +74,7 @@ std::optional<MarginPageRow> marginpagerow(std::string_view page)
 {
     std::vector<std::string_view> parts;
     for (std::string_view line : platform::split_line_views(page)) {
-        parts.clear();
-        std::size_t from = 0;
-        for (std::size_t at = line.find('>'); at != std::string_view::npos; at = line.find('>', from)) {
-            parts.push_back(line.substr(from, at - from));
-            from = at + 1;
-        }
-        parts.push_back(line.substr(from));
+        store::cutpieces(line, '>', kMarginPageLineParts, parts);
         if (store::collapseblanks(marginpagepart(parts, 1)) != kMarginPageRowStart)
             continue;
         // A row whose 21st part opens a <font> element holds its balances two parts further on.
@@ -91,6 +109,16 @@ MarginPageReport marginpagerun(const MarginPageJob& job, update::RunDisplay& dis
     const int count = std::min(db.stock_count, static_cast<int>(db.stock_table.size()) - 1);
     const platform::HttpOptions options { kMarginPageTimeoutSeconds, kMarginPageCapBytes };
     std::string text = date + "\r\n";
+    const std::map<std::string, std::string, std::less<>> earlier = earliermarginlines(report.file, date);
+    // A stock without a line now: its earlier line of the day, when there is one, in its place in master order.
+    const auto missing = [&](const std::string& code) {
+        report.missing.push_back(code);
+        const auto line = earlier.find(store::removechar(code, ","));
+        if (line == earlier.end())
+            return;
+        text += line->second + "\r\n";
+        report.carried.push_back(code);
+    };
     int failed_in_a_row = 0;
     // The pages stay in memory; the last one asked for is kept in the work file when the run ends.
     std::string last_page;
@@ -117,7 +145,7 @@ MarginPageReport marginpagerun(const MarginPageJob& job, update::RunDisplay& dis
                 job.http, job.site + std::string(kMarginPagePath) + platform::urlencode(code), options, yield);
             have_last_page = false;
             if (!page.ok) {
-                report.missing.push_back(code);
+                missing(code);
                 report.failed.push_back(code + "：" + page.reason);
                 if (++failed_in_a_row >= kMarginPageHostDownAfter) {
                     report.host_down = true;
@@ -131,7 +159,7 @@ MarginPageReport marginpagerun(const MarginPageJob& job, update::RunDisplay& dis
             have_last_page = true;
             const std::optional<MarginPageRow> row = marginpagerow(last_page);
             if (!row) {
-                report.missing.push_back(code);
+                missing(code);
                 continue;
             }
             text += store::removechar(code, ",") + "," + store::removechar(store::firstword(stock.name), ",") + ","
@@ -149,6 +177,7 @@ MarginPageReport marginpagerun(const MarginPageJob& job, update::RunDisplay& dis
     if (report.written == 0 && (report.requested > 0 || platform::isfile(report.file))) {
         report.nothing_written = true;
         report.kept_earlier = platform::isfile(report.file);
+        report.carried.clear();
         return report;
     }
     fs::create_directories(folder);
@@ -179,10 +208,17 @@ std::vector<MarginPageMessage> marginpagemessages(const MarginPageReport& report
             + (report.kept_earlier ? "は以前のまま変更していません。" : "は作成していません。");
     std::vector<MarginPageMessage> messages { { first, report.nothing_written } };
     if (report.written != report.requested) {
-        std::string list;
-        for (const std::string& code : report.missing)
-            list += (list.empty() ? "" : ",") + code;
-        messages.push_back({ "銘柄コード：" + list + "は、信用残データ未取得です。" + last_failure });
+        const auto joined = [](const std::vector<std::string>& codes) {
+            std::string list;
+            for (const std::string& code : codes)
+                list += (list.empty() ? "" : ",") + code;
+            return list;
+        };
+        const std::string carried = report.carried.empty() ? std::string()
+                                                           : "\r\nこのうち" + joined(report.carried) + "は、"
+                + report.file.filename().string() + "にあった以前の行を残しました。";
+        messages.push_back(
+            { "銘柄コード：" + joined(report.missing) + "は、信用残データ未取得です。" + carried + last_failure });
     }
     return messages;
 }

@@ -50,6 +50,8 @@ struct MarginPageReport {
     int requested = 0; // m: stocks asked for
     std::vector<std::string> missing; // codes asked for without a line, in master order
     std::vector<std::string> failed; // "code：reason" of the pages that did not arrive (also in missing)
+    // Codes of `missing` whose line of the day's earlier file was written again in place of the one not fetched now
+    std::vector<std::string> carried;
     bool stopped = false; // the user stopped the run: the day's file was left as it was
     bool host_down = false; // kMarginPageHostDownAfter pages in a row failed: the day's file was left as it was
     bool site_missing = false; // no site is set: nothing was asked
@@ -67,9 +69,10 @@ std::string marginpagesite(const std::filesystem::path& inifile);
 // Walks master records 2 to stock_count, showing each code and the share done on `display` (which throws
 // update::RunStopped on a stop), fetches each margin stock's page (update::pagefetch; the code percent-encoded)
 // and keeps the last one in the work file. Unless the run was stopped or the host was taken as down, writes the
-// day's file whole, replacing one of the same day; a run that gave no stock line keeps an earlier file of the day
-// and writes none when stocks were asked for (only a master without margin stocks gets the date line alone). Codes
-// and names lose any ",", which would split their line. Throws platform::FileError when a file cannot be written.
+// day's file whole, replacing one of the same day; a stock without a line now keeps its line of that earlier file
+// (`carried`); a run that gave no stock line keeps an earlier file of the day and writes none when stocks were asked
+// for (only a master without margin stocks gets the date line alone). Codes and names lose any ",", which would
+// split their line. Throws platform::FileError when a file cannot be written.
 MarginPageReport marginpagerun(const MarginPageJob& job, update::RunDisplay& display);
 
 // The messages shown after a run, in order (platform::kProductTitle, information icon unless `critical`).

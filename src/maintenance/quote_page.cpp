@@ -10,6 +10,7 @@
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "store/page_pieces.h"
 #include "store/text_helpers.h"
 #include "update/page_fetch.h"
 
@@ -29,16 +30,20 @@ constexpr int kQuoteLowCell = 9;
 constexpr int kQuoteMinuteStep = 5;
 constexpr double kQuoteVolumeUnit = 1000;
 
+// The pieces of a line cut at ">" read at most: on the quote page, and on a foreign page.
+constexpr std::size_t kQuotePagePieces = 100;
+constexpr std::size_t kForeignPagePieces = 1000;
+
 // Piece k (1-based) of a line cut at ">", up to its first "<"; "" when the line lacks it.
-std::string quotepiece(const std::vector<std::string>& pieces, std::size_t k)
+std::string quotepiece(const std::vector<std::string_view>& pieces, std::size_t k)
 {
     if (k < 1 || k > pieces.size())
         return {};
-    const std::string& p = pieces[k - 1];
-    return p.substr(0, p.find('<'));
+    const std::string_view p = pieces[k - 1];
+    return std::string(p.substr(0, p.find('<')));
 }
 
-std::string quotecell(const std::vector<std::string>& pieces, std::size_t k)
+std::string quotecell(const std::vector<std::string_view>& pieces, std::size_t k)
 {
     return store::removechar(store::removeblanks(quotepiece(pieces, k)), ",");
 }
@@ -73,8 +78,9 @@ std::vector<std::string> quotepageoutput(const std::vector<std::string>& lines)
     int hour = 0;
     int minute = 0;
     std::string close, volume, open, high, low;
+    std::vector<std::string_view> pieces;
     for (const std::string& line : lines) {
-        const std::vector<std::string> pieces = store::splitfields(line, ">");
+        store::cutpieces(line, '>', kQuotePagePieces, pieces);
         if (store::collapseblanks(pieces[0]) == kQuotePageRowStart) {
             ++row;
             cell = 0;
@@ -129,8 +135,9 @@ void quotepageconvert(const fs::path& page, const fs::path& program_dir)
 
 std::string foreignaddress(std::string_view page)
 {
-    for (const std::string& line : platform::split_lines(page)) {
-        const std::vector<std::string> pieces = store::splitfields(line, ">");
+    std::vector<std::string_view> pieces;
+    for (const std::string_view line : platform::split_line_views(page)) {
+        store::cutpieces(line, '>', kForeignPagePieces, pieces);
         if (quotepiece(pieces, 3) != "&nbsp;WEB")
             continue;
         std::string address = quotepiece(pieces, 6);

@@ -6,6 +6,7 @@
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "store/page_pieces.h"
 #include "store/text_helpers.h"
 #include "update/history_access.h"
 #include "update/history_pages.h"
@@ -22,6 +23,8 @@ namespace {
 
 // The distance from a row's date piece to the piece naming its split.
 constexpr std::size_t kSplitTextOffset = 4;
+// The pieces of a page line read at most.
+constexpr std::size_t kSplitLinePieces = 10000;
 
 std::string splitbeforetag(std::string_view piece) { return std::string(piece.substr(0, piece.find('<'))); }
 
@@ -38,8 +41,9 @@ std::vector<std::string> splitpagelines(
 {
     const double earliest = platform::makedate(update::kEarliestRightsYear, 1, 1);
     std::vector<std::string> lines;
-    for (const std::string& line : platform::split_lines(page)) {
-        const std::vector<std::string> pieces = store::splitfields(line, ">");
+    std::vector<std::string_view> pieces;
+    for (const std::string_view line : platform::split_line_views(page)) {
+        store::cutpieces(line, '>', kSplitLinePieces, pieces);
         if (pieces[0] != "</FORM" && pieces[0] != "</form")
             continue;
         for (std::size_t m = 0; m < pieces.size(); ++m) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "company/statements.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "support/eucjp_text.h"
 #include "support/local_http_server.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -253,21 +255,54 @@ TEST(CompanyDownload, AFailingHostIsGivenUpAsEveryDownloadDoes)
     }
 }
 
-// A page without the start marker counts as failed and keeps its old text.
-TEST(CompanyDownload, APageWithoutTheStartMarkerKeepsTheOldText)
+// After a sound run, a page that is not the kind's page (no start marker on kinds 1 to 3; no line holding "決算"
+// on the statements page, as an error page or a page in another encoding gives) counts as failed, keeps the text
+// of the sound run byte for byte and is named at the end.
+TEST(CompanyDownload, APageThatIsNotTheKindsPageKeepsTheOldText)
 {
-    PageRun run;
-    run.server.serve("/cdb/compinfo.cfm?scode=101", { 200, "<HTML><BODY>Service Unavailable</BODY></HTML>" });
-    const std::string old = sjis("古い概要\r\n");
-    testing_support::write_bytes(run.file("company", "101"), old);
-    const company::CompanyDownloadReport r = run.download(master(), "101", 1);
-    EXPECT_EQ(r.fetched, 0);
-    EXPECT_EQ(testing_support::read_bytes(run.file("company", "101")), old);
-    const std::string host = update::sitehost(run.server.url(""));
-    ASSERT_EQ(run.prompter.shown().size(), 1u);
-    EXPECT_EQ(run.prompter.shown()[0].text,
-        "会社情報を取得できなかった銘柄（1件）：\r\n101：" + host
-            + "：ページに「株価サーチ：」の行がありません（会社情報のページではありません）");
+    const std::string statements = testing_support::eucjp("<TD>決算期</TD><TD>2004/03</TD></TR><TD>売上高</TD></TR>");
+    struct Case {
+        const char* name;
+        int kind;
+        std::string target;
+        std::string_view folder;
+        std::string sound; // the page of the sound run
+        std::string wrong; // the page of the second run
+        std::string missing; // what the message says the page lacks
+    };
+    const std::string error_page = "<HTML><BODY>Service Unavailable</BODY></HTML>";
+    const std::string outline_missing = "「株価サーチ：」の行がありません（会社情報のページではありません）";
+    const std::string statement_missing = "「決算」を含む行がありません（決算書データのページではありません）";
+    const Case cases[] = {
+        { "outline, an error page", 1, "/cdb/compinfo.cfm?scode=101", "company", outlinepage("概要"), error_page,
+            outline_missing },
+        { "statements, an error page", 0, "/cgi-bin/k-detail.cgi?ID=1101", "database", statements, error_page,
+            statement_missing },
+        { "statements in Shift_JIS", 0, "/cgi-bin/k-detail.cgi?ID=1101", "database", statements,
+            sjis("<TD>決算期</TD><TD>2005/03</TD></TR>"), statement_missing },
+        { "statements in UTF-8", 0, "/cgi-bin/k-detail.cgi?ID=1101", "database", statements,
+            "<TD>決算期</TD><TD>2005/03</TD></TR>", statement_missing },
+        { "statements of another page", 0, "/cgi-bin/k-detail.cgi?ID=1101", "database", statements,
+            testing_support::eucjp("<TD>該当する銘柄はありません</TD></TR>"), statement_missing },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageRun run;
+        run.server.serve(c.target, { 200, c.sound });
+        ASSERT_EQ(run.download(master(), "101", c.kind).fetched, 1);
+        const std::string sound = testing_support::read_bytes(run.file(c.folder, "101"));
+        ASSERT_FALSE(sound.empty());
+        run.server.serve(c.target, { 200, c.wrong });
+        const company::CompanyDownloadReport r = run.download(master(), "101", c.kind);
+        EXPECT_EQ(r.fetched, 0);
+        EXPECT_EQ(testing_support::read_bytes(run.file(c.folder, "101")), sound);
+        EXPECT_EQ(std::distance(fs::recursive_directory_iterator(run.dir.path()), {}), 3)
+            << "nikkei, its folder, the text";
+        ASSERT_EQ(run.prompter.shown().size(), 1u);
+        EXPECT_EQ(run.prompter.shown()[0].text,
+            "会社情報を取得できなかった銘柄（1件）：\r\n101：" + update::sitehost(run.server.url("")) + "：ページに"
+                + c.missing);
+    }
 }
 
 } // namespace company_download_test

@@ -144,7 +144,7 @@ TEST(CompanyPageFetch, TheFolderIsMadeAndTheServersAreApart)
 {
     LocalHttpServer statements;
     LocalHttpServer pages;
-    statements.serve("/cgi-bin/k-detail.cgi?ID=1IBM", { 200, "<TD>s</TD></TR>" });
+    statements.serve("/cgi-bin/k-detail.cgi?ID=1IBM", { 200, "<TD>\xb7\xe8\xbb\xbb s</TD></TR>" });
     pages.serve("/cdb/compinfo.cfm?scode=IBM", { 200, sjis("<TD>ニュース</TD></TR><TD>p</TD></TR>") });
     testing_support::TempDir dir;
     company::CompanySites sites;
@@ -155,7 +155,7 @@ TEST(CompanyPageFetch, TheFolderIsMadeAndTheServersAreApart)
     const company::CompanyPageJob job { http, sites, dir.path() };
     EXPECT_TRUE(company::noteinfoget(db, 2, 0, job).ok);
     EXPECT_TRUE(company::noteinfoget(db, 2, 1, job).ok);
-    EXPECT_EQ(testing_support::read_bytes(dir.path() / "nikkei/database/IBM.txt"), "s\r\n");
+    EXPECT_EQ(testing_support::read_bytes(dir.path() / "nikkei/database/IBM.txt"), sjis("決算s\r\n"));
     EXPECT_EQ(testing_support::read_bytes(dir.path() / "nikkei/company/IBM.txt"), "p\r\n");
     EXPECT_EQ(statements.requests().size(), 1u);
     EXPECT_EQ(pages.requests().size(), 1u);

@@ -18,6 +18,7 @@
 #include "store/text_helpers.h"
 #include "support/eucjp_text.h"
 #include "support/fixed_clock.h"
+#include "support/folder_files.h"
 #include "support/local_http_server.h"
 #include "support/recording_display.h"
 #include "update/page_fetch.h"
@@ -177,7 +178,8 @@ TEST(MarginHistoryRun, CollectsAppliesAndArchives)
     const store::SlotDates slots = store::marginslotdates(h.f.options, 1);
     EXPECT_EQ(slots[1], makedate(2020, 1, 6)) << "the older week was applied first";
     EXPECT_EQ(slots[2], makedate(2020, 1, 13));
-    EXPECT_EQ(maintenance::marginhistorymessage(r).text, "");
+    EXPECT_EQ(maintenance::marginhistorymessage(r).text, "ページに信用残の行がなかった銘柄（1件）：CCC");
+    EXPECT_FALSE(maintenance::marginhistorymessage(r).critical);
 }
 
 // An empty date list fetches no stock and applies nothing; a failing date page ends the run with one message and
@@ -239,6 +241,7 @@ TEST(MarginHistoryRun, AWeekWithoutStoredDaysIsNamedOnce)
     HistoryFolder h;
     h.serve("^DJI", 0, historypage({ historyrow("2020/02/14", "1", "1"), historyrow("2020/01/17", "1", "1") }));
     h.serve("^DJI", 1, historypage({ historyrow("2020/01/17", "1", "1") }));
+    h.serve("AAA", 0, historypage({ historyrow("2020/01/17", "1,000", "2,000") }));
     const maintenance::MarginHistoryReport r = h.run();
     EXPECT_EQ(r.dates, 2);
     EXPECT_EQ(r.applied, 1);
@@ -252,8 +255,9 @@ TEST(MarginHistoryRun, AWeekWithoutStoredDaysIsNamedOnce)
     EXPECT_NE(said.text.find("X20200214.txt"), std::string::npos) << said.text;
 }
 
-// Stock pages that hold no row (an error page with 200, another layout, no table) say so in the message.
-TEST(MarginHistoryRun, StockPagesWithoutARowAreSaid)
+// After a sound run, stock pages that hold no row (an error page with 200, another layout, no table) apply nothing:
+// the margin files and the archive stay byte for byte, no week file is left, and the message names the stocks.
+TEST(MarginHistoryRun, StockPagesWithoutARowApplyNothing)
 {
     const std::pair<const char*, std::string> answers[] = {
         { "an HTML error page with 200", "<html><body><h1>Service Unavailable</h1></body></html>\n" },
@@ -265,15 +269,29 @@ TEST(MarginHistoryRun, StockPagesWithoutARowAreSaid)
         HistoryFolder h;
         h.serve("^DJI", 0, historypage({ historyrow("2020/01/17", "1", "1") }));
         h.serve("^DJI", 1, historypage({ historyrow("2020/01/17", "1", "1") }));
+        h.serve("AAA", 0, historypage({ historyrow("2020/01/17", "1,000", "2,000") }));
+        h.serve("CCC", 0, historypage({ historyrow("2020/01/17", "3,000", "4,000") }));
+        ASSERT_EQ(h.run().applied, 1);
+        ASSERT_EQ(h.lines(h.archive("20200117")),
+            (std::vector<std::string> { "20200117", "AAA,Alpha,1,2", "CCC,Gamma,3,4" }));
+        const testing_support::FolderFiles sound = testing_support::folderfiles(h.f.options.system_dir);
+
         h.serve("AAA", 0, body);
         h.serve("CCC", 0, body);
         const maintenance::MarginHistoryReport r = h.run();
         EXPECT_EQ(r.stocks, 2);
         EXPECT_EQ(r.rows, 0);
-        EXPECT_EQ(h.lines(h.archive("20200117")), std::vector<std::string> { "20200117" });
-        EXPECT_EQ(maintenance::marginhistorymessage(r).text,
+        EXPECT_EQ(r.applied, 0);
+        const std::vector<std::string> changed
+            = testing_support::differing(sound, testing_support::folderfiles(h.f.options.system_dir));
+        EXPECT_TRUE(changed.empty()) << testing_support::names(changed);
+        EXPECT_EQ(h.weekfiles(), 0);
+        const maintenance::MarginHistoryMessage said = maintenance::marginhistorymessage(r);
+        EXPECT_TRUE(said.critical);
+        EXPECT_EQ(said.text,
             "信用残履歴のサイト（" + update::sitehost(h.server.url(""))
-                + "）のページに、どの銘柄の信用残の行も見つかりませんでした。");
+                + "）のページに、どの銘柄の信用残の行も見つからなかったため、信用残データの再取得を中止しました。"
+                  "信用データは変更していません。\r\nページに信用残の行がなかった銘柄（2件）：AAA,CCC");
     }
 }
 

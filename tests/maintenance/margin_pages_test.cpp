@@ -187,6 +187,55 @@ TEST(MarginPageRun, WholeWrongAnswersKeepTheEarlierDayFile)
     }
 }
 
+// A second run of the day in which stocks fail (a page without a row, a refused page) keeps their lines of the
+// day's earlier file, in master order, and says so; a file of another date, or one without the stock, gives none.
+TEST(MarginPageRun, ASecondRunOfTheDayKeepsTheEarlierLinesOfTheStocksThatFail)
+{
+    const std::string sound = "20240116\r\nAAA,Alpha,1,2\r\nCCC,Gamma,3,4\r\nEEE,Epsilon,5,6\r\n";
+    struct Case {
+        const char* name;
+        std::string earlier; // "": the day file of a sound run
+        std::string file; // after the second run
+        std::string carried; // the codes the message names as kept
+    };
+    const Case cases[] = {
+        { "after a sound run", "", "20240116\r\nAAA,Alpha,1,2\r\nCCC,Gamma,7,8\r\nEEE,Epsilon,5,6\r\n", "AAA,EEE" },
+        { "an earlier file without AAA", "20240116\r\nEEE,Epsilon,5,6\r\n",
+            "20240116\r\nCCC,Gamma,7,8\r\nEEE,Epsilon,5,6\r\n", "EEE" },
+        { "a file of another date", "20240115\r\nAAA,Alpha,1,2\r\nEEE,Epsilon,5,6\r\n", "20240116\r\nCCC,Gamma,7,8\r\n",
+            "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFolder p;
+        if (c.earlier.empty()) {
+            p.server.serve(quotepath("AAA"), { 200, page({ row({ { 26, "1" }, { 27, "2" } }) }) });
+            p.server.serve(quotepath("CCC"), { 200, page({ row({ { 26, "3" }, { 27, "4" } }) }) });
+            p.server.serve(quotepath("EEE"), { 200, page({ row({ { 26, "5" }, { 27, "6" } }) }) });
+            ASSERT_EQ(p.run().written, 3);
+            ASSERT_EQ(testing_support::read_bytes(p.file()), sound);
+        } else {
+            std::filesystem::create_directories(p.file().parent_path());
+            platform::write_file_atomically(p.file(), c.earlier);
+        }
+        p.server.serve(quotepath("AAA"), { 200, "<html><body><h1>Service Unavailable</h1></body></html>\n" });
+        p.server.serve(quotepath("CCC"), { 200, page({ row({ { 26, "7" }, { 27, "8" } }) }) });
+        p.server.serve(quotepath("EEE"), { 503, "busy" });
+        const maintenance::MarginPageReport r = p.run();
+        EXPECT_EQ(r.written, 1);
+        EXPECT_EQ(testing_support::read_bytes(p.file()), c.file);
+        const auto messages = maintenance::marginpagemessages(r);
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0].text, "信用残データを1／3銘柄取得しました。");
+        EXPECT_EQ(messages[1].text,
+            "銘柄コード：AAA,EEEは、信用残データ未取得です。"
+                + (c.carried.empty() ? std::string()
+                                     : "\r\nこのうち" + c.carried + "は、S20240116.txtにあった以前の行を残しました。")
+                + "\r\n取得元：" + update::sitehost(p.server.url(""))
+                + "\r\n最後の失敗：EEE：正しい応答がありませんでした（HTTP 503）");
+    }
+}
+
 // A "," in a code or a name would split the day file's line: it is dropped from both.
 TEST(MarginPageRun, CommasLeaveTheCodeAndTheName)
 {

@@ -1,0 +1,115 @@
+// The indicator download over a page with a line of sixteen million ">" (an answer within the size cap): each stock's
+// scan keeps the pieces a page line may have, the batch is read in bounded time and memory, and a stop asked for
+// while the page is scanned ends the scan at the next stock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "company/indicators.h"
+#include "platform/files.h"
+#include "platform/http.h"
+#include "platform/text.h"
+#include "store/lookups.h"
+#include "support/eucjp_text.h"
+#include "support/local_http_server.h"
+#include "support/peak_memory.h"
+#include "support/temp_dir.h"
+#include "update/update_run.h"
+
+namespace indicator_long_line_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A master of 50 stocks "SAA" onward, stored padded to 8.
+std::vector<std::string> fiftycodes()
+{
+    std::vector<std::string> codes;
+    for (int i = 0; i < company::kIndicatorBatch; ++i)
+        codes.push_back(std::string("S") + static_cast<char>('A' + i / 26) + static_cast<char>('A' + i % 26));
+    return codes;
+}
+
+store::Database master(const std::vector<std::string>& codes)
+{
+    store::Database db;
+    db.stock_count = static_cast<int>(codes.size()) + 1;
+    db.stock_table.resize(codes.size() + 2);
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        db.stock_table[i + 2].code = codes[i] + std::string(8 - codes[i].size(), ' ');
+    return db;
+}
+
+// The page (UTF-8): a line naming another code and then sixteen million ">", then each stock's block.
+std::string longlinepage(const std::vector<std::string>& codes)
+{
+    std::string text = "<html><body>\n<b>Index(NYSE:QQ)</b>" + std::string(16000000, '>') + "\n";
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        text += "<tr><td><b>Name(NYSE:" + codes[i] + ")</b></td></tr>\n<tr><td>発行済株式数<td>" + std::to_string(i + 1)
+            + ",000株</td></tr>\n<tr><td>単元株数<td>100株</td></tr>\n";
+    return text + "</body></html>\n";
+}
+
+} // namespace
+
+TEST(IndicatorLongLine, AFiftyStockBatchIsReadInBoundedTimeAndMemory)
+{
+    const std::vector<std::string> codes = fiftycodes();
+    testing_support::LocalHttpServer server;
+    std::string list;
+    for (const std::string& code : codes)
+        list += (list.empty() ? "" : ",") + code;
+    server.serve("/q?s=" + list + "&d=t", { 200, testing_support::eucjp(longlinepage(codes)) });
+    testing_support::TempDir dir;
+    fs::create_directories(dir.path() / "sys");
+    store::Database db = master(codes);
+    platform::CurlHttp http;
+    company::IndicatorSite site;
+    site.site = server.url("");
+    company::IndicatorJob job { db, dir.path() / "sys", dir.path() / "prog", http, site };
+    const testing_support::PeakMemory memory;
+    const auto start = std::chrono::steady_clock::now();
+    const company::IndicatorReport report = company::zaimurun(job);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    // The page as served, fetched and converted; a piece a ">" would be sixteen million of them for every stock.
+    EXPECT_LT(memory.risen_mb(), 200u);
+    EXPECT_EQ(report.written, company::kIndicatorBatch);
+    EXPECT_TRUE(report.rebuilt);
+    std::string last = codes.back();
+    const int at = store::findfinrecord(db, last);
+    ASSERT_NE(at, store::kNoValue);
+    EXPECT_EQ(db.fin_table[static_cast<std::size_t>(at)].shares_outstanding, platform::Currency(50000));
+}
+
+// The scan shows the batch before each stock and takes the stop there: nothing of the batch is written.
+TEST(IndicatorLongLine, AStopDuringTheScanEndsItAtTheNextStock)
+{
+    const std::vector<std::string> codes = fiftycodes();
+    const std::string page = platform::utf8_to_cp932(longlinepage(codes));
+    testing_support::TempDir dir;
+    store::Database db = master(codes);
+    platform::CurlHttp http;
+    company::IndicatorSite site;
+    company::IndicatorJob job { db, dir.path() / "sys", dir.path() / "prog", http, site };
+    job.zaimupos = 2;
+    job.zaimuspan = company::kIndicatorBatch - 1;
+    int shown = 0;
+    std::vector<std::string> batches;
+    job.progress = [&](std::string_view batch, int) {
+        batches.emplace_back(batch);
+        return ++shown == 3;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(company::zaimuparse(job, page), update::RunStopped);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(shown, 3) << "a stock's scan after the stop";
+    EXPECT_EQ(batches.front(), "SAA-SBX");
+    EXPECT_EQ(job.accountcount, 0);
+    EXPECT_FALSE(fs::exists(dir.path() / "prog" / company::kIndicatorWorkFile));
+}
+
+} // namespace indicator_long_line_test
