@@ -312,23 +312,23 @@ std::string joinlabels(const std::vector<std::string>& labels)
     return text;
 }
 
-// Gives each field of `fields` that no good page gave (`given`) the stock's stored value, or leaves its default:
-// the date fields first, so that each figure is looked for under the period that the line's date names. True when
-// the stock has a stored entry whose values took part.
+// Gives each field of `fields` that no good page gave (`given`) the stock's stored value, else its default (a failed
+// page's scraps never reach the line): the date fields first, so that each figure is looked for under the period
+// that the line's date names. True when the stock has a stored entry that some field was taken from.
 bool keepstoredfields(const store::Database& db, StatementFields& fields, const std::vector<bool>& given)
 {
     std::string code = fields[1];
     const int at = store::findaccrecord(db, code);
-    if (at == store::kNoValue || static_cast<std::size_t>(at) >= db.acc_table.size())
-        return false;
-    const store::AccRec& stored = db.acc_table[static_cast<std::size_t>(at)];
+    const store::AccRec* stored = at != store::kNoValue && static_cast<std::size_t>(at) < db.acc_table.size()
+        ? &db.acc_table[static_cast<std::size_t>(at)]
+        : nullptr;
     bool kept = false;
     for (const bool dates : { true, false }) {
         for (int f = 3; f <= static_cast<int>(kAccountLineFields); ++f) {
             if (given[static_cast<std::size_t>(f)] || isstatementdatefield(f) != dates)
                 continue;
-            kept = true;
-            const std::string value = accstoredfield(stored, fields, f);
+            kept = kept || stored;
+            const std::string value = stored ? accstoredfield(*stored, fields, f) : std::string();
             fields[static_cast<std::size_t>(f)]
                 = value.empty() ? std::string(dates ? kStatementNoDate : kStatementNoNumber) : value;
         }

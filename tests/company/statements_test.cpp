@@ -864,4 +864,40 @@ TEST(StatementRun, PartAnswersKeepWhatTheyLack)
     }
 }
 
+// The same from the second source's one page, whose two tables are the consolidated and the non-consolidated
+// statements.
+TEST(StatementRun, PartSecondPagesKeepWhatTheyLack)
+{
+    const auto rows = [](std::size_t drop_from, std::size_t drop_to) {
+        std::vector<SecondRowText> table = secondtable(1);
+        table.erase(table.begin() + static_cast<long>(drop_from), table.begin() + static_cast<long>(drop_to));
+        return testing_support::eucjp(secondpagetext(table));
+    };
+    const struct Part {
+        const char* name;
+        std::string body;
+        const char* text;
+    } answers[] = {
+        { "a page keeping one label", rows(1, kSecondLabels.size()),
+            "ページを取得できなかった銘柄（1件）：\r\nIBM：ページの決算情報の項目が足りません（14項目中1項目）\r\n"
+            "以前のデータを残した銘柄（1件）：\r\nIBM" },
+        { "a page without one row", rows(2, 3),
+            "ページに一部の項目がなかった銘柄（1件）：\r\nIBM：連結の営業利益\r\n以前のデータを残した銘柄（1件）：\r\nI"
+            "BM" },
+    };
+    for (const Part& a : answers) {
+        SCOPED_TRACE(a.name);
+        BuiltFixture f(2);
+        const std::string old = read_bytes(f.acc());
+        const store::Database before = f.db;
+        LocalHttpServer server;
+        server.serve(stockpaths(2, "IBM")[0], { 200, a.body });
+        server.serve(stockpaths(2, "KO")[0], { 200, testing_support::eucjp(goodpage(2, 0)) });
+        const company::StatementReport report = f.runfrom(server);
+        EXPECT_TRUE(read_bytes(f.acc()) == old);
+        EXPECT_TRUE(f.db.acc_table == before.acc_table);
+        EXPECT_EQ(company::statementreporttext(report), a.text);
+    }
+}
+
 } // namespace statements_test
