@@ -159,18 +159,6 @@ int companyfilelines(const std::vector<std::string_view>& lines, std::size_t fie
     return kept;
 }
 
-std::vector<std::string> withentries(
-    const std::vector<std::string>& codes, const std::function<int(std::string& code)>& find)
-{
-    std::vector<std::string> found;
-    for (const std::string& code : codes) {
-        std::string probe = code;
-        if (find(probe) != store::kNoValue)
-            found.push_back(code);
-    }
-    return found;
-}
-
 void writecompanyfile(
     const std::filesystem::path& path, const platform::Record& header, const std::vector<platform::Record>& entries)
 {

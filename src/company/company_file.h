@@ -37,11 +37,6 @@ int companyfilelines(const std::vector<std::string_view>& lines, std::size_t fie
 void writecompanyfile(
     const std::filesystem::path& path, const platform::Record& header, const std::vector<platform::Record>& entries);
 
-// The codes of `codes` that `find` locates (a position, or store::kNoValue), in their order: the stocks whose
-// entry a rebuild can carry over. `find` may change the probe it is given.
-std::vector<std::string> withentries(
-    const std::vector<std::string>& codes, const std::function<int(std::string& code)>& find);
-
 // Appends to `table` (its entries after element 0, as a rebuild made them) the entry of `old` that `find` locates
 // for each code of `carry` that no entry of `table` holds, while the table has room (kCompanyFileMostEntries).
 // Returns how many were appended; their codes are added to `carried` when it is given.
