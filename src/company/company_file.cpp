@@ -71,6 +71,34 @@ std::optional<double> accfielddate(std::string_view field)
     return platform::makedate(year, month, 1);
 }
 
+// Where each field of a statement line is stored: its series (−1: nowhere) and period, from kAccFieldMap.
+struct AccPlace {
+    int series = -1;
+    int period = 0;
+};
+const std::array<AccPlace, kAccountLineFields + 1>& accplaces()
+{
+    static const std::array<AccPlace, kAccountLineFields + 1> places = [] {
+        std::array<AccPlace, kAccountLineFields + 1> made {};
+        for (std::size_t s = 0; s < kAccFieldMap.size(); ++s)
+            for (std::size_t p = 0; p < kAccFieldMap[s].size(); ++p)
+                if (kAccFieldMap[s][p] != 0)
+                    made[static_cast<std::size_t>(kAccFieldMap[s][p])] = { static_cast<int>(s), static_cast<int>(p) };
+        return made;
+    }();
+    return places;
+}
+
+// The line's date field of the period and statements of value field `f`: the blocks run period by period.
+int accdatefield(int f)
+{
+    if (f <= 50)
+        return 3 + (f - 3) % 3;
+    if (f <= 92)
+        return 51 + (f - 51) % 3;
+    return 93 + (f - 93) % 2;
+}
+
 // Grows `room` to field 0 and every field of `line`. A line can hold a field per byte; past 4096 bytes the commas
 // are counted instead, so that a long line's room follows its fields, not its bytes. Out of line: it runs for the
 // first lines only.
@@ -88,7 +116,7 @@ std::optional<double> accfielddate(std::string_view field)
 
 int companyfilelines(const std::vector<std::string_view>& lines, std::size_t field_count,
     const std::function<std::string(std::string_view code, std::span<const std::string_view> fields)>& take,
-    std::vector<std::string>& skipped)
+    std::vector<std::string>& skipped, std::vector<std::string>* skipped_codes)
 {
     int kept = 0;
     // Each line is split into views of itself, into the room left by the lines before: it grows only for a line
@@ -118,26 +146,17 @@ int companyfilelines(const std::vector<std::string_view>& lines, std::size_t fie
             reason = std::to_string(kCompanyFileMostEntries) + "件を超えました";
         else
             reason = take(code, fields);
-        if (reason.empty())
+        if (reason.empty()) {
             ++kept;
-        else
-            skipped.push_back(
-                (store::removeblanks(fields[1]).empty() ? std::to_string(n + 1) + "行目" : std::string(fields[1]))
-                + "：" + reason);
+            continue;
+        }
+        if (ticker && skipped_codes)
+            skipped_codes->emplace_back(code);
+        skipped.push_back(
+            (store::removeblanks(fields[1]).empty() ? std::to_string(n + 1) + "行目" : std::string(fields[1])) + "："
+            + reason);
     }
     return kept;
-}
-
-std::vector<std::string> withentries(
-    const std::vector<std::string>& codes, const std::function<int(std::string& code)>& find)
-{
-    std::vector<std::string> found;
-    for (const std::string& code : codes) {
-        std::string probe = code;
-        if (find(probe) != store::kNoValue)
-            found.push_back(code);
-    }
-    return found;
 }
 
 void writecompanyfile(
@@ -150,8 +169,36 @@ void writecompanyfile(
     platform::write_file_atomically(path, bytes);
 }
 
+std::string accstoredfield(const store::AccRec& e, const std::vector<std::string>& line, int f)
+{
+    if (f < 3 || static_cast<std::size_t>(f) > kAccountLineFields || line.size() <= kAccountLineFields)
+        return {};
+    const AccPlace at = accplaces()[static_cast<std::size_t>(f)];
+    if (at.series < 0)
+        return {};
+    const auto dates = [&e](int series) { return e.closing_dates[static_cast<std::size_t>(series)]; };
+    if (at.series < 2) {
+        // Stored dates are the first day of their month; any other is not one this line can carry.
+        const std::string day = platform::formatdate(dates(at.series)[static_cast<std::size_t>(at.period)]);
+        return day.size() == 10 && day.ends_with("/01") ? day.substr(0, 7) : std::string();
+    }
+    const int date_field = accdatefield(f);
+    const std::optional<double> wanted = accfielddate(line[static_cast<std::size_t>(date_field)]);
+    if (!wanted)
+        return {};
+    const auto& stored = dates(accplaces()[static_cast<std::size_t>(date_field)].series);
+    const auto& values = e.items[static_cast<std::size_t>(at.series)];
+    if (stored[static_cast<std::size_t>(at.period)] == *wanted)
+        return values[static_cast<std::size_t>(at.period)].to_string();
+    // A fiscal year may stand at another place once the periods have moved on; an interim figure is the interim's.
+    for (std::size_t p = 1; at.period > 0 && p <= 3; ++p)
+        if (stored[p] == *wanted)
+            return values[p].to_string();
+    return {};
+}
+
 int accfilemake(store::Database& db, const std::filesystem::path& system_dir, const std::filesystem::path& program_dir,
-    std::vector<std::string>& skipped, const std::vector<std::string>& carry)
+    std::vector<std::string>& skipped, const std::vector<std::string>& carry, std::vector<std::string>* carried)
 {
     platform::TextLineViews lines;
     if (!lines.read(program_dir / kAccountWorkFile))
@@ -159,6 +206,7 @@ int accfilemake(store::Database& db, const std::filesystem::path& system_dir, co
 
     // Entries 1..count, then the blank entry the sort uses as its spare row.
     std::vector<store::AccRec> table(1);
+    std::vector<std::string> unread; // the codes of the lines skipped
     const int kept = companyfilelines(
         lines.lines(), kAccountLineFields,
         [&](std::string_view code, std::span<const std::string_view> fields) {
@@ -183,9 +231,15 @@ int accfilemake(store::Database& db, const std::filesystem::path& system_dir, co
             table.push_back(std::move(e));
             return std::string();
         },
-        skipped);
+        skipped, &unread);
+    // Without one line read the file would hold old entries alone, or none.
+    if (kept == 0)
+        return 0;
+    std::vector<std::string> keep = carry;
+    keep.insert(keep.end(), unread.begin(), unread.end());
     const int entries = kept
-        + carryentries(carry, db.acc_table, table, [&](std::string& code) { return store::findaccrecord(db, code); });
+        + carryentries(
+            keep, db.acc_table, table, [&](std::string& code) { return store::findaccrecord(db, code); }, carried);
     table.emplace_back();
 
     store::Database built;

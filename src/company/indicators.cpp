@@ -194,6 +194,30 @@ std::vector<store::FinRec> sortedfinentries(std::vector<store::FinRec> table, in
     return table;
 }
 
+// Gives each value of `values` whose label was not read (`read`) the stock's stored value in fin_table, or leaves its
+// default; the labels not read, joined for a message.
+std::string keptindicators(const store::Database& db, std::string code,
+    const std::array<bool, kIndicatorLineFields - 1>& read, IndicatorValues& values)
+{
+    const int at = store::findfinrecord(db, code);
+    const store::FinRec* stored = at != store::kNoValue && static_cast<std::size_t>(at) < db.fin_table.size()
+        ? &db.fin_table[static_cast<std::size_t>(at)]
+        : nullptr;
+    std::string labels;
+    for (std::size_t l = 0; l < read.size(); ++l) {
+        if (read[l])
+            continue;
+        labels += (labels.empty() ? "" : "、") + std::string(kIndicatorLabels[l].label);
+        if (!stored)
+            continue;
+        const platform::Currency kept[] = { stored->shares_outstanding, stored->dividend_per_share,
+            stored->earnings_per_share, stored->equity_per_share, stored->equity_ratio, stored->return_on_equity,
+            stored->return_on_assets, stored->fiscal_month, stored->unit_shares };
+        values[l] = kept[l].to_string();
+    }
+    return labels;
+}
+
 } // namespace
 
 IndicatorSite indicatorsite(const fs::path& inifile)
@@ -283,6 +307,7 @@ IndicatorFind zaimufind(
             const IndicatorLabel& label = kIndicatorLabels[l];
             find.values[l] = accnumparse(label.from_sixth ? platform::mid_chars(value, 6) : value, label.fallback);
             find.labelled = true;
+            find.read[l] = find.read[l] || p + 1 < pieces.size();
             done = l == labels.size() - 1;
         }
         if (done)
@@ -292,14 +317,20 @@ IndicatorFind zaimufind(
     return find;
 }
 
-std::vector<std::string> zaimuparse(IndicatorJob& job, std::string_view page)
+IndicatorPage zaimuparse(IndicatorJob& job, std::string_view page)
 {
-    const std::vector<std::string_view> lines = platform::split_line_views(page);
+    std::vector<std::string_view> lines = platform::split_line_views(page);
+    // A page that does not end with a line end may have been cut inside its last piece: that piece is left out, so
+    // that no label reads its value from it.
+    if (!lines.empty() && !page.empty() && page.back() != '\n' && page.back() != '\r') {
+        const std::size_t gt = lines.back().rfind('>');
+        lines.back() = gt == std::string_view::npos ? std::string_view() : lines.back().substr(0, gt);
+    }
     const fs::path work = job.program_dir / kIndicatorWorkFile;
     fs::create_directories(work.parent_path());
     // The page's lines are appended at once: one opening of the work file a page, not one a stock.
     std::vector<std::string> found;
-    std::vector<std::string> unlabelled;
+    IndicatorPage result;
     const int percent = runpercent(job);
     for (int i = job.zaimupos; i <= job.zaimupos + job.zaimuspan; ++i) {
         // Each stock scans the page from where the last one ended: the window runs and a stop is taken between them.
@@ -307,18 +338,26 @@ std::vector<std::string> zaimuparse(IndicatorJob& job, std::string_view page)
         const std::string code = stockcode(job.db, i);
         const IndicatorFind find = zaimufind(lines, job.zaimuline, code);
         job.zaimuline = find.next_line;
-        // A block that names the code but none of the labels (a changed page) holds no indicator: its line would
-        // be the defaults only.
-        if (find.found && find.labelled)
-            found.push_back(indicatorline(code, find.values));
-        else if (find.found)
-            unlabelled.push_back(code);
+        if (!find.found) {
+            result.absent.push_back(code);
+            continue;
+        }
+        // A block with fewer than half of the labels (a changed page, a page cut short) is not the stock's block.
+        const auto read = static_cast<std::size_t>(std::count(find.read.begin(), find.read.end(), true));
+        if (read * 2 < find.read.size()) {
+            result.unread.push_back(code);
+            continue;
+        }
+        IndicatorValues values = find.values;
+        if (read < find.read.size())
+            result.lacking.push_back(code + "：" + keptindicators(job.db, code, find.read, values));
+        found.push_back(indicatorline(code, values));
     }
     if (found.empty())
-        return unlabelled;
+        return result;
     platform::append_text_lines(work, found);
     job.accountcount += static_cast<int>(found.size());
-    return unlabelled;
+    return result;
 }
 
 std::optional<std::string> zaimuquoteget(IndicatorJob& job, std::string_view codes, std::string& reason)
@@ -347,13 +386,23 @@ void zaimuget(IndicatorJob& job)
     const std::optional<std::string> page = zaimuquoteget(job, codes, reason);
     job.failed_fetches = page ? 0 : job.failed_fetches + 1;
     job.zaimuline = 1;
-    std::vector<std::string> unlabelled;
+    IndicatorPage read;
     if (page)
-        unlabelled = zaimuparse(job, *page);
+        read = zaimuparse(job, *page);
+    const std::vector<std::string>& unlabelled = read.unread;
     if (job.accountcount != before) {
         job.zaimuretry = 0;
         job.zaimupos = start + job.zaimuspan;
-        job.lost.insert(job.lost.end(), unlabelled.begin(), unlabelled.end());
+        // A stock the page did not give keeps its entry as a batch given up does, and is named.
+        for (int i = start; i <= job.zaimupos; ++i) {
+            const std::string code = stockcode(job.db, i);
+            const bool absent = std::find(read.absent.begin(), read.absent.end(), code) != read.absent.end();
+            if (!absent && std::find(unlabelled.begin(), unlabelled.end(), code) == unlabelled.end())
+                continue;
+            job.lost.push_back(code);
+            job.missing.push_back(code + "：" + (absent ? "ページにありません" : "ページに財務指標の項目が足りません"));
+        }
+        job.lacking.insert(job.lacking.end(), read.lacking.begin(), read.lacking.end());
         return;
     }
     if (++job.zaimuretry < kIndicatorAttempts) {
@@ -378,7 +427,7 @@ void zaimucleanup(const fs::path& program_dir)
 }
 
 int finfilemake(store::Database& db, const fs::path& system_dir, const fs::path& program_dir,
-    std::vector<std::string>& skipped, const std::vector<std::string>& carry)
+    std::vector<std::string>& skipped, const std::vector<std::string>& carry, std::vector<std::string>* carried)
 {
     platform::TextLineViews lines;
     if (!lines.read(program_dir / kIndicatorWorkFile))
@@ -387,6 +436,7 @@ int finfilemake(store::Database& db, const fs::path& system_dir, const fs::path&
     // Entries 1..count, then the blank entry the sort uses as its spare row.
     std::vector<store::FinRec> table(1);
     table.reserve(lines.lines().size() + 2);
+    std::vector<std::string> unread; // the codes of the lines skipped
     const int kept = companyfilelines(
         lines.lines(), kIndicatorLineFields,
         [&](std::string_view code, std::span<const std::string_view> fields) {
@@ -402,9 +452,15 @@ int finfilemake(store::Database& db, const fs::path& system_dir, const fs::path&
                 store::FinRec { platform::left_chars(code, 8), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8] });
             return std::string();
         },
-        skipped);
+        skipped, &unread);
+    // Without one line read the file would hold old entries alone, or none.
+    if (kept == 0)
+        return 0;
+    std::vector<std::string> keep = carry;
+    keep.insert(keep.end(), unread.begin(), unread.end());
     const int entries = kept
-        + carryentries(carry, db.fin_table, table, [&](std::string& code) { return store::findfinrecord(db, code); });
+        + carryentries(
+            keep, db.fin_table, table, [&](std::string& code) { return store::findfinrecord(db, code); }, carried);
     table.emplace_back();
 
     store::Database built;
@@ -441,6 +497,8 @@ IndicatorReport zaimurun(IndicatorJob& job)
     job.failed_fetches = 0;
     job.given_up.clear();
     job.lost.clear();
+    job.missing.clear();
+    job.lacking.clear();
     const fs::path work = job.program_dir / kIndicatorWorkFile;
     fs::create_directories(work.parent_path());
     fs::remove(work);
@@ -460,12 +518,22 @@ IndicatorReport zaimurun(IndicatorJob& job)
     report.written = job.accountcount;
     report.given_up = job.given_up;
     if (!report.stopped && !report.host_down && report.written > 0) {
-        report.kept = withentries(job.lost, [&](std::string& code) { return store::findfinrecord(job.db, code); });
-        report.entries = finfilemake(job.db, job.system_dir, job.program_dir, report.skipped, report.kept);
-        store::loadfinfile(job.db, job.system_dir);
-        chart::refreshfinslots(job.db);
-        report.rebuilt = true;
+        report.missing = job.missing;
+        report.lacking = job.lacking;
+        for (const std::string& entry : job.lacking) {
+            std::string code = entry.substr(0, entry.find("："));
+            if (store::findfinrecord(job.db, code) != store::kNoValue)
+                report.kept.push_back(code);
+        }
+        report.entries = finfilemake(job.db, job.system_dir, job.program_dir, report.skipped, job.lost, &report.kept);
+        if (report.entries > 0) {
+            store::loadfinfile(job.db, job.system_dir);
+            chart::refreshfinslots(job.db);
+            report.rebuilt = true;
+        }
     }
+    if (!report.rebuilt)
+        report.kept.clear();
     zaimucleanup(job.program_dir);
     return report;
 }
@@ -484,6 +552,11 @@ std::string indicatorreporttext(const IndicatorReport& report)
         text = "財務指標を1件も取得できませんでした。vemo.finは変更していません。";
     if (!report.given_up.empty())
         text += (text.empty() ? "" : "\r\n") + reportlisttext("取得できなかった銘柄の範囲", report.given_up);
+    if (!report.missing.empty())
+        text += (text.empty() ? "" : "\r\n")
+            + reportlisttext("ページから財務指標を取得できなかった銘柄", report.missing);
+    if (!report.lacking.empty())
+        text += (text.empty() ? "" : "\r\n") + reportlisttext("ページに一部の項目がなかった銘柄", report.lacking);
     if (!report.kept.empty())
         text += (text.empty() ? "" : "\r\n") + reportlisttext("以前のデータを残した銘柄", report.kept);
     if (!report.skipped.empty())

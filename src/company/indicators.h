@@ -57,6 +57,7 @@ std::optional<std::string> zaimupagecode(std::string_view piece);
 struct IndicatorFind {
     bool found = false;
     bool labelled = false; // at least one label was read for the stock: a block without any gives no line
+    std::array<bool, kIndicatorLineFields - 1> read {}; // the values whose label stood with a value text after it
     IndicatorValues values = indicatordefaults();
     int next_line = 1; // where the next stock's search begins: the line of 単元株数, or 1 at the page's end
 };
@@ -86,6 +87,8 @@ struct IndicatorJob {
     int failed_fetches = 0; // requests in a row that got no page
     std::vector<std::string> given_up {}; // batches without a line in three attempts, "first-last：reason"
     std::vector<std::string> lost {}; // codes without a line for want of a page or of its labels, in master order
+    std::vector<std::string> missing {}; // "code：reason": stocks of a batch read that got no line
+    std::vector<std::string> lacking {}; // "code：labels": lines whose missing labels kept the stored values
 };
 
 // One batch: the stocks from zaimupos + 1, asked for once per attempt (three attempts), then zaimupos moved past it.
@@ -94,9 +97,16 @@ void zaimuget(IndicatorJob& job);
 // Shows the progress and asks once for the detail page of the code list (the batch's attempts are the retries);
 // the page converted to Shift_JIS, or nothing when it did not arrive (the reason in `reason`).
 std::optional<std::string> zaimuquoteget(IndicatorJob& job, std::string_view codes, std::string& reason);
-// Appends a line to the work file for each stock of the batch found on the page (Shift_JIS) with at least one of
-// the labels; returns the codes found without any.
-std::vector<std::string> zaimuparse(IndicatorJob& job, std::string_view page);
+// What a page gave of its batch, beside the lines appended.
+struct IndicatorPage {
+    std::vector<std::string> unread; // codes found with fewer than half of the labels: no line
+    std::vector<std::string> absent; // codes the page does not show: no line
+    std::vector<std::string> lacking; // "code：label、…": a line, the labels missing keeping their stored values
+};
+// Appends a line to the work file for each stock of the batch found on the page (Shift_JIS) with at least half of
+// the labels (a page cut inside its last line gives nothing of that line's last piece); a value whose label is
+// missing takes the stock's stored value in fin_table, else its default.
+IndicatorPage zaimuparse(IndicatorJob& job, std::string_view page);
 // Removes yahoo/zaimudata.txt and yahoo/zaimudatax.txt (written by earlier versions; the page now stays in memory)
 // and yahoo/ZaimuHtm.txt.
 void zaimucleanup(const std::filesystem::path& program_dir);
@@ -104,11 +114,14 @@ void zaimucleanup(const std::filesystem::path& program_dir);
 // Rebuilds system_dir/"vemo.fin" from program_dir/yahoo/ZaimuHtm.txt: every kept line gives one entry (its code
 // cut to 8 characters), sorted by code; the count is the number of entries kept, so no empty entry is written. A
 // line whose value field is no number within the currency range is skipped and named in `skipped`. Each code of
-// `carry` (blank-free) without a line of its own keeps its entry of fin_table. The header's other bytes are kept
-// from fin_header. On success fin_header and fin_table hold what the file holds and the count is returned; a
-// missing work file or a failed write (platform::FileError, thrown) leaves both as they were.
+// `carry` (blank-free) and each code of a skipped line, without a line of its own, keeps its entry of fin_table;
+// the codes so kept are added to `carried` when it is given. The header's other bytes are kept from fin_header. On
+// success fin_header and fin_table hold what the file holds and the count is returned. When no line is kept, 0 is
+// returned and both are left as they were, as they are when the work file is missing or the write fails
+// (platform::FileError, thrown).
 int finfilemake(store::Database& db, const std::filesystem::path& system_dir, const std::filesystem::path& program_dir,
-    std::vector<std::string>& skipped, const std::vector<std::string>& carry = {});
+    std::vector<std::string>& skipped, const std::vector<std::string>& carry = {},
+    std::vector<std::string>* carried = nullptr);
 
 struct IndicatorReport {
     int written = 0; // lines appended (accountcount)
@@ -118,6 +131,8 @@ struct IndicatorReport {
     bool host_down = false;
     std::string site_missing; // the message when the server is not set; nothing was asked
     std::vector<std::string> given_up; // batches given up
+    std::vector<std::string> missing; // stocks of a page read that got no line, and why
+    std::vector<std::string> lacking; // stocks whose block lacked labels: those values were kept
     std::vector<std::string> skipped; // lines of the work file that gave no entry
     std::vector<std::string> kept; // codes without a line whose older entry the rebuilt vemo.fin carries over
 };

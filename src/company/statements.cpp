@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <span>
 
 #include "chart/slots.h"
@@ -231,12 +232,29 @@ bool piecemeets(std::string_view text, const SecondLabel& row)
 
 // ---- Both -------------------------------------------------------------------------------------------------------
 
+bool isstatementdatefield(int f) { return (f >= 3 && f <= 5) || (f >= 51 && f <= 53) || f == 93 || f == 94; }
+
 void setstatementdefaults(StatementFields& fields, int from, int to)
 {
-    for (int f = from; f <= to; ++f) {
-        const bool date = (f >= 3 && f <= 5) || (f >= 51 && f <= 53) || f == 93 || f == 94;
-        fields[static_cast<std::size_t>(f)] = std::string(date ? kStatementNoDate : kStatementNoNumber);
-    }
+    for (int f = from; f <= to; ++f)
+        fields[static_cast<std::size_t>(f)]
+            = std::string(isstatementdatefield(f) ? kStatementNoDate : kStatementNoNumber);
+}
+
+// The lines of a page that stand whole: all of them when the text ends with a line end; else the last one may have
+// been cut inside by a connection that closed early, and gives no value.
+std::size_t wholelines(std::string_view text, const std::vector<std::string_view>& lines)
+{
+    const bool ended = text.empty() || text.back() == '\n' || text.back() == '\r';
+    return ended || lines.empty() ? lines.size() : lines.size() - 1;
+}
+
+StatementScan emptyscan(int row_count)
+{
+    StatementScan scan;
+    scan.row_count = row_count;
+    scan.given.assign(kAccountLineFields + 1, false);
+    return scan;
 }
 
 void appendline(StatementJob& job, const StatementFields& fields)
@@ -257,25 +275,65 @@ std::function<void()> stockyield(StatementJob& job, std::string_view code, int i
     };
 }
 
-// What became of one page: "" when it arrived and held one of its labels, else why not.
-struct PageOutcome {
-    std::string reason;
-};
-
-// Fetches a statement page and scans it with `scan` (Shift_JIS text → whether a label was found), keeping the
-// count of pages in a row that did not arrive.
-PageOutcome statementpage(StatementJob& job, const std::string& url, const std::function<void()>& yield,
-    const std::function<bool(std::string_view)>& scan)
+// Fetches a statement page, keeping the count of pages in a row that did not arrive: its text converted to
+// Shift_JIS, or nothing (the reason in `reason`).
+std::optional<std::string> statementpage(
+    StatementJob& job, const std::string& url, const std::function<void()>& yield, std::string& reason)
 {
     const update::PageFetch fetched = update::pagefetch(job.http, url, job.sites.options, yield);
     if (!fetched.ok) {
         ++job.failed_pages;
-        return { fetched.reason };
+        reason = fetched.reason;
+        return std::nullopt;
     }
     job.failed_pages = 0;
-    if (!scan(store::euctosjislong(fetched.body)))
-        return { std::string(kNoStatementLabels) };
+    return store::euctosjislong(fetched.body);
+}
+
+// Why a page that arrived counts as failed, "" when it is good.
+std::string pagefault(const StatementScan& scan)
+{
+    if (!scan.labelled)
+        return std::string(kNoStatementLabels);
+    if (!scan.dated)
+        return "ページに決算の年月がありません";
+    if (scan.rows * 2 < scan.row_count)
+        return "ページの決算情報の項目が足りません（" + std::to_string(scan.row_count) + "項目中"
+            + std::to_string(scan.rows) + "項目）";
     return {};
+}
+
+// The labels joined for a message.
+std::string joinlabels(const std::vector<std::string>& labels)
+{
+    std::string text;
+    for (const std::string& l : labels)
+        text += (text.empty() ? "" : "、") + l;
+    return text;
+}
+
+// Gives each field of `fields` that no good page gave (`given`) the stock's stored value, else its default (a failed
+// page's scraps never reach the line): the date fields first, so that each figure is looked for under the period
+// that the line's date names. True when the stock has a stored entry that some field was taken from.
+bool keepstoredfields(const store::Database& db, StatementFields& fields, const std::vector<bool>& given)
+{
+    std::string code = fields[1];
+    const int at = store::findaccrecord(db, code);
+    const store::AccRec* stored = at != store::kNoValue && static_cast<std::size_t>(at) < db.acc_table.size()
+        ? &db.acc_table[static_cast<std::size_t>(at)]
+        : nullptr;
+    bool kept = false;
+    for (const bool dates : { true, false }) {
+        for (int f = 3; f <= static_cast<int>(kAccountLineFields); ++f) {
+            if (given[static_cast<std::size_t>(f)] || isstatementdatefield(f) != dates)
+                continue;
+            kept = kept || stored;
+            const std::string value = stored ? accstoredfield(*stored, fields, f) : std::string();
+            fields[static_cast<std::size_t>(f)]
+                = value.empty() ? std::string(dates ? kStatementNoDate : kStatementNoNumber) : value;
+        }
+    }
+    return kept;
 }
 
 // The registered name up to its first half-width blank, without ",", which would split the line.
@@ -384,13 +442,15 @@ StatementFields statementdefaults(std::string_view code, std::string_view name)
     return fields;
 }
 
-bool scanfirstpage(std::string_view text, FirstSourcePage page, StatementFields& fields)
+StatementScan scanfirstpage(std::string_view text, FirstSourcePage page, StatementFields& fields)
 {
     const FirstPageLayout& layout = firstlayout(page);
     setstatementdefaults(fields, layout.first_field, layout.last_field);
     const std::vector<FirstLabel>& labels = firstlabels(page);
     const std::vector<std::string_view> lines = platform::split_line_views(text);
-    bool labelled = false;
+    const std::size_t whole = wholelines(text, lines);
+    StatementScan scan = emptyscan(static_cast<int>(layout.rows.size()));
+    std::vector<bool> row_given(layout.rows.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view head = beforetag(lines[i]);
         std::size_t r = 0;
@@ -398,27 +458,45 @@ bool scanfirstpage(std::string_view text, FirstSourcePage page, StatementFields&
             ++r;
         if (r == layout.rows.size())
             continue;
-        labelled = true;
+        scan.labelled = true;
         const FirstRow& row = layout.rows[r];
-        for (int k = 0; k < layout.values; ++k) {
-            const std::size_t at = i + static_cast<std::size_t>(row.offsets[static_cast<std::size_t>(k)]);
-            const std::string cell = at < lines.size() ? platform::cp932_to_utf8(beforetag(lines[at])) : std::string();
-            fields[static_cast<std::size_t>(row.field + k)]
-                = r == 0 ? accdateparse(cell, kStatementNoDate) : accnumparse(cell, kStatementNoNumber);
+        const std::size_t values = static_cast<std::size_t>(layout.values);
+        // A value line past the page's end, or cut, gives the default, and the row is not given.
+        bool named = r != 0;
+        for (std::size_t k = 0; k < values; ++k) {
+            const std::size_t at = i + static_cast<std::size_t>(row.offsets[k]);
+            const std::string cell = at < whole ? platform::cp932_to_utf8(beforetag(lines[at])) : std::string();
+            std::string& field = fields[static_cast<std::size_t>(row.field) + k];
+            field = r == 0 ? accdateparse(cell, kStatementNoDate) : accnumparse(cell, kStatementNoNumber);
+            named = named || !accdateparse(cell, "").empty();
         }
+        const bool whole_row = i + static_cast<std::size_t>(row.offsets[values - 1]) < whole;
+        row_given[r] = named && whole_row;
+        for (std::size_t k = 0; k < values; ++k)
+            scan.given[static_cast<std::size_t>(row.field) + k] = row_given[r];
         if (r == layout.rows.size() - 1)
             break;
     }
-    return labelled;
+    for (std::size_t r = 0; r < layout.rows.size(); ++r) {
+        if (row_given[r])
+            ++scan.rows;
+        else
+            scan.lacking.emplace_back(layout.rows[r].label);
+    }
+    scan.dated = row_given[0];
+    return scan;
 }
 
-bool scansecondpage(std::string_view text, StatementFields& fields)
+StatementScan scansecondpage(std::string_view text, StatementFields& fields)
 {
     setstatementdefaults(fields, 3, static_cast<int>(kAccountLineFields));
     const std::vector<std::string_view> lines = platform::split_line_views(text);
+    const std::size_t whole = wholelines(text, lines);
     const auto& labels = secondlabels();
-    bool second_table = false;
-    bool labelled = false;
+    std::array<std::array<bool, kSecondRows.size()>, 2> row_given {};
+    std::array<bool, 2> seen {}; // a label of the table stood on the page
+    StatementScan scan = emptyscan(0);
+    std::size_t table = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view p2 = linepiece(lines[i], 2);
         const std::string_view p3 = linepiece(lines[i], 3);
@@ -427,33 +505,75 @@ bool scansecondpage(std::string_view text, StatementFields& fields)
             ++r;
         if (r == kSecondRows.size())
             continue;
-        labelled = true;
+        scan.labelled = true;
+        seen[table] = true;
         const SecondRow& row = kSecondRows[r];
-        const int period_field = second_table ? row.second_table : row.first_table;
+        const int period_field = table == 1 ? row.second_table : row.first_table;
         if (period_field == 0)
             continue;
-        const int interim_field = second_table ? row.interim_second : row.interim_first;
+        const int interim_field = table == 1 ? row.interim_second : row.interim_first;
         const bool date = r == 0;
         const std::array<int, 4>& cells = date ? kSecondDateCells : kSecondValueCells;
         std::array<std::string, 4> read;
+        bool named = !date;
         for (std::size_t k = 0; k < cells.size(); ++k) {
             const std::size_t at = i + static_cast<std::size_t>(cells[k]);
             const std::string cell
-                = at < lines.size() ? platform::cp932_to_utf8(beforetag(linepiece(lines[at], 3))) : std::string();
+                = at < whole ? platform::cp932_to_utf8(beforetag(linepiece(lines[at], 3))) : std::string();
             read[k] = date ? accdateparse(cell, kStatementNoDate) : accnumparse(cell, kStatementNoNumber);
+            named = named || !accdateparse(cell, "").empty();
         }
-        fields[static_cast<std::size_t>(period_field)] = read[0];
-        fields[static_cast<std::size_t>(period_field + 1)] = read[2];
-        fields[static_cast<std::size_t>(period_field + 2)] = read[3];
-        if (interim_field != 0)
-            fields[static_cast<std::size_t>(interim_field)] = read[1];
+        const std::array<int, 4> into { period_field, interim_field, period_field + 1, period_field + 2 };
+        for (std::size_t k = 0; k < into.size(); ++k)
+            if (into[k] != 0)
+                fields[static_cast<std::size_t>(into[k])] = read[k];
+        row_given[table][r] = named && i + static_cast<std::size_t>(cells.back()) < whole;
         if (r == kSecondLastRow) {
-            if (second_table)
+            if (table == 1)
                 break;
-            second_table = true;
+            table = 1;
         }
     }
-    return labelled;
+    // A table whose periods are not known gives nothing: its figures would stand under another table's periods. A
+    // table the page does not hold at all is the company's statements that the source does not publish.
+    constexpr std::array<std::string_view, 2> kTableNames { "連結", "単独" };
+    for (std::size_t t = 0; t < 2; ++t) {
+        if (!seen[t])
+            continue;
+        const bool dated = row_given[t][0];
+        scan.dated = scan.dated || dated;
+        for (std::size_t r = 0; r < kSecondRows.size(); ++r) {
+            const SecondRow& row = kSecondRows[r];
+            const int period_field = t == 1 ? row.second_table : row.first_table;
+            if (period_field == 0)
+                continue;
+            ++scan.row_count;
+            if (!dated || !row_given[t][r]) {
+                scan.lacking.push_back(std::string(kTableNames[t]) + "の" + std::string(row.label));
+                continue;
+            }
+            ++scan.rows;
+            const int interim_field = t == 1 ? row.interim_second : row.interim_first;
+            for (const int f : { period_field, period_field + 1, period_field + 2, interim_field })
+                if (f != 0)
+                    scan.given[static_cast<std::size_t>(f)] = true;
+        }
+    }
+    return scan;
+}
+
+bool saysnostatements(std::string_view text, FirstSourcePage page)
+{
+    if (page == FirstSourcePage::Independent)
+        return false;
+    static const std::string consolidated = platform::utf8_to_cp932("連結");
+    static const std::string interim = platform::utf8_to_cp932("中間");
+    static const std::array<std::string, 2> none { platform::utf8_to_cp932("ありません"),
+        platform::utf8_to_cp932("なし") };
+    const std::string& kind = page == FirstSourcePage::Consolidated ? consolidated : interim;
+    return text.find(kind) != std::string_view::npos
+        && std::any_of(
+            none.begin(), none.end(), [&](const std::string& n) { return text.find(n) != std::string_view::npos; });
 }
 
 std::string statementline(const StatementFields& fields)
@@ -469,25 +589,42 @@ std::string statementline(const StatementFields& fields)
 
 StatementStock accountyahooget(StatementJob& job, std::string_view code, std::string_view name, int index)
 {
+    constexpr std::array<std::string_view, 3> kPageNames { "単独", "連結", "中間" };
     StatementStock stock;
     const std::function<void()> yield = stockyield(job, code, index);
     yield();
     StatementFields fields = statementdefaults(code, name);
+    std::vector<bool> given(kAccountLineFields + 1, false);
     bool arrived = false;
     for (FirstSourcePage page :
         { FirstSourcePage::Independent, FirstSourcePage::Consolidated, FirstSourcePage::Interim }) {
         if (job.failed_pages >= update::kHostDownAfter)
             break;
-        const PageOutcome outcome = statementpage(job, accountfirsturl(job.sites.first, page, code), yield,
-            [&](std::string_view text) { return scanfirstpage(text, page, fields); });
-        if (!outcome.reason.empty()) {
-            stock.failed = true;
-            stock.reason = outcome.reason;
-            continue; // the block keeps its defaults
+        const std::string_view page_name = kPageNames[static_cast<std::size_t>(page)];
+        std::string reason;
+        const std::optional<std::string> text
+            = statementpage(job, accountfirsturl(job.sites.first, page, code), yield, reason);
+        if (text) {
+            const StatementScan scan = scanfirstpage(*text, page, fields);
+            if (!scan.labelled && saysnostatements(*text, page))
+                continue;
+            reason = pagefault(scan);
+            if (reason.empty()) {
+                arrived = true;
+                for (std::size_t f = 0; f < given.size(); ++f)
+                    given[f] = given[f] || scan.given[f];
+                if (!scan.lacking.empty())
+                    stock.lacking += std::string(stock.lacking.empty() ? "" : "／") + std::string(page_name) + "："
+                        + joinlabels(scan.lacking);
+                continue;
+            }
         }
-        arrived = true;
+        stock.failed = true;
+        stock.reason = reason;
+        stock.failed_pages += std::string(stock.failed_pages.empty() ? "" : "、") + std::string(page_name);
     }
     if (arrived) {
+        stock.kept = keepstoredfields(job.db, fields, given);
         appendline(job, fields);
         stock.written = true;
     }
@@ -500,15 +637,21 @@ StatementStock accountget2(StatementJob& job, std::string_view code, std::string
     const std::function<void()> yield = stockyield(job, code, index);
     yield();
     StatementFields fields = statementdefaults(code, name);
-    const PageOutcome outcome = statementpage(job, accountsecondurl(job.sites.second, code), yield,
-        [&](std::string_view text) { return scansecondpage(text, fields); });
-    if (!outcome.reason.empty()) {
-        stock.failed = true;
-        stock.reason = outcome.reason;
-        return stock;
+    std::string reason;
+    const std::optional<std::string> text = statementpage(job, accountsecondurl(job.sites.second, code), yield, reason);
+    if (text) {
+        const StatementScan scan = scansecondpage(*text, fields);
+        reason = pagefault(scan);
+        if (reason.empty()) {
+            stock.lacking = joinlabels(scan.lacking);
+            stock.kept = keepstoredfields(job.db, fields, scan.given);
+            appendline(job, fields);
+            stock.written = true;
+            return stock;
+        }
     }
-    appendline(job, fields);
-    stock.written = true;
+    stock.failed = true;
+    stock.reason = reason;
     return stock;
 }
 
@@ -539,10 +682,16 @@ StatementReport accountrun(StatementJob& job)
             const std::string code = store::removeblanks(s.code);
             const std::string name = linename(s.name);
             const StatementStock stock = second ? accountget2(job, code, name, i) : accountyahooget(job, code, name, i);
-            if (stock.failed)
-                (stock.written ? report.partial : report.failed).push_back(code + "：" + stock.reason);
+            if (stock.failed && stock.written)
+                report.partial.push_back(code + "：" + stock.failed_pages + "のページ：" + stock.reason);
+            else if (stock.failed)
+                report.failed.push_back(code + "：" + stock.reason);
+            if (!stock.lacking.empty())
+                report.lacking.push_back(code + "：" + stock.lacking);
             if (stock.failed && !stock.written)
                 lost.push_back(code);
+            if (stock.written && stock.kept && (stock.failed || !stock.lacking.empty()))
+                report.kept.push_back(code);
             if (job.failed_pages >= update::kHostDownAfter) {
                 report.host_down = true;
                 break;
@@ -553,12 +702,15 @@ StatementReport accountrun(StatementJob& job)
     }
     report.written = job.accountcount;
     if (!report.stopped && !report.host_down && report.written > 0) {
-        report.kept = withentries(lost, [&](std::string& code) { return store::findaccrecord(job.db, code); });
-        report.entries = accfilemake(job.db, job.system_dir, job.program_dir, report.skipped, report.kept);
-        store::loadaccfile(job.db, job.system_dir);
-        chart::refreshaccslots(job.db);
-        report.rebuilt = true;
+        report.entries = accfilemake(job.db, job.system_dir, job.program_dir, report.skipped, lost, &report.kept);
+        if (report.entries > 0) {
+            store::loadaccfile(job.db, job.system_dir);
+            chart::refreshaccslots(job.db);
+            report.rebuilt = true;
+        }
     }
+    if (!report.rebuilt)
+        report.kept.clear();
     accountcleanup(job.program_dir);
     return report;
 }
@@ -597,6 +749,8 @@ std::string statementreporttext(const StatementReport& report)
         text += (text.empty() ? "" : "\r\n") + reportlisttext("ページを取得できなかった銘柄", report.failed);
     if (!report.partial.empty())
         text += (text.empty() ? "" : "\r\n") + reportlisttext("一部のページを取得できなかった銘柄", report.partial);
+    if (!report.lacking.empty())
+        text += (text.empty() ? "" : "\r\n") + reportlisttext("ページに一部の項目がなかった銘柄", report.lacking);
     if (!report.kept.empty())
         text += (text.empty() ? "" : "\r\n") + reportlisttext("以前のデータを残した銘柄", report.kept);
     if (!report.skipped.empty())

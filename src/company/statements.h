@@ -45,14 +45,28 @@ std::string accountsecondurl(std::string_view site, std::string_view code);
 using StatementFields = std::vector<std::string>;
 // The line of a stock whose pages gave nothing: "2000/01" in the eight date fields, "0" in the others.
 StatementFields statementdefaults(std::string_view code, std::string_view name);
+// What a page gave. A row is given when its label stands on the page and every one of its value lines does too (a
+// page that does not end with a line end may be cut inside its last line, which then gives no value); the date row
+// only when one of its cells names a period.
+struct StatementScan {
+    bool labelled = false; // one of its labels stood on the page: a page without any (an error page answered with
+                           // 200, a page in another encoding, a changed layout) gave nothing
+    bool dated = false; // its date row was given
+    int rows = 0; // rows given
+    int row_count = 0; // rows the page has
+    std::vector<std::string> lacking; // the labels of the rows not given, in the page's order
+    std::vector<bool> given; // per field of the line, 1-based: the page gave it
+};
 // Sets one page's block of `fields` to its defaults and fills it from the page's text: Shift_JIS bytes, as the
-// page's EUC-JP is converted (the labels are compared as bytes; only the cells read become UTF-8). True when the
-// page held at least one of its labels: a page without any (an error page answered with 200, a page in another
-// encoding, a changed layout) gave nothing but the defaults.
-bool scanfirstpage(std::string_view text, FirstSourcePage page, StatementFields& fields);
-// Sets fields 3 to 118 to their defaults and fills them from the second source's page (Shift_JIS, as above); true
-// when the page held at least one of its labels.
-bool scansecondpage(std::string_view text, StatementFields& fields);
+// page's EUC-JP is converted (the labels are compared as bytes; only the cells read become UTF-8).
+StatementScan scanfirstpage(std::string_view text, FirstSourcePage page, StatementFields& fields);
+// Sets fields 3 to 118 to their defaults and fills them from the second source's page (Shift_JIS, as above). Its
+// first table is the consolidated one, its second the non-consolidated one; a table whose date row is not given
+// gives no field, and a table without any of its labels is not counted among the page's rows.
+StatementScan scansecondpage(std::string_view text, StatementFields& fields);
+// Whether a page without any of its rows says that the company publishes no statements of its kind: a
+// consolidated or interim page (Shift_JIS) that names them (連結 or 中間) and says there are none.
+bool saysnostatements(std::string_view text, FirstSourcePage page);
 // The fields joined by ",".
 std::string statementline(const StatementFields& fields);
 
@@ -76,14 +90,20 @@ struct StatementJob {
 // What became of one stock.
 struct StatementStock {
     bool written = false; // a line was appended
-    bool failed = false; // a page did not arrive or held none of its labels (none did when nothing was written)
+    bool failed = false; // a page did not arrive or gave too few of its rows (none did when nothing was written)
     std::string reason; // the last failed page's reason
+    std::string failed_pages; // the failed pages' names ("連結、中間"), first source only
+    std::string lacking; // the rows that pages counted as good did not give ("連結：営業利益、経常利益")
+    bool kept = false; // a field the pages did not give took the stock's stored value
 };
 
-// One stock from the first source: its three pages in turn; a line when at least one page arrived with one of its
-// labels, a page that failed or held none leaving its block at the defaults. Once job.failed_pages reaches
-// update::kHostDownAfter no further page is asked for. Throws update::RunStopped when the progress asks to stop and
-// platform::FileError when the line cannot be appended.
+// A page counts as good when it gives its date row and at least half of its rows; any other page that arrived
+// counts as failed, except a consolidated or interim page that says the company has no such statements.
+// A field that no good page gave keeps the stock's stored value in acc_table (accstoredfield), else its default.
+
+// One stock from the first source: its three pages in turn; a line when at least one page was good. Once
+// job.failed_pages reaches update::kHostDownAfter no further page is asked for. Throws update::RunStopped when the
+// progress asks to stop and platform::FileError when the line cannot be appended.
 StatementStock accountyahooget(StatementJob& job, std::string_view code, std::string_view name, int index);
 // The same from the second source's one page.
 StatementStock accountget2(StatementJob& job, std::string_view code, std::string_view name, int index);
@@ -96,9 +116,10 @@ struct StatementReport {
     bool host_down = false;
     std::string site_missing; // the message when the chosen source's server is not set; nothing was asked
     std::vector<std::string> failed; // "code：reason": no page gave anything, no line
-    std::vector<std::string> partial; // "code：reason": a page failed, its block holds the defaults
+    std::vector<std::string> partial; // "code：連結のページ：reason": a page failed, its block was kept
+    std::vector<std::string> lacking; // "code：連結：営業利益、…": good pages without some of their rows
     std::vector<std::string> skipped; // lines of the work file that gave no entry
-    std::vector<std::string> kept; // codes of failed stocks whose older entry the rebuilt vemo.acc carries over
+    std::vector<std::string> kept; // codes whose stored figures, or whole entry, the rebuilt vemo.acc carries over
 };
 
 // The statement run over every master record from 2 to stock_count: removes yahoo/AccountHtm.txt, fetches each

@@ -8,6 +8,7 @@
 
 #include "company/company_file.h"
 #include "company/statements.h"
+#include "platform/currency.h"
 #include "platform/date.h"
 #include "platform/file_error.h"
 #include "platform/files.h"
@@ -189,6 +190,41 @@ TEST(StatementFile, BadLinesAreSkippedAndNamed)
     const std::string bytes = read_bytes(dir.path() / store::kAccFileName);
     ASSERT_EQ(bytes.size(), 2 * store::kAccRecordLength);
     EXPECT_EQ(bytes.substr(store::kAccRecordLength, 8), "KO      ");
+}
+
+// A field that a page did not give takes the stored figure of its own period: a fiscal year found at another place
+// once the periods have moved on, an interim figure only from the stored interim, a date from its place.
+TEST(StatementFile, AKeptFigureStaysWithItsPeriod)
+{
+    store::AccRec e;
+    e.code = "IBM";
+    e.closing_dates[1] = { platform::makedate(2004, 9, 1), platform::makedate(2004, 3, 1),
+        platform::makedate(2003, 3, 1), platform::makedate(2002, 3, 1) };
+    for (std::size_t p = 0; p < 4; ++p)
+        e.items[3][p] = platform::Currency(static_cast<int>(10 + p)); // 売上高 単独
+    std::vector<std::string> line(company::kAccountLineFields + 1, "0");
+    line[3] = "2005/03";
+    line[4] = "2004/03";
+    line[5] = "2003/03";
+    line[93] = "2004/09";
+    line[94] = "2004/09";
+    const struct Case {
+        int field;
+        const char* interim_date; // field 93
+        const char* kept;
+    } cases[] = {
+        { 6, "2004/09", "" }, // 2005/03: no stored year
+        { 7, "2004/09", "11" }, // 2004/03: stored as the first year
+        { 8, "2004/09", "12" }, { 95, "2004/09", "10" },
+        { 95, "2004/03", "" }, // the interim is never taken from a fiscal year
+        { 3, "2004/09", "2004/03" }, // a date from its own place
+        { 94, "2004/09", "" }, // a date never stored
+        { 96, "2004/09", "" }, // 売上高 連結: nothing stored for that period's date
+    };
+    for (const Case& c : cases) {
+        line[93] = c.interim_date;
+        EXPECT_EQ(company::accstoredfield(e, line, c.field), c.kept) << c.field << " " << c.interim_date;
+    }
 }
 
 TEST(StatementFile, NoWorkFileChangesNothing)

@@ -753,7 +753,77 @@ TEST(IndicatorRun, AFailedBatchOrStockKeepsItsOlderEntries)
     EXPECT_TRUE(f.db.fin_table == reference.db.fin_table);
     EXPECT_EQ(company::indicatorreporttext(report),
         "取得できなかった銘柄の範囲（1件）：\r\nSBY-SBZ：正しい応答がありませんでした（HTTP 500）\r\n"
+        "ページから財務指標を取得できなかった銘柄（1件）：\r\nSBX：ページに財務指標の項目が足りません\r\n"
         "以前のデータを残した銘柄（3件）：\r\nSBX\r\nSBY\r\nSBZ");
+}
+
+// Answers that give part of what a sound run got (a block with too few labels or without one, a stock the page
+// does not show, a page cut inside a value, figures outside the currency range): each stock keeps what the page
+// did not give, so vemo.fin stays byte for byte, and the message names the stocks.
+TEST(IndicatorRun, PartAnswersKeepWhatTheyLack)
+{
+    const std::vector<std::string> codes { "AAPL", "IBM", "ZZZ" };
+    const auto without = [](Rows rows, const std::string& label) {
+        std::erase_if(rows, [&](const auto& row) { return row.first == label; });
+        return rows;
+    };
+    // The sound page with block k's rows changed by `change` (nothing: the stock is left out).
+    const auto page = [&](const std::function<std::optional<Rows>(std::size_t k, Rows rows)>& change) {
+        std::string text = "<html><body>\n";
+        for (std::size_t k = 0; k < codes.size(); ++k)
+            if (const std::optional<Rows> rows = change(k, fullrows(static_cast<int>(k))))
+                text += indicatorblock(codes[k], *rows);
+        return testing_support::eucjp(text + "</body></html>\n");
+    };
+    const auto huge = [](std::size_t, Rows rows) -> std::optional<Rows> {
+        rows[0].second = "99999999999999999株";
+        return rows;
+    };
+    // Cut by a connection that closed early inside the last block's value 12.5%.
+    const std::string sound = page([](std::size_t, Rows rows) { return rows; });
+    const std::string cut_at = testing_support::eucjp("株主資本利益率<td>12");
+    const std::string cut = sound.substr(0, sound.rfind(cut_at) + cut_at.size());
+    const struct Part {
+        const char* name;
+        std::string body;
+        const char* text;
+    } answers[] = {
+        { "a block keeping one label",
+            page([](std::size_t k, Rows rows) { return k == 1 ? Rows { rows.back() } : rows; }),
+            "ページから財務指標を取得できなかった銘柄（1件）：\r\nIBM：ページに財務指標の項目が足りません\r\n"
+            "以前のデータを残した銘柄（1件）：\r\nIBM" },
+        { "a block without one label",
+            page([&](std::size_t k, Rows rows) { return k == 1 ? without(rows, "1株配当") : rows; }),
+            "ページに一部の項目がなかった銘柄（1件）：\r\nIBM：1株配当\r\n以前のデータを残した銘柄（1件）：\r\nIBM" },
+        { "a page without one of the batch's stocks",
+            page([](std::size_t k, Rows rows) { return k == 1 ? std::optional<Rows>() : rows; }),
+            "ページから財務指標を取得できなかった銘柄（1件）：\r\nIBM：ページにありません\r\n"
+            "以前のデータを残した銘柄（1件）：\r\nIBM" },
+        { "a page cut inside a value", cut,
+            "ページに一部の項目がなかった銘柄（1件）：\r\nZZZ：株主資本利益率、総資産利益率、決算年月、単元株数\r\n"
+            "以前のデータを残した銘柄（1件）：\r\nZZZ" },
+        { "a figure out of range", page([&](std::size_t k, Rows rows) { return k == 1 ? huge(k, rows) : rows; }),
+            "以前のデータを残した銘柄（1件）：\r\nIBM\r\nvemo.finに入れなかった行（1件）：\r\n"
+            "IBM：項目2（99999999999999999）が数値ではありません" },
+        { "every figure out of range", page(huge),
+            "財務指標を1件も取得できませんでした。vemo.finは変更していません。\r\nvemo.finに入れなかった行（3件）：\r\n"
+            "AAPL：項目2（99999999999999999）が数値ではありません\r\n"
+            "IBM：項目2（99999999999999999）が数値ではありません\r\n"
+            "ZZZ：項目2（99999999999999999）が数値ではありません" },
+    };
+    for (const Part& a : answers) {
+        SCOPED_TRACE(a.name);
+        BuiltFixture f(codes);
+        const std::string old = read_bytes(f.fin());
+        const store::Database before = f.db;
+        LocalHttpServer server;
+        BuiltFixture::serve(server, codes, { 200, a.body });
+        const company::IndicatorReport report = f.runfrom(server);
+        EXPECT_EQ(server.requests().size(), 1u);
+        EXPECT_TRUE(read_bytes(f.fin()) == old);
+        EXPECT_TRUE(f.db.fin_table == before.fin_table);
+        EXPECT_EQ(company::indicatorreporttext(report), a.text);
+    }
 }
 
 TEST(IndicatorRun, NoSiteAsksNothing)

@@ -115,8 +115,9 @@ std::vector<int> firstoffsets(FirstSourcePage page, std::size_t row)
                     : std::vector<int> { 8, 16 };
 }
 
-// A whole page of its kind: dates by page, and value k of row r of block b written as b0r0k百万円 with separators.
-std::string fullfirstpage(FirstSourcePage page)
+// A whole page of its kind: dates by page from `year` back, and value k of row r of block b written as b0r0k百万円
+// with separators.
+std::string fullfirstpage(FirstSourcePage page, int year = 2004)
 {
     const auto& labels = page == FirstSourcePage::Independent ? kIndependentLabels
         : page == FirstSourcePage::Consolidated               ? kConsolidatedLabels
@@ -128,7 +129,7 @@ std::string fullfirstpage(FirstSourcePage page)
         for (std::size_t k = 0; k < row.offsets.size(); ++k) {
             if (r == 0)
                 row.values.push_back(
-                    std::to_string(2004 - static_cast<int>(k)) + "年" + std::to_string(block * 3) + "月期");
+                    std::to_string(year - static_cast<int>(k)) + "年" + std::to_string(block * 3) + "月期");
             else
                 row.values.push_back(
                     std::to_string(block) + "," + std::to_string(100 + r) + std::to_string(k + 1) + "百万円");
@@ -613,10 +614,7 @@ std::string goodpage(int source, std::size_t k, bool other = false)
     if (source == 2)
         return secondpagetext(secondtable(other ? 2 : 1));
     const FirstSourcePage page = static_cast<FirstSourcePage>(k);
-    if (other && page == FirstSourcePage::Independent)
-        return firstpagetext({ { "決算年月日", { 5, 10, 15 }, { "2005年3月期", "2004年3月期", "2003年3月期" } },
-            { "売上高", { 6, 12, 18 }, { "7", "8", "9" } } });
-    return fullfirstpage(page);
+    return fullfirstpage(page, other && page == FirstSourcePage::Independent ? 2005 : 2004);
 }
 
 // The same page with every label replaced: the layout stands, the labels are the site's new ones.
@@ -745,6 +743,160 @@ TEST(StatementRun, AFailedStockKeepsItsOlderEntry)
         EXPECT_EQ(company::statementreporttext(report),
             "ページを取得できなかった銘柄（1件）：\r\nKO：正しい応答がありませんでした（HTTP 404）\r\n"
             "以前のデータを残した銘柄（1件）：\r\nKO");
+    }
+}
+
+// Answers that give part of what a sound run got, from the first source: a page keeping one label, pages in
+// Shift_JIS, a page cut inside a value, a page without one row, consolidated pages that fail, figures outside the
+// currency range, and a page saying the company has no consolidated statements. Each stock keeps what its pages
+// did not give, so vemo.acc stays byte for byte, and the message names the stocks (the last, no failure, none).
+TEST(StatementRun, PartAnswersKeepWhatTheyLack)
+{
+    using Body = std::function<testing_support::Route(const std::string& code, std::size_t k)>;
+    const auto sound = [](std::size_t k) { return testing_support::eucjp(goodpage(1, k)); };
+    // The sound page k with the rows of `labels` as its rows and `value` as the first value of row `at`.
+    const auto rowspage
+        = [](std::size_t k, std::vector<std::size_t> keep, std::size_t at = 99, const std::string& value = "") {
+              const FirstSourcePage page = static_cast<FirstSourcePage>(k);
+              const auto& labels = k == 0 ? kIndependentLabels : k == 1 ? kConsolidatedLabels : kInterimLabels;
+              const std::vector<std::string> line = platform::split_lines(fullfirstpage(page));
+              std::vector<FirstRowText> rows;
+              for (std::size_t r : keep) {
+                  FirstRowText row { labels[r], firstoffsets(page, r), {} };
+                  for (int offset : row.offsets)
+                      row.values.push_back(line[r * 50 + 2 + static_cast<std::size_t>(offset)].substr(
+                          0, line[r * 50 + 2 + static_cast<std::size_t>(offset)].find('<')));
+                  if (r == at)
+                      row.values[0] = value;
+                  rows.push_back(row);
+              }
+              return testing_support::eucjp(firstpagetext(rows));
+          };
+    const auto allrows = [](std::size_t k) {
+        std::vector<std::size_t> rows(k == 0 ? kIndependentLabels.size()
+                : k == 1                     ? kConsolidatedLabels.size()
+                                             : kInterimLabels.size());
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            rows[r] = r;
+        return rows;
+    };
+    const std::string cut_at = testing_support::eucjp("1,10");
+    const std::string independent = sound(0);
+    const std::string cut = independent.substr(0, independent.find(testing_support::eucjp("1,1091")) + cut_at.size());
+    const std::string huge = "99999999999999999";
+    const struct Part {
+        const char* name;
+        Body body;
+        const char* text;
+    } answers[] = {
+        { "a page keeping one label",
+            [&](const std::string& code, std::size_t k) {
+                return testing_support::Route { 200, code == "IBM" && k == 1 ? rowspage(k, { 0 }) : sound(k) };
+            },
+            "一部のページを取得できなかった銘柄（1件）：\r\nIBM：連結のページ："
+            "ページの決算情報の項目が足りません（14項目中1項目）\r\n以前のデータを残した銘柄（1件）：\r\nIBM" },
+        { "pages in Shift_JIS",
+            [&](const std::string& code, std::size_t k) {
+                return testing_support::Route { 200,
+                    code == "IBM" ? platform::utf8_to_cp932(goodpage(1, k)) : sound(k) };
+            },
+            "ページを取得できなかった銘柄（1件）：\r\nIBM：ページに決算の年月がありません\r\n"
+            "以前のデータを残した銘柄（1件）：\r\nIBM" },
+        { "a page cut inside a value",
+            [&](const std::string& code, std::size_t k) {
+                return testing_support::Route { 200, code == "IBM" && k == 0 ? cut : sound(k) };
+            },
+            "ページに一部の項目がなかった銘柄（1件）：\r\nIBM：単独：株主資本、資本金、有利子負債、繰越損益、"
+            "株主資本比率、含み損益、総資産経常利益率\r\n以前のデータを残した銘柄（1件）：\r\nIBM" },
+        { "a page without one row",
+            [&](const std::string& code, std::size_t k) {
+                std::vector<std::size_t> rows = allrows(k);
+                rows.erase(rows.begin() + 2);
+                return testing_support::Route { 200, code == "KO" && k == 1 ? rowspage(k, rows) : sound(k) };
+            },
+            "ページに一部の項目がなかった銘柄（1件）：\r\nKO：連結：営業利益\r\n以前のデータを残した銘柄（1件）：\r\nK"
+            "O" },
+        { "consolidated pages that fail",
+            [&](const std::string&, std::size_t k) {
+                return k == 1 ? testing_support::Route { 500, "broken" } : testing_support::Route { 200, sound(k) };
+            },
+            "一部のページを取得できなかった銘柄（2件）：\r\nIBM：連結のページ：正しい応答がありませんでした（HTTP 500）"
+            "\r\nKO：連結のページ：正しい応答がありませんでした（HTTP 500）\r\n以前のデータを残した銘柄（2件）："
+            "\r\nIBM\r\nKO" },
+        { "a figure out of range",
+            [&](const std::string& code, std::size_t k) {
+                return testing_support::Route { 200,
+                    code == "KO" && k == 0 ? rowspage(k, allrows(k), 1, huge) : sound(k) };
+            },
+            "以前のデータを残した銘柄（1件）：\r\nKO\r\nvemo.accに入れなかった行（1件）：\r\n"
+            "KO：項目6（99999999999999999）が数値ではありません" },
+        { "every figure out of range",
+            [&](const std::string&, std::size_t k) {
+                return testing_support::Route { 200, k == 0 ? rowspage(k, allrows(k), 1, huge) : sound(k) };
+            },
+            "決算情報を1件も取得できませんでした。vemo.accは変更していません。\r\nvemo.accに入れなかった行（2件）："
+            "\r\nIBM：項目6（99999999999999999）が数値ではありません\r\n"
+            "KO：項目6（99999999999999999）が数値ではありません" },
+        { "a page saying there are no consolidated statements",
+            [&](const std::string& code, std::size_t k) {
+                return testing_support::Route { 200,
+                    code == "KO" && k == 1
+                        ? testing_support::eucjp("<html><body>\n<p>連結決算はありません。</p>\n</body></html>\n")
+                        : sound(k) };
+            },
+            "" },
+    };
+    for (const Part& a : answers) {
+        SCOPED_TRACE(a.name);
+        BuiltFixture f(1);
+        const std::string old = read_bytes(f.acc());
+        const store::Database before = f.db;
+        LocalHttpServer server;
+        for (const std::string code : { "IBM", "KO" }) {
+            const std::vector<std::string> paths = stockpaths(1, code);
+            for (std::size_t k = 0; k < paths.size(); ++k)
+                server.serve(paths[k], a.body(code, k));
+        }
+        const company::StatementReport report = f.runfrom(server);
+        EXPECT_TRUE(read_bytes(f.acc()) == old);
+        EXPECT_TRUE(f.db.acc_table == before.acc_table);
+        EXPECT_EQ(company::statementreporttext(report), a.text);
+    }
+}
+
+// The same from the second source's one page, whose two tables are the consolidated and the non-consolidated
+// statements.
+TEST(StatementRun, PartSecondPagesKeepWhatTheyLack)
+{
+    const auto rows = [](std::size_t drop_from, std::size_t drop_to) {
+        std::vector<SecondRowText> table = secondtable(1);
+        table.erase(table.begin() + static_cast<long>(drop_from), table.begin() + static_cast<long>(drop_to));
+        return testing_support::eucjp(secondpagetext(table));
+    };
+    const struct Part {
+        const char* name;
+        std::string body;
+        const char* text;
+    } answers[] = {
+        { "a page keeping one label", rows(1, kSecondLabels.size()),
+            "ページを取得できなかった銘柄（1件）：\r\nIBM：ページの決算情報の項目が足りません（14項目中1項目）\r\n"
+            "以前のデータを残した銘柄（1件）：\r\nIBM" },
+        { "a page without one row", rows(2, 3),
+            "ページに一部の項目がなかった銘柄（1件）：\r\nIBM：連結の営業利益\r\n以前のデータを残した銘柄（1件）：\r\nI"
+            "BM" },
+    };
+    for (const Part& a : answers) {
+        SCOPED_TRACE(a.name);
+        BuiltFixture f(2);
+        const std::string old = read_bytes(f.acc());
+        const store::Database before = f.db;
+        LocalHttpServer server;
+        server.serve(stockpaths(2, "IBM")[0], { 200, a.body });
+        server.serve(stockpaths(2, "KO")[0], { 200, testing_support::eucjp(goodpage(2, 0)) });
+        const company::StatementReport report = f.runfrom(server);
+        EXPECT_TRUE(read_bytes(f.acc()) == old);
+        EXPECT_TRUE(f.db.acc_table == before.acc_table);
+        EXPECT_EQ(company::statementreporttext(report), a.text);
     }
 }
 

@@ -149,7 +149,9 @@ std::string indicatorblock(const std::string& code, int shares)
 {
     std::string block = "<tr><td><b>Name(NYSE:" + code + ")</b></td></tr>\n";
     const std::vector<std::pair<std::string, std::string>> rows { { "発行済株式数", std::to_string(shares) + "株" },
-        { "1株配当", "1.5" }, { "決算年月", "2004年12月" }, { "単元株数", "100株" } };
+        { "1株配当", "1.5" }, { "1株利益", "-2" }, { "1株株主資本", "300" }, { "株主資本比率", "45.25%" },
+        { "株主資本利益率", "12.5%" }, { "総資産利益率", "---" }, { "決算年月", "2004年12月" },
+        { "単元株数", "100株" } };
     for (const auto& [label, value] : rows)
         block += "<tr><td>" + label + "<td>" + value + "</td></tr>\n";
     return block;
@@ -436,9 +438,9 @@ TEST(CompanyTab, TheUnitButtonStopsDuringASlowPage)
     EXPECT_EQ(w.server.requests(), std::vector<std::string> { "/biz/fundamental/1301.html" });
 }
 
-// 財務指標 starts a new work file, rebuilds vemo.fin from the served detail page and reloads it, saying nothing; 中止
-// pressed at the first request leaves vemo.fin as it was and says the run stopped. The button stays disabled either
-// way.
+// 財務指標 starts a new work file, rebuilds vemo.fin from the served detail page and reloads it, naming only the stock
+// that the page does not show; 中止 pressed at the first request leaves vemo.fin as it was and says the run stopped.
+// The button stays disabled either way.
 TEST(CompanyTab, TheIndicatorButtonRebuildsTheIndicatorFile)
 {
     for (const bool stop_at_once : { false, true }) {
@@ -478,7 +480,10 @@ TEST(CompanyTab, TheIndicatorButtonRebuildsTheIndicatorFile)
             continue;
         }
         EXPECT_EQ(w.server.requests().size(), 1u);
-        EXPECT_TRUE(w.s.prompter.texts().empty()) << testing::PrintToString(w.s.prompter.texts());
+        // ^DJI of the master is not on the page: the one box names it.
+        EXPECT_EQ(w.s.prompter.texts(),
+            std::vector<std::string> {
+                "ページから財務指標を取得できなかった銘柄（1件）：\r\n^DJI：ページにありません" });
         EXPECT_NE(testing_support::read_bytes(fin), before);
         EXPECT_EQ(db.fin_header.count, 2);
         for (const auto& [code, shares] : { std::pair<std::string, int> { "IBM", 5000 }, { "KO", 7000 } }) {
