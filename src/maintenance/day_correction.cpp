@@ -142,7 +142,8 @@ void clearmargins(const FieldContext& ctx, platform::FileTransaction& tx, int n,
 }
 
 // The stock's margin weeks up to `date`: through the slot dated `date` where one is, else every used slot dated
-// before it. `at` names the file being written, for a failure.
+// before it. A used slot is cleared by its date, never by its place, so that slots not in date order lose no week
+// after the day; an unused one (date 0) by its place. `at` names the file being written, for a failure.
 void clearmarginweeks(
     const FieldContext& ctx, platform::FileTransaction& tx, FieldState& state, double date, std::string& at)
 {
@@ -153,7 +154,8 @@ void clearmarginweeks(
         const int found = state.bars.margin_file_found;
         for (int n = store::firstmarginfile(h); n <= found; ++n) {
             at = store::marginfilename(n);
-            clearmargins(ctx, tx, n, record, [&](int s, double) { return n < found || s <= slot; });
+            clearmargins(
+                ctx, tx, n, record, [&](int s, double d) { return d != 0 ? d <= date : n < found || s <= slot; });
         }
         return;
     }

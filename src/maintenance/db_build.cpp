@@ -6,10 +6,12 @@
 #include <ios>
 #include <optional>
 
+#include "maintenance/margin_week.h"
 #include "platform/currency.h"
 #include "platform/date.h"
 #include "platform/file_error.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace maintenance {
 
@@ -127,6 +129,65 @@ bool isdatedrow(std::string_view line)
     return chars == kShortDateChars || chars == kDateChars;
 }
 
+bool isdatedtext(std::string_view line)
+{
+    const std::string_view first = line.substr(0, line.find(','));
+    if (first.size() < kShortDateChars || first.size() > 4 * kDateChars)
+        return false;
+    const std::size_t chars = platform::char_count(first);
+    return chars == kShortDateChars || chars == kDateChars;
+}
+
+std::string endedrowstext(const std::filesystem::path& file, const EndedRows& e)
+{
+    const bool empty = e.text.find_first_not_of(" \t") == std::string::npos;
+    return file.string() + "：" + std::to_string(e.first) + "行目から" + std::to_string(e.last) + "行目の"
+        + std::to_string(e.rows) + "行は、後の" + std::to_string(e.line) + "行目（"
+        + (empty ? std::string("空行") : "「" + e.text + "」") + "）がデータの行でないため使っていません";
+}
+
+std::string endedrowslist(const std::vector<std::string>& texts)
+{
+    std::string out;
+    for (std::size_t i = 0; i < texts.size() && i < kEndedShown; ++i)
+        out += texts[i] + "\r\n";
+    if (texts.size() > kEndedShown)
+        out += "ほか" + std::to_string(texts.size() - kEndedShown) + "件\r\n";
+    return out;
+}
+
+bool DatedRun::end(std::size_t line, std::string_view text)
+{
+    if (rows_ == 0)
+        return false;
+    ended_.push_back({ first_, last_, rows_, line, std::string(text) });
+    rows_ = 0;
+    return true;
+}
+
+bool DatedRun::next(bool dated, std::string_view text)
+{
+    ++number_;
+    bool drop = false;
+    if (!dated && text.find_first_not_of(" \t") == std::string_view::npos) {
+        if (held_ == 0)
+            held_ = number_;
+        return false;
+    }
+    // A line after held empty lines: the first of them ends the rows.
+    if (held_ != 0) {
+        drop = end(held_, "");
+        held_ = 0;
+    }
+    if (!dated)
+        return end(number_, text) || drop;
+    if (rows_ == 0)
+        first_ = number_;
+    last_ = number_;
+    ++rows_;
+    return drop;
+}
+
 std::vector<std::string_view> datedrows(std::string_view bytes)
 {
     std::vector<std::string_view> rows;
@@ -137,6 +198,28 @@ std::vector<std::string_view> datedrows(std::string_view bytes)
             rows.clear();
     });
     return rows;
+}
+
+DatedText readdatedtext(const std::filesystem::path& path, std::string_view what)
+{
+    const std::string bytes = readsource(path, what);
+    DatedText out;
+    DatedRun run;
+    std::size_t number = 0;
+    eachtextline(bytes, path, [&](std::string_view line) {
+        ++number;
+        const bool dated = isdatedtext(line);
+        if (run.next(dated, line)) {
+            out.rows.clear();
+            out.numbers.clear();
+        }
+        if (dated) {
+            out.rows.emplace_back(line);
+            out.numbers.push_back(number);
+        }
+    });
+    out.ended = run.ended();
+    return out;
 }
 
 bool readdate(std::string_view row, double& date) { return readdatefield(row.substr(0, row.find(',')), date); }
@@ -163,7 +246,8 @@ bool readmarginweek(std::string_view row, double& date, platform::Currency& sell
     const char* end = p + row.size();
     std::string_view field;
     nextfield(p, end, field);
-    return readdatefield(field, date) && readnumber(p, end, sell) && readnumber(p, end, buy);
+    return readdatefield(field, date) && readnumber(p, end, sell) && readnumber(p, end, buy) && marginbalanceok(sell)
+        && marginbalanceok(buy);
 }
 
 std::string readsource(const std::filesystem::path& path, std::string_view what)

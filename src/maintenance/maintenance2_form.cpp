@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -676,6 +677,18 @@ void maintenance2_Form::Command2_Click()
 
 void maintenance2_Form::Command18_Click()
 {
+    // Every rank goes at one click: the stocks that hold one are counted in the question, いいえ the default.
+    const store::Database& db = app_.db;
+    int ranked = 0;
+    for (int i = 2; i <= db.stock_count; ++i)
+        ranked += db.stock_table[static_cast<std::size_t>(i)].rank != 0 ? 1 : 0;
+    const std::string question = "全銘柄（" + std::to_string(std::max(db.stock_count - 1, 0))
+        + "銘柄）の銘柄ランクを0にします。今ランクのある銘柄：" + std::to_string(ranked)
+        + "銘柄。元に戻すことはできません。\r\n\r\nクリアしてもいいですか？";
+    if (app_.prompter.message(
+            question, platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Question, 2 })
+        != platform::Answer::Yes)
+        return;
     maintenance::ToolRunner run = toolrun(Panel::SystemFiles, maintenance::kRankClearTask);
     if (!run.refused() && maintenance::vemosysrankclear(rankcontext(), run))
         QApplication::beep();
@@ -887,9 +900,23 @@ void maintenance2_Form::Command23_Click()
         [this](maintenance::BuildContext& c) { maintenance::fulldataindex(app_.folders.program_dir, c.display); });
 }
 
+bool maintenance2_Form::askbuild(const maintenance::BuildWords& words,
+    const std::function<maintenance::BuildLosses(maintenance::BuildContext&)>& losses)
+{
+    maintenance::BuildLosses lost;
+    if (!runbuild(words.task, [&](maintenance::BuildContext& c) { lost = losses(c); }))
+        return false;
+    return app_.prompter.message(maintenance::buildquestion(words, lost), platform::kProductTitle,
+               { platform::Buttons::YesNo, platform::Icon::Question, 2 })
+        == platform::Answer::Yes;
+}
+
 void maintenance2_Form::Command7_Click()
 {
     const std::filesystem::path calendar = utf8(sysfiletext->text());
+    if (!askbuild(maintenance::kPriceBuildWords,
+            [&](maintenance::BuildContext& c) { return maintenance::pricebuildlosses(c, calendar); }))
+        return;
     maintenance::PriceBuildReport report;
     if (!runbuild(maintenance::kPriceFileTask,
             [&](maintenance::BuildContext& c) { report = maintenance::pricefilemake(c, calendar); }))
@@ -1089,6 +1116,9 @@ void maintenance2_Form::Command10_Click()
 void maintenance2_Form::Command13_Click()
 {
     const std::filesystem::path dates = utf8(sysfiletext->text());
+    if (!askbuild(maintenance::kMarginBuildWords,
+            [&](maintenance::BuildContext& c) { return maintenance::marginbuildlosses(c, dates); }))
+        return;
     maintenance::MarginBuildReport report;
     if (runbuild(maintenance::kMarginBuildTask,
             [&](maintenance::BuildContext& c) { report = maintenance::marginfilemake(c, dates); }))

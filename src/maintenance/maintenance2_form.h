@@ -15,6 +15,7 @@
 #include "maintenance/db_build.h"
 #include "maintenance/fields.h"
 #include "maintenance/maintenance_shared_form.h"
+#include "maintenance/price_build.h"
 #include "maintenance/ranks.h"
 #include "maintenance/tool_run.h"
 #include "maintenance/web_fetch.h"
@@ -263,6 +264,10 @@ private:
     // master lacks. The caption is `title` afterwards when one is given.
     void runwebtool(std::string_view task, std::string_view file, std::string_view site,
         const std::function<maintenance::WebFetchReport(maintenance::ToolRunner&)>& work, std::string_view title = {});
+    // Before a build that rewrites every stock's files: works out what it would lose (a run of its own, refused,
+    // stopped or failed as runbuild says) and asks, いいえ the default; true on はい.
+    bool askbuild(const maintenance::BuildWords& words,
+        const std::function<maintenance::BuildLosses(maintenance::BuildContext&)>& losses);
     // The end report of a run that passed something over: one box, when `said` is not empty.
     void reportpassedover(std::string_view task, const std::string& said);
     // Runs a tool on `panel` under `task` as runbuild does; true when it ran to its end.

@@ -7,6 +7,7 @@
 
 #include "maintenance/margin_csv.h"
 #include "maintenance/price_build.h"
+#include "platform/date.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
@@ -38,19 +39,33 @@ bool alldigits(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
-// The week dates of the date file's rows after its last other line.
+// The week dates of the date file's rows after its last other line. Refused when there is none (every week would
+// be hidden and the next margin update would write a file numbered 0) and when a week does not come after the one
+// before it (the slots' order is the weeks' order: the correction that clears the weeks up to a day relies on it).
 DayCalendar readmarginweeks(const fs::path& path)
 {
-    const std::string bytes = readsource(path, kMarginDatesWhat);
+    const DatedText text = readdatedtext(path, kMarginDatesWhat);
+    const std::string where = std::string(kMarginDatesWhat) + "（" + path.string() + "）";
     std::vector<double> weeks;
-    for (std::string_view row : datedrows(bytes)) {
+    for (std::size_t i = 0; i < text.rows.size(); ++i) {
+        const std::string_view row = text.rows[i];
         const std::string_view first = row.substr(0, row.find(','));
+        const std::string line = std::to_string(text.numbers[i]) + "行目";
         double date = 0;
         // Eight characters are yyyymmdd only: "yy/mm/dd" would take a century by guess.
         if ((first.size() == kMarginShortDateChars && !alldigits(first)) || !readdate(row, date))
-            throw BuildRefused(std::string(kMarginDatesWhat) + "（" + path.string() + "）の日付を読み取れません：「"
-                + std::string(first) + "」");
+            throw BuildRefused(where + "の" + line + "の日付を読み取れません：「" + std::string(first) + "」");
+        if (!weeks.empty() && date <= weeks.back())
+            throw BuildRefused(where + "の日付が古い順に並んでいません：" + line + "「" + std::string(first) + "」が"
+                + std::to_string(text.numbers[i - 1]) + "行目「" + platform::formatdate(weeks.back())
+                + "」の後にあります。");
         weeks.push_back(date);
+    }
+    if (weeks.empty()) {
+        std::vector<std::string> why;
+        for (const EndedRows& e : text.ended)
+            why.push_back(endedrowstext(path, e));
+        throw BuildRefused(where + "に日付の行がありません。" + (why.empty() ? "" : "\r\n" + endedrowslist(why)));
     }
     return DayCalendar(std::move(weeks), 1);
 }
@@ -73,8 +88,8 @@ std::string marginheaderrecord(const DayCalendar& weeks, int file_index)
 enum class MarginCsv { Read, Missing, BadRow };
 
 // One stock's margin CSV placed by week: a line whose first field is 10 characters long is a dated row, any other
-// line drops the rows before it.
-MarginCsv readmargincsv(const fs::path& path, StockDays& weeks)
+// line drops the rows before it (DatedRun: empty lines at the end are passed over); those lines go to `ended`.
+MarginCsv readmargincsv(const fs::path& path, StockDays& weeks, std::vector<EndedRows>& ended)
 {
     const std::optional<std::string> bytes = platform::read_file_bytes(path);
     if (!bytes)
@@ -82,14 +97,17 @@ MarginCsv readmargincsv(const fs::path& path, StockDays& weeks)
     weeks.clear();
     bool bad = false;
     platform::Record entry(store::kMarginEntryLength);
-    eachline(*bytes, [&](std::string_view line) {
+    DatedRun run;
+    eachtextline(*bytes, path, [&](std::string_view line) {
         const std::string_view first = line.substr(0, line.find(','));
         // Dated rows hold ASCII dates; a first field of other characters is some other line.
-        if (first.size() != kMarginRowDateChars || !isdatedrow(line)) {
+        const bool dated = first.size() == kMarginRowDateChars && isdatedtext(line);
+        if (run.next(dated, line)) {
             weeks.clear();
             bad = false;
-            return;
         }
+        if (!dated)
+            return;
         double date = 0;
         platform::Currency sell;
         platform::Currency buy;
@@ -105,6 +123,7 @@ MarginCsv readmargincsv(const fs::path& path, StockDays& weeks)
             std::memcpy(slot, entry.bytes().data(), store::kMarginEntryLength);
         }
     });
+    ended = run.ended();
     return bad ? MarginCsv::BadRow : MarginCsv::Read;
 }
 
@@ -132,13 +151,87 @@ std::string MarginBuildReport::message() const
     if (!without_csv.empty())
         text += "ＣＳＶファイルがないため、信用残が空のままの銘柄：" + joinedmargincodes(without_csv) + "\r\n";
     if (!bad_rows.empty())
-        text += "ＣＳＶファイルに読めない行（日付や数値でない項目）があるため、信用残が空のままの銘柄："
+        text += "ＣＳＶファイルに読めない行（日付や数値でない項目、マイナスの残高）があるため、信用残が空のままの銘柄："
             + joinedmargincodes(bad_rows) + "\r\n";
     if (!passed_over.empty())
         text += "信用データファイルにない日付の行を読み飛ばした銘柄：" + joinedmargincodes(passed_over) + "\r\n";
+    if (!ended.empty())
+        text += "データの行でない行があるため、それより前の行を使っていないＣＳＶファイル：\r\n" + endedrowslist(ended);
     if (text.empty())
         return text;
     return "信用データファイルを" + std::to_string(files) + "個作成しました。\r\n" + text;
+}
+
+namespace {
+
+bool allzero(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char b) { return b == 0; });
+}
+
+// The weeks with a balance in a margin record's used slots: a slot whose header holds a date and whose two
+// balances are not both 0 (a Currency 0 and a date 0 are eight zero bytes).
+int weekswithbalance(std::string_view record, std::string_view header)
+{
+    constexpr std::size_t kDateBytes = 8;
+    int weeks = 0;
+    for (std::size_t slot = 0; slot < store::kDaysPerFile; ++slot) {
+        const std::size_t at = slot * store::kMarginEntryLength;
+        if (at + store::kMarginEntryLength > record.size() || at + kDateBytes > header.size())
+            break;
+        if (!allzero(header.substr(at, kDateBytes)) && !allzero(record.substr(at, store::kMarginEntryLength)))
+            ++weeks;
+    }
+    return weeks;
+}
+
+} // namespace
+
+BuildLosses marginbuildlosses(BuildContext& c, const fs::path& date_file)
+{
+    store::Database& db = c.db;
+    const DayCalendar weeks = readmarginweeks(date_file);
+    const store::SysHeader& h = db.sys_header;
+    BuildLosses losses;
+    for (int n = 1; n <= weeks.files(); ++n)
+        if (const fs::path path = c.options.random_dir / store::marginfilename(n); platform::isfile(path))
+            losses.files.push_back(path);
+    std::vector<int> stored(static_cast<std::size_t>(std::max(db.stock_count, 1)) + 1, 0);
+    for (int n = std::max(h.first_margin_file, 1); n <= h.last_margin_file; ++n) {
+        const fs::path path = c.options.random_dir / store::marginfilename(n);
+        c.display.line(path.filename().string(), 0);
+        const std::optional<std::string> bytes
+            = platform::isfile(path) ? platform::read_file_bytes(path) : std::nullopt;
+        if (!bytes || bytes->size() < store::kMarginRecordLength)
+            continue;
+        const std::string_view all(*bytes);
+        for (std::size_t r = 2; r < stored.size() && r * store::kMarginRecordLength <= all.size(); ++r)
+            stored[r]
+                += weekswithbalance(all.substr((r - 1) * store::kMarginRecordLength, store::kMarginRecordLength), all);
+    }
+    StockDays stock(weeks, marginrecordform());
+    const int stock_count = std::max(db.stock_count, 1);
+    for (int i = 2; i <= db.stock_count; ++i) {
+        const store::StockRec& s = db.stock_table[static_cast<std::size_t>(i)];
+        const std::string code = store::removeblanks(s.code);
+        c.display.line(code, static_cast<int>(static_cast<long>(i) * 100 / stock_count));
+        const std::optional<fs::path> csv = margincsvpath(c.options.system_dir, s.code);
+        std::vector<EndedRows> ended;
+        const MarginCsv got = csv ? readmargincsv(*csv, stock, ended) : MarginCsv::Missing;
+        if (got == MarginCsv::Missing) {
+            losses.without_csv.push_back(code);
+            continue;
+        }
+        int built = 0;
+        if (got == MarginCsv::Read)
+            for (int f = 0; f < weeks.files(); ++f)
+                built += weekswithbalance(stock.record(f), marginheaderrecord(weeks, f));
+        const std::size_t record = static_cast<std::size_t>(s.data_record);
+        const int now = record < stored.size() ? stored[record] : 0;
+        if (built < now)
+            losses.fewer.push_back({ code, now, built });
+    }
+    return losses;
 }
 
 MarginBuildReport marginfilemake(BuildContext& c, const fs::path& date_file)
@@ -173,7 +266,10 @@ MarginBuildReport marginfilemake(BuildContext& c, const fs::path& date_file)
             report.bad_codes.push_back(code);
             continue;
         }
-        const MarginCsv got = readmargincsv(*csv, stock);
+        std::vector<EndedRows> ended;
+        const MarginCsv got = readmargincsv(*csv, stock, ended);
+        for (const EndedRows& e : ended)
+            report.ended.push_back(endedrowstext(*csv, e));
         if (got == MarginCsv::Missing) {
             report.without_csv.push_back(code);
             continue;
@@ -221,7 +317,12 @@ std::string LastLineReport::message() const
 
 LastLineReport marginlastlinecut(const fs::path& system_dir, const fs::path& list, update::RunDisplay& display)
 {
-    const std::optional<std::vector<std::string>> lines = platform::read_text_lines(list);
+    std::optional<std::vector<std::string>> lines;
+    try {
+        lines = platform::read_any_text_lines(list);
+    } catch (const platform::UndecodedText& e) {
+        throw BuildRefused(e.what());
+    }
     if (!lines || !platform::isfile(list))
         throw BuildRefused("銘柄リストを読み込めません：" + list.string());
     LastLineReport report;

@@ -23,11 +23,14 @@ double marginweeksunday(double date, int days)
 
 std::optional<double> marginweekdate(const std::map<double, update::DaySlot>& stored, double date, int days)
 {
-    const auto next = stored.upper_bound(marginweeksunday(date, days));
-    if (next == stored.end())
+    const double sunday = marginweeksunday(date, days);
+    const auto next = stored.upper_bound(sunday);
+    if (next == stored.end() || next->first > sunday + kMarginWeekDays)
         return std::nullopt;
     return next->first;
 }
+
+bool marginbalanceok(platform::Currency balance) { return balance >= platform::Currency(0); }
 
 bool ismargindateline(std::string_view line)
 {

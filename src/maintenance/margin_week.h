@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/currency.h"
 #include "update/day_rewrite.h"
 
 namespace maintenance {
@@ -21,9 +22,16 @@ int marginweekoffset(const std::filesystem::path& file);
 // The first Sunday on or after date − days.
 double marginweeksunday(double date, int days);
 
-// The first stored day after marginweeksunday(date, days); nothing when no stored day lies after that Sunday.
-// `stored` is what update::storeddays gives.
+// The first stored day after marginweeksunday(date, days); nothing when no stored day lies in the week after that
+// Sunday (within kMarginWeekDays of it): a file dated years before or after the stored days names no stored week,
+// and taking the next stored day would write its balances into another week. `stored` is what update::storeddays
+// gives.
 std::optional<double> marginweekdate(const std::map<double, update::DaySlot>& stored, double date, int days);
+
+inline constexpr int kMarginWeekDays = 7;
+
+// A margin balance that may be stored: a count of shares, so not below 0.
+bool marginbalanceok(platform::Currency balance);
 
 // A date line of a margin update file: any line of exactly eight characters (a data line of eight characters, such
 // as "AB,X,1,2", counts as one too).

@@ -27,11 +27,12 @@ std::string joined(const std::vector<std::string>& codes)
     return out;
 }
 
-DayCalendar readcalendar(const fs::path& path, int first_file)
+DayCalendar readcalendar(const fs::path& path, int first_file, std::vector<EndedRows>& ended)
 {
-    const std::string bytes = readsource(path, kCalendarWhat);
+    const DatedText text = readdatedtext(path, kCalendarWhat);
+    ended = text.ended;
     std::vector<double> dates;
-    for (std::string_view row : datedrows(bytes)) {
+    for (std::string_view row : text.rows) {
         double date = 0;
         if (!readdate(row, date))
             throw BuildRefused(std::string(kCalendarWhat) + "（" + path.string() + "）の日付を読み取れません：「"
@@ -43,16 +44,22 @@ DayCalendar readcalendar(const fs::path& path, int first_file)
 
 // Before any write: the calendar holds the days the master's header counts, and every stock's data record lies in
 // the files' records.
-void checkbuild(const store::Database& db, const DayCalendar& calendar, const fs::path& path)
+void checkbuild(
+    const store::Database& db, const DayCalendar& calendar, const fs::path& path, const std::vector<EndedRows>& ended)
 {
     const store::SysHeader& h = db.sys_header;
+    // The lines that dropped rows of the calendar, which may be why its days fall short.
+    std::vector<std::string> why;
+    for (const EndedRows& e : ended)
+        why.push_back(endedrowstext(path, e));
+    const std::string named = why.empty() ? std::string() : "\r\n" + endedrowslist(why);
     if (calendar.days() == 0)
-        throw BuildRefused(std::string(kCalendarWhat) + "に日付の行がありません：" + path.string());
+        throw BuildRefused(std::string(kCalendarWhat) + "に日付の行がありません：" + path.string() + named);
     if (h.first_price_file < 1 || h.last_file_days < 1 || h.last_file_days > store::kDaysPerFile
         || store::daysinstore(h) != calendar.days())
         throw BuildRefused(std::string(kCalendarWhat) + "（" + path.string() + "）の日付の行は"
             + std::to_string(calendar.days()) + "日分ですが、システムファイルは" + std::to_string(store::daysinstore(h))
-            + "日分です。システムファイル作成に使った^DJI.csvと同じ日付のファイルを指定してください。");
+            + "日分です。システムファイル作成に使った^DJI.csvと同じ日付のファイルを指定してください。" + named);
     for (int i = 2; i <= db.stock_count; ++i) {
         const store::StockRec& s = db.stock_table[static_cast<std::size_t>(i)];
         if (s.data_record < 2 || s.data_record > db.stock_count)
@@ -67,8 +74,8 @@ enum class StockFile { Read, Missing, BadRow, Foreign };
 // six fields or a field that is no date or number (the days are then incomplete), Foreign when a dated row has more
 // fields than the six of the price update's CSV or the column line just above the dated rows names more, as another
 // program's export has ("Date,Open,High,Low,Close,Adj Close,Volume" would put the adjusted close
-// in the volume). `fields` is then the foreign line's field count.
-StockFile readstock(const fs::path& path, StockDays& days, int& fields)
+// in the volume). `fields` is then the foreign line's field count. The lines that dropped rows go to `ended`.
+StockFile readstock(const fs::path& path, StockDays& days, int& fields, std::vector<EndedRows>& ended)
 {
     const std::optional<std::string> bytes = platform::read_file_bytes(path);
     if (!bytes)
@@ -79,14 +86,18 @@ StockFile readstock(const fs::path& path, StockDays& days, int& fields)
     fields = 0;
     int above = 0; // the fields of the line above when it is no dated row, else 0
     store::Bar row;
-    eachline(*bytes, [&](std::string_view line) {
+    DatedRun run;
+    eachtextline(*bytes, path, [&](std::string_view line) {
         if (fields != 0)
             return;
         const int count = static_cast<int>(std::count(line.begin(), line.end(), ',')) + 1;
-        if (!isdatedrow(line)) {
-            above = count;
+        const bool dated = isdatedtext(line);
+        if (run.next(dated, line)) {
             days.clear();
             bad = false;
+        }
+        if (!dated) {
+            above = count;
             return;
         }
         // Fewer fields are the bad rows' concern; more are another layout, whose columns would land in the wrong
@@ -103,9 +114,17 @@ StockFile readstock(const fs::path& path, StockDays& days, int& fields)
                 bad = true;
         }
     });
+    ended = run.ended();
     if (fields != 0)
         return StockFile::Foreign;
     return bad ? StockFile::BadRow : StockFile::Read;
+}
+
+[[noreturn]] void refuseforeign(const fs::path& path, int fields)
+{
+    throw BuildRefused("ＣＳＶファイル（" + path.string() + "）は1行が" + std::to_string(fields)
+        + "項目で、読める形式（" + std::string(update::kCsvHeading) + "の" + std::to_string(kDayFields)
+        + "項目）と違います。この形式に変換してから作成し直してください。");
 }
 
 } // namespace
@@ -270,16 +289,110 @@ std::string PriceBuildReport::message() const
             + joined(bad_rows) + "\r\n";
     if (passed_over > 0)
         text += "カレンダーにない日付のため読み飛ばした行：" + std::to_string(passed_over) + "行\r\n";
+    if (!ended.empty())
+        text += "データの行でない行があるため、それより前の行を使っていないＣＳＶファイル：\r\n" + endedrowslist(ended);
     if (text.empty())
         return text;
     return "株価ファイルを" + std::to_string(files) + "個作成しました。\r\n" + text;
 }
 
+std::string buildquestion(const BuildWords& words, const BuildLosses& losses)
+{
+    const auto cut = [](const std::vector<std::string>& codes) {
+        std::string out;
+        for (std::size_t i = 0; i < codes.size() && i < kQuestionCodes; ++i)
+            out += (out.empty() ? "" : "、") + codes[i];
+        if (codes.size() > kQuestionCodes)
+            out += "ほか" + std::to_string(codes.size() - kQuestionCodes) + "銘柄";
+        return out;
+    };
+    const std::string files(words.files);
+    const std::string unit(words.unit);
+    std::string text = std::string(words.task) + "をすると、" + files + "を全銘柄分作り直します。";
+    if (!losses.files.empty()) {
+        text += "元に戻すことはできません。\r\n作り直す" + files + "：" + losses.files.front().filename().string();
+        if (losses.files.size() > 1)
+            text += "～" + losses.files.back().filename().string();
+        text += "（" + std::to_string(losses.files.size()) + "ファイル）";
+    }
+    if (!losses.without_csv.empty())
+        text += "\r\nＣＳＶファイルがないため、" + std::string(words.values) + "が空になる銘柄（"
+            + std::to_string(losses.without_csv.size()) + "銘柄）：" + cut(losses.without_csv);
+    if (!losses.fewer.empty()) {
+        std::vector<std::string> fewer;
+        for (const FewerDays& f : losses.fewer)
+            fewer.push_back(
+                f.code + "（" + std::to_string(f.stored) + unit + "→" + std::to_string(f.built) + unit + "）");
+        text += "\r\nＣＳＶファイルの" + std::string(words.count) + "がデータベースより少ない銘柄（"
+            + std::to_string(fewer.size()) + "銘柄）：" + cut(fewer);
+    }
+    return text + "\r\n\r\n作成してもいいですか？";
+}
+
+BuildLosses pricebuildlosses(BuildContext& c, const fs::path& calendar_path)
+{
+    store::Database& db = c.db;
+    const store::SysHeader& h = db.sys_header;
+    std::vector<EndedRows> calendar_ended;
+    const DayCalendar calendar = readcalendar(calendar_path, h.first_price_file, calendar_ended);
+    checkbuild(db, calendar, calendar_path, calendar_ended);
+
+    BuildLosses losses;
+    // The days with data each record holds now, over the stored days of every file.
+    std::vector<int> stored(static_cast<std::size_t>(std::max(db.stock_count, 1)) + 1, 0);
+    for (int n = h.first_price_file; n <= h.last_price_file; ++n) {
+        const fs::path path = c.options.random_dir / store::pricefilename(n);
+        c.display.line(path.filename().string(), 0);
+        const std::optional<std::string> bytes
+            = platform::isfile(path) ? platform::read_file_bytes(path) : std::nullopt;
+        if (!bytes)
+            continue;
+        if (n < calendar.first_file() + calendar.files())
+            losses.files.push_back(path);
+        const int days = store::daysinfile(h, n);
+        for (std::size_t r = 2; r < stored.size(); ++r)
+            for (int slot = 0; slot < days; ++slot) {
+                const std::size_t at
+                    = (r - 1) * store::kPriceRecordLength + static_cast<std::size_t>(slot) * store::kPriceDayLength;
+                if (at + store::kPriceDayLength <= bytes->size() && store::decodepriceday(bytes->data() + at).hasdata())
+                    ++stored[r];
+            }
+    }
+    StockDays days(calendar);
+    for (int i = 2; i <= db.stock_count; ++i) {
+        const store::StockRec& s = db.stock_table[static_cast<std::size_t>(i)];
+        c.display.line(s.code, static_cast<int>(static_cast<long>(i) * 100 / db.stock_count));
+        const std::string code = store::removeblanks(s.code);
+        int fields = 0;
+        std::vector<EndedRows> ended;
+        const fs::path path = c.csvday_dir / (code + ".csv");
+        const StockFile got = readstock(path, days, fields, ended);
+        if (got == StockFile::Foreign)
+            refuseforeign(path, fields);
+        if (got == StockFile::Missing) {
+            losses.without_csv.push_back(code);
+            continue;
+        }
+        int built = 0;
+        if (got == StockFile::Read)
+            for (int d = 0; d < calendar.days(); ++d)
+                if (store::decodepriceday(days.record(d / store::kDaysPerFile).data()
+                        + static_cast<std::size_t>(d % store::kDaysPerFile) * store::kPriceDayLength)
+                        .hasdata())
+                    ++built;
+        const int now = stored[static_cast<std::size_t>(s.data_record)];
+        if (built < now)
+            losses.fewer.push_back({ code, now, built });
+    }
+    return losses;
+}
+
 PriceBuildReport pricefilemake(BuildContext& c, const fs::path& calendar_path)
 {
     store::Database& db = c.db;
-    const DayCalendar calendar = readcalendar(calendar_path, db.sys_header.first_price_file);
-    checkbuild(db, calendar, calendar_path);
+    std::vector<EndedRows> calendar_ended;
+    const DayCalendar calendar = readcalendar(calendar_path, db.sys_header.first_price_file, calendar_ended);
+    checkbuild(db, calendar, calendar_path, calendar_ended);
 
     PriceBuildReport report;
     report.files = calendar.files();
@@ -292,13 +405,14 @@ PriceBuildReport pricefilemake(BuildContext& c, const fs::path& calendar_path)
         const std::string code = store::removeblanks(s.code);
         const fs::path path = c.csvday_dir / (code + ".csv");
         int fields = 0;
-        const StockFile got = readstock(path, days, fields);
+        std::vector<EndedRows> ended;
+        const StockFile got = readstock(path, days, fields, ended);
+        for (const EndedRows& e : ended)
+            report.ended.push_back(endedrowstext(path, e));
         // Another layout read as this one would store wrong prices under the right dates: the whole build stops,
         // and its transaction leaves every file as it was.
         if (got == StockFile::Foreign)
-            throw BuildRefused("ＣＳＶファイル（" + path.string() + "）は1行が" + std::to_string(fields)
-                + "項目で、読める形式（" + std::string(update::kCsvHeading) + "の" + std::to_string(kDayFields)
-                + "項目）と違います。この形式に変換してから作成し直してください。");
+            refuseforeign(path, fields);
         if (got == StockFile::Missing) {
             report.without_csv.push_back(code);
         } else if (got == StockFile::BadRow) {

@@ -108,15 +108,54 @@ struct PriceBuildReport {
     std::vector<std::string> without_csv; // blank-free codes whose CSV file is not there
     std::vector<std::string> bad_rows; // codes whose CSV has a dated row of under six fields or no date or number
     long passed_over = 0; // rows of the other stocks whose date is no day of the calendar
-    // The end message; "" when every stock had its file and every row its day.
+    std::vector<std::string> ended; // the lines that dropped a stock's rows before them (endedrowstext)
+    // The end message; "" when every stock had its file, every row its day and no line dropped rows.
     std::string message() const;
 };
 
+// A stock that a build leaves with fewer days (or weeks) than the database holds for it now.
+struct FewerDays {
+    std::string code; // without blanks
+    int stored = 0; // days with data now
+    int built = 0; // days with data after the build
+};
+
+// What a build would replace, worked out before it runs so that the user can be asked first: the files it writes
+// that are on disk, the stocks without a CSV file, and the stocks whose CSV gives fewer days than they hold now.
+struct BuildLosses {
+    std::vector<std::filesystem::path> files;
+    std::vector<std::string> without_csv; // blank-free codes
+    std::vector<FewerDays> fewer;
+};
+
+// The words of a build's question: its task, its files, the values they hold, and the unit of their days.
+struct BuildWords {
+    std::string_view task; // "Ｖｅｍｏファイル作成"
+    std::string_view files; // "株価ファイル"
+    std::string_view values; // "株価"
+    std::string_view count; // "日数"
+    std::string_view unit; // "日"
+};
+inline constexpr BuildWords kPriceBuildWords { kPriceFileTask, "株価ファイル", "株価", "日数", "日" };
+
+// The question asked before a build: the files it rewrites (first and last name and their count), the stocks
+// without a CSV file and the stocks left with fewer days, each list cut after kQuestionCodes; いいえ leaves every
+// file as it is.
+inline constexpr std::size_t kQuestionCodes = 20;
+std::string buildquestion(const BuildWords& words, const BuildLosses& losses);
+
+// The losses of pricefilemake(c, calendar): reads the calendar (refused as the build refuses it), every price file
+// of the master's header and every stock's CSV, showing each stock and yielding once (a stop throws RunStopped).
+// Writes nothing.
+BuildLosses pricebuildlosses(BuildContext& c, const std::filesystem::path& calendar);
+
 // The whole build for the loaded master: the calendar (its dated rows must be the days the master's header counts,
 // else BuildRefused before any write), then every stock in master order from csvday_dir/<code>.csv, shown with its
-// code and yielding once. A stock CSV of another layout (more than the six fields date, open, high, low, close and
-// volume in a dated row or in the column line above them) refuses the whole build with BuildRefused naming the file.
-// Every file changes in one transaction: a stop, a refusal or a failure leaves no file built.
+// code and yielding once. Each CSV's dated rows after the last line that ends them (DatedRun: empty lines at the end
+// are passed over) are used; every line that dropped rows is named in the report. A stock CSV of another layout (more
+// than the six fields date, open, high, low, close and volume in a dated row or in the column line above them) refuses
+// the whole build with BuildRefused naming the file. Every file changes in one transaction: a stop, a refusal or a
+// failure leaves no file built.
 PriceBuildReport pricefilemake(BuildContext& c, const std::filesystem::path& calendar);
 
 } // namespace maintenance

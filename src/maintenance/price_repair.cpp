@@ -25,16 +25,19 @@ constexpr std::string_view kRepairCsvWhat = "修正する銘柄のＣＳＶフ�
 // The date of a slot that holds no stored day: below every date a row can carry.
 constexpr double kNoStoredDay = -std::numeric_limits<double>::max();
 
-// The dated rows of the CSV as days; BuildRefused naming the first row that cannot be read.
-std::vector<store::Bar> repairrows(const fs::path& csv)
+// The dated rows of the CSV as days, and the lines that dropped rows before them named in `ended`; BuildRefused
+// naming the first row that cannot be read.
+std::vector<store::Bar> repairrows(const fs::path& csv, std::vector<std::string>& ended)
 {
-    const std::string bytes = readsource(csv, kRepairCsvWhat);
+    const DatedText text = readdatedtext(csv, kRepairCsvWhat);
+    for (const EndedRows& e : text.ended)
+        ended.push_back(endedrowstext(csv, e));
     std::vector<store::Bar> rows;
-    for (std::string_view row : datedrows(bytes)) {
+    for (std::size_t i = 0; i < text.rows.size(); ++i) {
         store::Bar day;
-        if (!readday(row, day))
-            throw BuildRefused(std::string(kRepairCsvWhat) + "（" + csv.string() + "）に読めない行があります：「"
-                + std::string(row) + "」");
+        if (!readday(text.rows[i], day))
+            throw BuildRefused(std::string(kRepairCsvWhat) + "（" + csv.string() + "）の"
+                + std::to_string(text.numbers[i]) + "行目が読めません：「" + text.rows[i] + "」");
         rows.push_back(day);
     }
     return rows;
@@ -65,13 +68,25 @@ std::string repaircode(const fs::path& csv)
 
 std::string PriceRepairReport::message() const
 {
-    if (passed_over.empty())
+    const std::string stock = "銘柄" + store::removeblanks(code) + "の株価";
+    std::string text;
+    if (placed == 0)
+        text = stock + "は修正していません。"
+            + (rows == 0 ? "ＣＳＶファイルに修正に使える日付の行がありません。"
+                         : "ＣＳＶファイルの行の日付が株価ファイルにありません。");
+    else if (!passed_over.empty() || !ended.empty())
+        text = stock + "を" + std::to_string(placed) + "日分修正しました。";
+    else
         return "";
-    std::string dates;
-    for (const std::string& date : passed_over)
-        dates += (dates.empty() ? "" : "、") + date;
-    return "銘柄" + store::removeblanks(code) + "の株価を" + std::to_string(placed)
-        + "日分修正しました。\r\n株価ファイルにない日付のため読み飛ばした行：" + dates;
+    if (!passed_over.empty()) {
+        std::string dates;
+        for (const std::string& date : passed_over)
+            dates += (dates.empty() ? "" : "、") + date;
+        text += "\r\n株価ファイルにない日付のため読み飛ばした行：" + dates;
+    }
+    if (!ended.empty())
+        text += "\r\n" + endedrowslist(ended);
+    return text;
 }
 
 PriceRepairReport pricefilerepair(BuildContext& c, const fs::path& csv)
@@ -84,7 +99,8 @@ PriceRepairReport pricefilerepair(BuildContext& c, const fs::path& csv)
     const int record = c.db.stock_table[static_cast<std::size_t>(position)].data_record;
     c.display.line(c.db.stock_table[static_cast<std::size_t>(position)].code, 0);
 
-    const std::vector<store::Bar> rows = repairrows(csv);
+    const std::vector<store::Bar> rows = repairrows(csv, report.ended);
+    report.rows = static_cast<int>(rows.size());
     const DayCalendar calendar = storedcalendar(c.options.random_dir, c.db.sys_header);
     StockDays days(calendar);
     // The stock's stored records first: a day without a row keeps its values.

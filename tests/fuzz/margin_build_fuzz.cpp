@@ -76,7 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzing::require(marginstate(options, unchanged) == before, "a refused margin build changed a file");
     }
 
-    const maintenance::LastLineReport cut = maintenance::marginlastlinecut(folder, dir / "in" / "list.txt", display);
-    cut.message();
+    try {
+        const maintenance::LastLineReport cut
+            = maintenance::marginlastlinecut(folder, dir / "in" / "list.txt", display);
+        cut.message();
+    } catch (const maintenance::BuildRefused&) {
+        // A list that reads as neither CP932 nor UTF-8 is refused by its line.
+    }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "maintenance/db_build.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "support/folder_files.h"
 #include "support/temp_dir.h"
 #include "update/update_run.h"
@@ -50,6 +51,26 @@ inline std::string sourceline(const std::string& code, const std::string& name, 
     const std::string market = numbers.substr(0, numbers.find(','));
     const std::string rest = numbers.substr(numbers.find(',') + 1);
     return code + "," + market + "," + name + "," + company + "," + reading + "," + rest;
+}
+
+// The forms a user's editor may save a text in.
+enum class Saved { Cp932, Utf8, Utf8Mark, Utf16 };
+
+// UTF-8 lines saved in that form, each ended with CR LF; UTF-16 is little-endian with its byte-order mark, one
+// unit a byte (ASCII lines read right; a line of other characters is no real UTF-16, refused all the same).
+inline std::string savedtext(const std::vector<std::string>& lines, Saved as)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += (as == Saved::Cp932 ? platform::utf8_to_cp932(line) : line) + "\r\n";
+    if (as == Saved::Utf8Mark)
+        return "\xEF\xBB\xBF" + text;
+    if (as != Saved::Utf16)
+        return text;
+    std::string units = "\xFF\xFE";
+    for (const char ch : text)
+        units.append({ ch, '\0' });
+    return units;
 }
 
 } // namespace maintenance_testing

@@ -393,21 +393,27 @@ TEST(DayClearing, DaysAndMarginWeeksUpToTheDateBecomeEmpty)
         int day;
         int last_file; // the file of the day: files before it cleared whole
         int last_slot;
-        int margin_slots; // margin slots cleared in file 1
+        int margin_slots; // margin weeks cleared in file 1: the ones dated up to the day
+        bool newest_first = false; // the margin slots hold the weeks in the reverse order
     } cases[] = {
         { "the first day", 1, 1, 1, 0 },
         { "slot 100 of file 2", 200, 2, 100, 40 },
         { "the newest day", 250, 3, 50, 50 },
         { "a margin date", 8, 1, 8, 2 },
         { "between two margin dates", 10, 1, 10, 2 },
+        { "a margin date, the weeks newest first", 8, 1, 8, 2, true },
+        { "between two margin dates, the weeks newest first", 10, 1, 10, 2, true },
     };
     for (const Case& c : cases) {
+        std::vector<double> slots = margin;
+        if (c.newest_first)
+            std::reverse(slots.begin(), slots.end());
         Fields w(
             [&](testing_support::DbBuilder& b) {
-                b.margin_dates(margin);
+                b.margin_dates(slots);
                 b.stock("IBM", "IBM");
                 auto& ko = b.stock("KO", "COCA COLA");
-                for (double d : margin)
+                for (double d : slots)
                     ko.margin(d, 100, 200);
             },
             250);
@@ -425,8 +431,14 @@ TEST(DayClearing, DaysAndMarginWeeksUpToTheDateBecomeEmpty)
                 const bool gone = file < c.last_file || (file == c.last_file && slot <= c.last_slot);
                 EXPECT_EQ(dayat(w.price(file), ko, slot).hasdata(), !gone) << c.name << " " << file << "/" << slot;
             }
-        for (int slot = 1; slot <= static_cast<int>(margin.size()); ++slot)
-            EXPECT_EQ(sellat(w.margin(1), ko, slot) == Currency(0), slot <= c.margin_slots) << c.name << " " << slot;
+        int cleared = 0;
+        for (int slot = 1; slot <= static_cast<int>(slots.size()); ++slot) {
+            const bool gone = sellat(w.margin(1), ko, slot) == Currency(0);
+            cleared += gone ? 1 : 0;
+            EXPECT_EQ(gone, slots[static_cast<std::size_t>(slot - 1)] <= days[static_cast<std::size_t>(c.day - 1)])
+                << c.name << " " << slot;
+        }
+        EXPECT_EQ(cleared, c.margin_slots) << c.name;
         EXPECT_EQ(bytes(w.price(1))
                       .substr(static_cast<std::size_t>(ibm - 1) * store::kPriceRecordLength, store::kPriceRecordLength),
             ibm_day)

@@ -74,13 +74,18 @@ TEST(DatabaseBuildWindow, BuildsMasterIndexAndPricesAndTheChartShowsAStock)
             EXPECT_EQ(s.app.db.index_count, 3);
             testing_support::answerfiledialog(csvday / "^DJI.csv");
             f.Command3_Click();
+            s.prompter.answer(platform::Answer::Yes);
             click(f, "Command7");
             EXPECT_TRUE(f.meigaralabel->text().isEmpty());
             EXPECT_EQ(f.windowTitle().toStdString(), kSystemMaintenanceCaption);
         }),
         &maintenance2_Form::Command12_Click);
-    ASSERT_EQ(s.prompter.shown().size(), 1u) << testing::PrintToString(s.prompter.texts());
+    ASSERT_EQ(s.prompter.shown().size(), 2u) << testing::PrintToString(s.prompter.texts());
     EXPECT_EQ(s.prompter.shown()[0].style.buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(s.prompter.shown()[1].style.buttons, platform::Buttons::YesNo) << "Ｖｅｍｏファイル作成 asks too";
+    EXPECT_EQ(s.prompter.shown()[1].text,
+        "Ｖｅｍｏファイル作成をすると、株価ファイルを全銘柄分作り直します。\r\n\r\n作成してもいいですか？")
+        << "the new master's build removed every price file, and each stock has its CSV";
     for (int n = 1; n <= 3; ++n)
         EXPECT_TRUE(fs::exists(program / "data" / store::pricefilename(n))) << n;
     EXPECT_FALSE(fs::exists(program / "data" / store::pricefilename(4)));

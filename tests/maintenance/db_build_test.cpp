@@ -2,6 +2,7 @@
 // take reads the same through the quick path, and what they refuse is refused.
 #include <gtest/gtest.h>
 
+#include "maintenance/build_testing.h"
 #include "maintenance/db_build.h"
 #include "platform/date.h"
 
@@ -72,6 +73,89 @@ TEST(DailyCsvRows, OnlyTheDatedRowsAfterTheLastOtherLineCount)
     for (const auto& c : cases) {
         const std::vector<std::string_view> got = maintenance::datedrows(c.bytes);
         EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), c.rows) << testing::PrintToString(c.bytes);
+    }
+}
+
+// Each line that drops rows is recorded with the rows' lines, for its name in a message: an empty line only when
+// more lines follow it, the first of several empty lines, a short date, a note; the rows of a file that ends in a
+// note are dropped too.
+TEST(DailyCsvRows, TheLinesThatDropRowsAreNamedWithTheirLines)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::size_t> kept; // the lines of the rows kept
+        std::vector<std::string> said;
+    } cases[] = {
+        { "empty lines at the end", { "年月日", "2020/01/06,1", "2020/01/07,2", "", "" }, { 2, 3 }, {} },
+        { "empty lines mid-file", { "2020/01/06,1", "", "", "2020/01/07,2" }, { 4 },
+            { "f.csv：1行目から1行目の1行は、後の2行目（空行）がデータの行でないため使っていません" } },
+        { "a short date", { "2020/01/06,1", "2020/01/07,2", "2022/1/13,3", "2022/01/14,4" }, { 4 },
+            { "f.csv：1行目から2行目の2行は、後の3行目（「2022/1/13,3」）がデータの行でないため使っていません" } },
+        { "a note at the end, after an empty line", { "2020/01/06,1", "", "合計" }, {},
+            { "f.csv：1行目から1行目の1行は、後の2行目（空行）がデータの行でないため使っていません" } },
+        { "a column line before any row", { "T,1", "年月日", "2020/01/06,1" }, { 3 }, {} },
+        { "lines of blanks at the end", { "2020/01/06,1", " ", "\t", "" }, { 1 }, {} },
+        { "an empty file", {}, {}, {} },
+    };
+    for (const auto& c : cases) {
+        maintenance::DatedRun run;
+        std::vector<std::size_t> kept;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            const bool dated = maintenance::isdatedtext(c.lines[i]);
+            if (run.next(dated, c.lines[i]))
+                kept.clear();
+            if (dated)
+                kept.push_back(i + 1);
+        }
+        EXPECT_EQ(kept, c.kept) << c.name;
+        EXPECT_EQ(run.rows(), c.kept.size()) << c.name;
+        std::vector<std::string> said;
+        for (const maintenance::EndedRows& e : run.ended())
+            said.push_back(maintenance::endedrowstext("f.csv", e));
+        EXPECT_EQ(said, c.said) << c.name;
+    }
+    std::vector<std::string> many(25, "x");
+    const std::string list = maintenance::endedrowslist(many);
+    EXPECT_TRUE(list.ends_with("x\r\nほか5件\r\n")) << list;
+    EXPECT_EQ(maintenance::endedrowslist({}), "");
+}
+
+// A source text read as CP932, UTF-8 or UTF-8 with its byte-order mark gives the same rows, a Japanese first field
+// of 8 or 10 characters counting as a dated row in either; UTF-16 and a file of both encodings are refused naming
+// the file and the line.
+TEST(DailyCsvRows, ASourceTextIsDecodedOrRefusedByItsLine)
+{
+    using maintenance_testing::Saved;
+    using maintenance_testing::savedtext;
+    testing_support::TempDir dir;
+    const std::filesystem::path file = dir.path() / "dates.txt";
+    const std::vector<std::string> lines { "日付", "2020/01/06,1", "あいうえおかきく,2", "" };
+    for (const Saved as : { Saved::Cp932, Saved::Utf8, Saved::Utf8Mark }) {
+        testing_support::write_bytes(file, savedtext(lines, as));
+        const maintenance::DatedText text = maintenance::readdatedtext(file, "日付ファイル");
+        EXPECT_EQ(text.rows, (std::vector<std::string> { "2020/01/06,1", "あいうえおかきく,2" }))
+            << static_cast<int>(as);
+        EXPECT_EQ(text.numbers, (std::vector<std::size_t> { 2, 3 })) << static_cast<int>(as);
+        EXPECT_TRUE(text.ended.empty()) << static_cast<int>(as);
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    } refused[] = {
+        { "UTF-16", savedtext({ "2020/01/06,1" }, Saved::Utf16), "dates.txtの1行目を読めません。" },
+        { "CP932, then UTF-8", savedtext({ "2020/01/06,1", "ｱｲ" }, Saved::Cp932) + "日付\r\n",
+            "dates.txtの3行目を読めません。" },
+    };
+    for (const auto& c : refused) {
+        testing_support::write_bytes(file, c.bytes);
+        try {
+            maintenance::readdatedtext(file, "日付ファイル");
+            ADD_FAILURE() << c.name << " is not refused";
+        } catch (const maintenance::BuildRefused& e) {
+            EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << c.name << ": " << e.what();
+        }
     }
 }
 

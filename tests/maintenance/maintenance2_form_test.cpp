@@ -27,6 +27,7 @@
 #include "lists/calendar_form.h"
 #include "lists/input_brand_form.h"
 #include "lists/meigaraselect2_form.h"
+#include "maintenance/build_testing.h"
 #include "maintenance/maintenance2_form.h"
 #include "platform/files.h"
 #include "store/layouts.h"
@@ -666,9 +667,31 @@ TEST(SystemMaintenanceWindow, TheRankToolsAndTheFirstFileWriteTheMaster)
         EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ（メンテナンス２）");
         EXPECT_TRUE(f.ProgressBar1->isHidden());
 
+        // 銘柄ランククリア asks first: いいえ (the default) leaves vemo.sys byte for byte, はい clears every rank.
+        const auto before = maintenance_testing::folderbytes(data);
+        int ranked = 0;
+        for (int i = 2; i <= db.stock_count; ++i)
+            ranked += db.stock_table[static_cast<std::size_t>(i)].rank != 0 ? 1 : 0;
+        ASSERT_GE(ranked, 1);
+        w.s.prompter.answer(platform::Answer::No);
+        f.findChild<QPushButton*>("Command18")->click();
+        ASSERT_EQ(w.s.prompter.shown().size(), 1u);
+        const testing_support::ShownMessage asked = w.s.prompter.shown()[0];
+        EXPECT_EQ(asked.text,
+            "全銘柄（" + std::to_string(db.stock_count - 1) + "銘柄）の銘柄ランクを0にします。今ランクのある銘柄："
+                + std::to_string(ranked) + "銘柄。元に戻すことはできません。\r\n\r\nクリアしてもいいですか？");
+        EXPECT_EQ(asked.title, "ポルカナ");
+        EXPECT_EQ(asked.style.buttons, platform::Buttons::YesNo);
+        EXPECT_EQ(asked.style.icon, platform::Icon::Question);
+        EXPECT_EQ(asked.style.default_button, 2);
+        EXPECT_EQ(maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(data)),
+            std::vector<std::string> {});
+        EXPECT_EQ(rank("IBM"), 7);
+        w.s.prompter.answer(platform::Answer::Yes);
         f.findChild<QPushButton*>("Command18")->click();
         EXPECT_EQ(rank("IBM"), 0);
         EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ（メンテナンス２）");
+        w.s.prompter.clear();
 
         f.sysfiletext->setText("5");
         f.findChild<QPushButton*>("Command16")->click();

@@ -89,12 +89,12 @@ std::pair<Currency, Currency> balances(int sell, int buy) { return { Currency(se
 } // namespace
 
 // The weeks fill files of 100 slots from file 1, each slot's header its week and number, the slots after the last
-// week 0; vemo.sys names files 1 to F, on disk and in memory; no week gives no file and last_margin_file 0.
+// week 0; vemo.sys names files 1 to F, on disk and in memory.
 TEST(MarginBuild, FilesAndSlotsFollowTheWeeks)
 {
     const struct {
         int weeks, files, last_slots;
-    } cases[] = { { 250, 3, 50 }, { 200, 2, 100 }, { 60, 1, 60 }, { 0, 0, 0 } };
+    } cases[] = { { 250, 3, 50 }, { 200, 2, 100 }, { 60, 1, 60 } };
     for (const auto& c : cases) {
         MarginFolder w;
         const std::vector<double> weeks = fridays(c.weeks);
@@ -125,10 +125,11 @@ TEST(MarginBuild, FilesAndSlotsFollowTheWeeks)
 }
 
 // Each slot takes the stock's row of its week: a heading line, missing weeks, a first row before the first slot, a
-// week no slot holds, a week twice, and a trailing total line that drops every row until the last line is cut off.
+// week no slot holds, a week twice, and a trailing total line that drops every row until the last line is cut off;
+// empty lines at the end are passed over; a short date mid-file drops the rows above it and is named with its line.
 TEST(MarginBuild, EachSlotTakesTheRowOfItsWeek)
 {
-    MarginFolder w;
+    MarginFolder w({ "AA", "IBM", "KO", "MSFT", "T" });
     const std::vector<double> weeks = fridays(150);
     w.dates(weeks);
     std::vector<std::string> aa { "年月日,売り残,買い残" };
@@ -140,10 +141,22 @@ TEST(MarginBuild, EachSlotTakesTheRowOfItsWeek)
         { "年月日,売り残,買い残", weekrow(weeks[0] - 7, 1, 1), weekrow(weeks[0], 5, 6), weekrow(weeks[0] + 3, 9, 9),
             weekrow(weeks[120], 7, 8), weekrow(weeks[120], 17, 18) });
     w.csv("KO", { "年月日,売り残,買い残", weekrow(weeks[0], 3, 4), weekrow(weeks[1], 5, 6), "合計,8,10" });
+    w.csv("MSFT", { "年月日,売り残,買い残", weekrow(weeks[0], 11, 12), weekrow(weeks[1], 13, 14), "", "" });
+    w.csv("T", { "年月日,売り残,買い残", weekrow(weeks[0], 21, 22), "2015/1/9,23,24", weekrow(weeks[2], 25, 26) });
 
     const maintenance::MarginBuildReport report = maintenance::marginfilemake(w.context, w.datefile);
     EXPECT_EQ(report.passed_over, std::vector<std::string> { "IBM" });
     EXPECT_EQ(report.without_csv, std::vector<std::string> {});
+    EXPECT_EQ(report.ended,
+        (std::vector<std::string> { (w.credit / "KO.csv").string()
+                + "：2行目から3行目の2行は、後の4行目（「合計,8,10」）がデータの行でないため使っていません",
+            (w.credit / "T.csv").string()
+                + "：2行目から2行目の1行は、後の3行目（「2015/1/9,23,24」）がデータの行でないため使っていません" }));
+    EXPECT_NE(report.message().find("2015/1/9,23,24"), std::string::npos) << report.message();
+    EXPECT_EQ(w.week(1, "MSFT", 1), balances(11, 12)) << "empty lines at the end are passed over";
+    EXPECT_EQ(w.week(1, "MSFT", 2), balances(13, 14));
+    EXPECT_EQ(w.week(1, "T", 1), balances(0, 0)) << "the row above the short date is dropped";
+    EXPECT_EQ(w.week(1, "T", 3), balances(25, 26));
     for (int k = 0; k < 150; ++k) {
         const int n = k / 100 + 1;
         const int slot = k % 100 + 1;
@@ -167,23 +180,26 @@ TEST(MarginBuild, EachSlotTakesTheRowOfItsWeek)
 // A code no file can be named by, a missing CSV and a row that is no number are named; those stocks keep empty weeks.
 TEST(MarginBuild, StocksPassedOverAreNamed)
 {
-    MarginFolder w({ "A-B", "AA", "BRK.B", "^DJI" });
+    MarginFolder w({ "A-B", "AA", "BB", "BRK.B", "^DJI" });
     const std::vector<double> weeks = fridays(5);
     w.dates(weeks);
     w.csv("A-B", { weekrow(weeks[0], 1, 2) });
     w.csv("AA", { weekrow(weeks[0], 1, 2), platform::formatdate(weeks[1]) + ",x,3" });
+    w.csv("BB", { weekrow(weeks[0], 1, 2), weekrow(weeks[1], 4, -5) });
     w.csv("^DJI", { weekrow(weeks[4], 7, 9) });
     const maintenance::MarginBuildReport report = maintenance::marginfilemake(w.context, w.datefile);
     EXPECT_EQ(report.bad_codes, std::vector<std::string> { "A-B" });
-    EXPECT_EQ(report.bad_rows, std::vector<std::string> { "AA" });
+    EXPECT_EQ(report.bad_rows, (std::vector<std::string> { "AA", "BB" }));
     EXPECT_EQ(report.without_csv, std::vector<std::string> { "BRK.B" });
     EXPECT_EQ(w.week(1, "A-B", 1), balances(0, 0));
     EXPECT_EQ(w.week(1, "AA", 1), balances(0, 0));
+    EXPECT_EQ(w.week(1, "BB", 2), balances(0, 0)) << "a negative balance is no count of shares";
     EXPECT_EQ(w.week(1, "^DJI", 5), balances(7, 9));
     EXPECT_EQ(report.message(),
         "信用データファイルを1個作成しました。\r\nファイル名にできない文字を含むため、信用残が空のままの銘柄：A-B\r\n"
         "ＣＳＶファイルがないため、信用残が空のままの銘柄：BRK.B\r\n"
-        "ＣＳＶファイルに読めない行（日付や数値でない項目）があるため、信用残が空のままの銘柄：AA\r\n");
+        "ＣＳＶファイルに読めない行（日付や数値でない項目、マイナスの残高）があるため、信用残が空のままの銘柄：AA、BB\r"
+        "\n");
 
     const struct {
         const char* code;
@@ -206,20 +222,49 @@ TEST(MarginBuild, AMasterWithoutStocksGivesHeaderOnlyFiles)
     EXPECT_EQ(w.header(1, 3).second, Currency(3));
 }
 
-// A missing date file, a date row that is no date and an 8-character date that is not yyyymmdd refuse the build
-// before any write; 8-character yyyymmdd rows are weeks.
+// A missing date file, a date row that is no date, an 8-character date that is not yyyymmdd, a file without a date
+// row, weeks out of order and a UTF-16 file refuse the build before any write, naming the line; 8-character
+// yyyymmdd rows are weeks.
 TEST(MarginBuild, ABadDateFileRefusesBeforeAnyWrite)
 {
     MarginFolder w;
     w.csv("IBM", { weekrow(platform::makedate(2015, 1, 2), 4, 5) });
+    // Earlier margin files, which a refusal must leave as they are.
+    w.dates(fridays(3));
+    maintenance::marginfilemake(w.context, w.datefile);
+    fs::remove(w.datefile);
     const auto before = folderbytes(w.f.dir.path());
     EXPECT_THROW(maintenance::marginfilemake(w.context, w.datefile), maintenance::BuildRefused);
-    for (const std::vector<std::string>& lines :
-        std::vector<std::vector<std::string>> { { "日付", "2015/01/02", "2015/13/09" }, { "20150102", "15/01/09" } }) {
-        platform::write_text_lines(w.datefile, lines);
+    using maintenance_testing::Saved;
+    const auto text
+        = [](const std::vector<std::string>& lines) { return maintenance_testing::savedtext(lines, Saved::Cp932); };
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        { "no date", text({ "日付", "2015/01/02", "2015/13/09" }), "3行目の日付を読み取れません：「2015/13/09」" },
+        { "not yyyymmdd", text({ "20150102", "15/01/09" }), "2行目の日付を読み取れません：「15/01/09」" },
+        { "no date row", text({ "日付" }), "に日付の行がありません。" },
+        { "an empty file", "", "に日付の行がありません。" },
+        { "the date rows ended by a note", text({ "日付", "2015/01/02", "2015/01/09", "以上" }),
+            "2行目から3行目の2行は、後の4行目（「以上」）がデータの行でないため使っていません" },
+        { "a week before the one above", text({ "日付", "2015/01/09", "2015/01/02" }),
+            "の日付が古い順に並んでいません：3行目「2015/01/02」が2行目「2015/01/09」の後にあります。" },
+        { "a week twice", text({ "20150102", "20150102" }), "の日付が古い順に並んでいません：2行目「20150102」" },
+        { "UTF-16", maintenance_testing::savedtext({ "2015/01/02", "2015/01/09" }, Saved::Utf16),
+            "の1行目を読めません。" },
+    };
+    for (const auto& c : cases) {
+        testing_support::write_bytes(w.datefile, c.bytes);
         auto want = folderbytes(w.f.dir.path());
-        EXPECT_THROW(maintenance::marginfilemake(w.context, w.datefile), maintenance::BuildRefused) << lines[1];
-        EXPECT_EQ(changedfiles(want, folderbytes(w.f.dir.path())), std::vector<std::string> {});
+        try {
+            maintenance::marginfilemake(w.context, w.datefile);
+            ADD_FAILURE() << c.name << " is not refused";
+        } catch (const maintenance::BuildRefused& e) {
+            EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << c.name << ": " << e.what();
+        }
+        EXPECT_EQ(changedfiles(want, folderbytes(w.f.dir.path())), std::vector<std::string> {}) << c.name;
     }
     auto after = folderbytes(w.f.dir.path());
     after.erase(fs::relative(w.datefile, w.f.dir.path()).string());
@@ -229,6 +274,28 @@ TEST(MarginBuild, ABadDateFileRefusesBeforeAnyWrite)
     EXPECT_EQ(maintenance::marginfilemake(w.context, w.datefile).files, 1);
     EXPECT_EQ(w.header(1, 2), std::make_pair(platform::makedate(2015, 1, 9), Currency(2)));
     EXPECT_EQ(w.week(1, "IBM", 1), balances(4, 5));
+}
+
+// The date file as CP932, UTF-8 and UTF-8 with its byte-order mark gives the same files byte for byte.
+TEST(MarginBuild, ADateFileInUtf8ReadsAsInCp932)
+{
+    using maintenance_testing::Saved;
+    const std::vector<std::string> lines { "日付一覧", "2015/01/02", "2015/01/09", "20150116" };
+    std::optional<std::string> first;
+    for (const Saved as : { Saved::Cp932, Saved::Utf8, Saved::Utf8Mark }) {
+        MarginFolder w;
+        w.csv("IBM", { weekrow(platform::makedate(2015, 1, 9), 4, 5) });
+        testing_support::write_bytes(w.datefile, maintenance_testing::savedtext(lines, as));
+        const maintenance::MarginBuildReport report = maintenance::marginfilemake(w.context, w.datefile);
+        EXPECT_EQ(report.files, 1) << static_cast<int>(as);
+        EXPECT_EQ(w.header(1, 3), std::make_pair(platform::makedate(2015, 1, 16), Currency(3))) << static_cast<int>(as);
+        EXPECT_EQ(w.week(1, "IBM", 2), balances(4, 5)) << static_cast<int>(as);
+        const std::string built = testing_support::read_bytes(w.file(1));
+        if (!first)
+            first = built;
+        else
+            EXPECT_TRUE(built == *first) << static_cast<int>(as);
+    }
 }
 
 // A build killed at any write leaves, once the journal is replayed at the next start, the old files whole.

@@ -100,6 +100,12 @@ TEST(MarginWeek, TheWeekIsTheFirstStoredDayAfterTheSundayOnOrAfterTheDateLessThe
         all[d] = { 1, 1 };
     std::map<double, update::DaySlot> no_monday = all;
     no_monday.erase(makedate(2001, 3, 12));
+    // Nothing stored from 2001/03/12 until 2001/04/02.
+    std::map<double, update::DaySlot> gap;
+    for (const auto& [date, at] : all)
+        if (date < makedate(2001, 3, 12))
+            gap[date] = at;
+    gap[makedate(2001, 4, 2)] = { 1, 1 };
     struct Case {
         const char* name;
         const std::map<double, update::DaySlot>* days;
@@ -113,6 +119,9 @@ TEST(MarginWeek, TheWeekIsTheFirstStoredDayAfterTheSundayOnOrAfterTheDateLessThe
         { "T itself a Sunday", &all, makedate(2001, 3, 25), 14, makedate(2001, 3, 12) },
         { "the week lies after the date", &all, makedate(2001, 3, 12), 0, makedate(2001, 3, 19) },
         { "no stored day after S", &all, makedate(2001, 4, 10), 7, std::nullopt },
+        { "no stored day in the week after S", &gap, makedate(2001, 3, 20), 7, std::nullopt },
+        { "a date years before the stored days", &all, makedate(2000, 11, 22), 14, std::nullopt },
+        { "the gap's next week", &gap, makedate(2001, 4, 3), 7, makedate(2001, 4, 2) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -140,11 +140,12 @@ TEST(PriceBuild, FilesAndSlotsFollowTheCalendar)
 }
 
 // Each calendar day takes the stock's row of that date: a later start or missing days leave empty days, rows before
-// the calendar and on a holiday are passed over and counted, a column line and a trailing empty line follow the
-// dated-row rule, a missing CSV and a bad dated row leave empty days and are named in one message.
+// the calendar and on a holiday are passed over and counted, a column line follows the dated-row rule and empty
+// lines at the end are passed over, a short date mid-file drops the rows above it and is named with its file and
+// line, a missing CSV and a bad dated row leave empty days and are named in one message.
 TEST(PriceBuild, EachDayTakesTheRowOfItsDate)
 {
-    Folder w(120, { "EARLY", "GAPS", "HOLI", "LATE", "NOCSV", "SHORT", "TRAIL", "WORD" });
+    Folder w(120, { "EARLY", "GAPS", "HOLI", "LATE", "NOCSV", "SHORT", "SHORTDAY", "TRAIL", "WORD" });
     const std::vector<double> dates = w.dates();
     // LATE from day 31 on; GAPS without days 11 to 20.
     w.csv("LATE", csvrows(std::vector<double>(dates.begin() + 30, dates.end()), 200));
@@ -162,7 +163,12 @@ TEST(PriceBuild, EachDayTakesTheRowOfItsDate)
     w.csv("HOLI", csvrows(holi, 500));
     std::vector<std::string> trail = csvrows(dates);
     trail.emplace_back("");
+    trail.emplace_back("");
     w.csv("TRAIL", trail);
+    // SHORTDAY's row of day 61 has a date of 9 characters: the 60 rows above it (lines 3 to 62) are dropped.
+    std::vector<std::string> shortday = csvrows(dates);
+    shortday[62] = "2022/1/13,1,2,3,4,5";
+    w.csv("SHORTDAY", shortday);
     std::vector<std::string> shortrow = csvrows(dates);
     shortrow[10] = platform::formatdate(dates[8]) + ",1,2,3,4";
     w.csv("SHORT", shortrow);
@@ -179,7 +185,11 @@ TEST(PriceBuild, EachDayTakesTheRowOfItsDate)
         "ＣＳＶファイルがないため、株価が空のままの銘柄：NOCSV\r\n"
         "ＣＳＶファイルに読めない日付の行（6項目に足りない、日付や数値でない項目）があるため、株価が空のままの銘柄："
         "SHORT、WORD\r\n"
-        "カレンダーにない日付のため読み飛ばした行：16行\r\n");
+        "カレンダーにない日付のため読み飛ばした行：16行\r\n"
+        "データの行でない行があるため、それより前の行を使っていないＣＳＶファイル：\r\n"
+            + (w.csvday / "SHORTDAY.csv").string()
+            + "：3行目から62行目の60行は、後の63行目（「2022/1/"
+              "13,1,2,3,4,5」）がデータの行でないため使っていません\r\n");
 
     const fs::path dir = w.f.options.random_dir;
     for (int d = 1; d <= 120; ++d) {
@@ -196,9 +206,60 @@ TEST(PriceBuild, EachDayTakesTheRowOfItsDate)
             expectbar(day(dir, n, w.record("GAPS"), slot), csvbar(dates[i], d <= 10 ? i : i - 10, 300), "GAPS " + at);
         expectbar(day(dir, n, w.record("EARLY"), slot), csvbar(dates[i], i + 15, 400), "EARLY " + at);
         expectbar(day(dir, n, w.record("HOLI"), slot), csvbar(dates[i], d <= 5 ? i : i + 1, 500), "HOLI " + at);
-        for (const char* empty : { "NOCSV", "SHORT", "TRAIL", "WORD" })
+        for (const char* empty : { "NOCSV", "SHORT", "WORD" })
             expectempty(day(dir, n, w.record(empty), slot), std::string(empty) + " " + at);
+        expectbar(day(dir, n, w.record("TRAIL"), slot), csvbar(dates[i], i), "TRAIL " + at);
+        if (d <= 61)
+            expectempty(day(dir, n, w.record("SHORTDAY"), slot), "SHORTDAY " + at);
+        else
+            expectbar(day(dir, n, w.record("SHORTDAY"), slot), csvbar(dates[i], i), "SHORTDAY " + at);
     }
+}
+
+// Before a build over a working database: the price files it replaces, the stocks without a CSV and the stocks whose
+// CSV gives fewer days than they hold are known and asked about, with nothing written; a stock whose CSV gives every
+// day is not named.
+TEST(PriceBuild, WhatABuildWouldLoseIsKnownBeforeIt)
+{
+    Folder w(150, { "AAPL", "IBM", "KO", "MSFT" });
+    for (const char* code : { "AAPL", "IBM", "KO", "MSFT" })
+        w.csv(code, csvrows(w.dates()));
+    maintenance::pricefilemake(w.context, w.calendar);
+    fs::remove(w.csvday / "AAPL.csv");
+    fs::remove(w.csvday / "KO.csv");
+    const std::vector<double> dates = w.dates();
+    w.csv("MSFT", csvrows(std::vector<double>(dates.end() - 40, dates.end())));
+    std::vector<std::string> ended = csvrows(dates);
+    ended.emplace_back("合計");
+    w.csv("IBM", ended);
+    const auto before = maintenance_testing::folderbytes(w.f.dir.path());
+
+    const maintenance::BuildLosses losses = maintenance::pricebuildlosses(w.context, w.calendar);
+    EXPECT_EQ(maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(w.f.dir.path())),
+        std::vector<std::string> {});
+    ASSERT_EQ(losses.files.size(), 2u);
+    EXPECT_EQ(losses.files[1], w.f.options.random_dir / store::pricefilename(2));
+    EXPECT_EQ(losses.without_csv, (std::vector<std::string> { "AAPL", "KO" }));
+    ASSERT_EQ(losses.fewer.size(), 2u);
+    EXPECT_EQ(losses.fewer[0].code, "IBM");
+    EXPECT_EQ(losses.fewer[0].stored, 150);
+    EXPECT_EQ(losses.fewer[0].built, 0) << "a last line that is no row drops every row";
+    EXPECT_EQ(losses.fewer[1].code, "MSFT");
+    EXPECT_EQ(losses.fewer[1].built, 40);
+    EXPECT_EQ(maintenance::buildquestion(maintenance::kPriceBuildWords, losses),
+        "Ｖｅｍｏファイル作成をすると、株価ファイルを全銘柄分作り直します。元に戻すことはできません。\r\n"
+        "作り直す株価ファイル：vemo001.dat～vemo002.dat（2ファイル）\r\n"
+        "ＣＳＶファイルがないため、株価が空になる銘柄（2銘柄）：AAPL、KO\r\n"
+        "ＣＳＶファイルの日数がデータベースより少ない銘柄（2銘柄）：IBM（150日→0日）、MSFT（150日→40日）\r\n\r\n"
+        "作成してもいいですか？");
+
+    maintenance::BuildLosses many;
+    for (int i = 0; i < 25; ++i)
+        many.without_csv.push_back("S" + std::to_string(i));
+    const std::string asked = maintenance::buildquestion(maintenance::kPriceBuildWords, many);
+    EXPECT_NE(asked.find("（25銘柄）：S0、"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("S19ほか5銘柄"), std::string::npos) << asked;
+    EXPECT_EQ(asked.find("作り直す株価ファイル"), std::string::npos) << "no file on disk, none named";
 }
 
 // A calendar whose dated rows are not the days of the master's header, or that cannot be read, is refused before any

@@ -185,6 +185,64 @@ TEST(PriceRepair, ABadInputRefusesBeforeAnyWrite)
     EXPECT_EQ(changedfiles(cut_without, after), std::vector<std::string> {});
 }
 
+// Empty lines at the end are passed over; a line that drops rows is named with its line; a repair that places
+// nothing says so and why; the CSV reads the same as CP932, UTF-8 and UTF-8 with its byte-order mark, and as UTF-16
+// it is refused by its line with the folder byte for byte.
+TEST(PriceRepair, WhatIsNotPlacedIsSaid)
+{
+    using maintenance_testing::Saved;
+    using maintenance_testing::savedtext;
+    RepairFolder probe;
+    const std::string heading = "年月日,始値,高値,安値,終値,出来高";
+    const std::string d1 = repairrow(probe.date(1), 5), d2 = repairrow(probe.date(2), 6),
+                      d3 = repairrow(probe.date(3), 7);
+    const struct {
+        const char* name;
+        std::string bytes;
+        int placed;
+        std::vector<int> days; // the stored days written, with the values 5, 6, 7 of days 1, 2, 3
+        std::string said; // "" for no message, else a part of it
+    } cases[] = {
+        { "empty lines at the end", savedtext({ heading, d1, d2, "", "" }, Saved::Cp932), 2, { 1, 2 }, "" },
+        { "a short date", savedtext({ d1, "2020/1/17,1,2,3,4,5", d3 }, Saved::Cp932), 1, { 3 },
+            "IBM.csv：1行目から1行目の1行は、後の2行目（「2020/1/17,1,2,3,4,5」）がデータの行でないため使っていません" },
+        { "an empty file", "", 0, {},
+            "銘柄IBMの株価は修正していません。ＣＳＶファイルに修正に使える日付の行がありません。" },
+        { "a note at the end", savedtext({ d1, d2, "以上" }, Saved::Cp932), 0, {},
+            "銘柄IBMの株価は修正していません。ＣＳＶファイルに修正に使える日付の行がありません。" },
+        { "no row on a stored day", savedtext({ repairrow(platform::makedate(2030, 1, 7), 1) }, Saved::Cp932), 0, {},
+            "銘柄IBMの株価は修正していません。ＣＳＶファイルの行の日付が株価ファイルにありません。" },
+        { "UTF-8", savedtext({ heading, d1, d2, d3 }, Saved::Utf8), 3, { 1, 2, 3 }, "" },
+        { "UTF-8 with its mark", savedtext({ heading, d1, d2, d3 }, Saved::Utf8Mark), 3, { 1, 2, 3 }, "" },
+    };
+    for (const auto& c : cases) {
+        RepairFolder w;
+        const int record = w.f.builder.record_of("IBM");
+        auto want = folderbytes(w.f.options.random_dir);
+        for (int d : c.days)
+            RepairFolder::setday(want, record, d, 1, repairbar(w.date(d), d + 4));
+        testing_support::write_bytes(w.csvdir / "IBM.csv", c.bytes);
+        const maintenance::PriceRepairReport report = maintenance::pricefilerepair(w.context, w.csvdir / "IBM.csv");
+        EXPECT_EQ(report.placed, c.placed) << c.name;
+        EXPECT_EQ(changedfiles(want, folderbytes(w.f.options.random_dir)), std::vector<std::string> {}) << c.name;
+        if (c.said.empty())
+            EXPECT_EQ(report.message(), "") << c.name;
+        else
+            EXPECT_NE(report.message().find(c.said), std::string::npos) << c.name << ": " << report.message();
+    }
+
+    RepairFolder w;
+    testing_support::write_bytes(w.csvdir / "IBM.csv", savedtext({ d1, d2 }, Saved::Utf16));
+    const auto before = folderbytes(w.f.dir.path());
+    try {
+        maintenance::pricefilerepair(w.context, w.csvdir / "IBM.csv");
+        ADD_FAILURE() << "a UTF-16 CSV is not refused";
+    } catch (const maintenance::BuildRefused& e) {
+        EXPECT_NE(std::string(e.what()).find("IBM.csvの1行目を読めません。"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(changedfiles(before, folderbytes(w.f.dir.path())), std::vector<std::string> {});
+}
+
 // With the first price file 3, files 1 and 2 are not on disk: they are passed over and not made.
 TEST(PriceRepair, FilesBelowTheFirstThatAreMissingAreNotMade)
 {

@@ -118,6 +118,67 @@ TEST(SystemToolsWindow, PriceRepairRewritesTheStockAndReloadsTheChart)
         db.chart.daily_bars[static_cast<std::size_t>(db.chart.daily_count - 1)].close, Currency::from_double(55.5));
 }
 
+// Ｖｅｍｏファイル作成 and 信用データファイル作成 ask first, naming the files they replace, the stocks without a CSV
+// and the stocks whose CSV holds fewer days or weeks than the database: いいえ (the default) leaves every file byte
+// for byte.
+TEST(SystemToolsWindow, TheBuildsAskFirstAndNoChangesNothing)
+{
+    testing_support::Started s { registerwindows };
+    const fs::path program = s.dir.path();
+    const fs::path data = program / "data";
+    const fs::path sysdata = program / "sysdata";
+    const fs::path csvday = s.app.settings.bus.csvday_dir;
+    fs::create_directories(sysdata);
+    fs::create_directories(csvday);
+    fs::create_directories(data / "credit");
+    std::vector<double> dates;
+    const store::SysHeader& h = s.app.db.sys_header;
+    for (int n = h.first_price_file; n <= h.last_price_file; ++n)
+        for (int slot = 1; slot <= store::daysinfile(h, n); ++slot)
+            dates.push_back(store::dayheaderdate(data / store::pricefilename(n), slot));
+    platform::write_text_lines(csvday / "^DJI.csv", maintenance_testing::csvrows(dates));
+    // IBM's CSV holds its last 30 days only; KO has none.
+    platform::write_text_lines(
+        csvday / "IBM.csv", maintenance_testing::csvrows(std::vector<double>(dates.end() - 30, dates.end())));
+    // A margin week of the database for IBM, which a CSV without rows would lose.
+    platform::write_text_lines(sysdata / "dates.txt", { "日付", "2024/01/05", "2024/01/12" });
+    s.prompter.answer(platform::Answer::Yes);
+    withwindow(s, [&](maintenance2_Form& f) {
+        platform::write_text_lines(data / "credit" / "IBM.csv", { "2024/01/05,1,2", "2024/01/12,3,4" });
+        f.sysfiletext->setText(QString::fromStdString((sysdata / "dates.txt").string()));
+        click(f, "Command13");
+    });
+    platform::write_text_lines(data / "credit" / "IBM.csv", { "年月日,売り残,買い残", "2024/01/12,3,4", "合計" });
+    s.prompter.clear();
+    const auto before = folderbytes(program);
+
+    withwindow(s, [&](maintenance2_Form& f) {
+        f.sysfiletext->setText(QString::fromStdString((csvday / "^DJI.csv").string()));
+        s.prompter.answer(platform::Answer::No);
+        click(f, "Command7");
+        f.sysfiletext->setText(QString::fromStdString((sysdata / "dates.txt").string()));
+        s.prompter.answer(platform::Answer::No);
+        click(f, "Command13");
+    });
+    EXPECT_EQ(changedfiles(before, folderbytes(program)), std::vector<std::string> {});
+    const std::vector<testing_support::ShownMessage>& shown = s.prompter.shown();
+    ASSERT_EQ(shown.size(), 2u) << testing::PrintToString(s.prompter.texts());
+    for (const testing_support::ShownMessage& asked : shown) {
+        EXPECT_EQ(asked.title, "ポルカナ");
+        EXPECT_EQ(asked.style.buttons, platform::Buttons::YesNo);
+        EXPECT_EQ(asked.style.icon, platform::Icon::Question);
+        EXPECT_EQ(asked.style.default_button, 2);
+    }
+    for (const char* named : { "作り直す株価ファイル：vemo001.dat～vemo004.dat（4ファイル）",
+             "ＣＳＶファイルがないため、株価が空になる銘柄（1銘柄）：KO", "より少ない銘柄（1銘柄）：IBM（",
+             "日→30日）" })
+        EXPECT_NE(shown[0].text.find(named), std::string::npos) << named << " in " << shown[0].text;
+    for (const char* named : { "信用データファイル作成をすると、信用データファイルを全銘柄分作り直します。",
+             "作り直す信用データファイル：vemos001.dat（1ファイル）", "ＣＳＶファイルがないため、信用残が空になる銘柄",
+             "ＣＳＶファイルの週数がデータベースより少ない銘柄（1銘柄）：IBM（2週→0週）" })
+        EXPECT_NE(shown[1].text.find(named), std::string::npos) << named << " in " << shown[1].text;
+}
+
 // 日中足ファイル作成 does nothing while every file is there, makes only a missing one, dated by its stored day, and
 // with more files than stored days dates the oldest 0.
 TEST(SystemToolsWindow, IntradayFilesMakesOnlyTheMissingOnes)
@@ -175,6 +236,7 @@ TEST(SystemToolsWindow, MarginFilesLastLineCutAndNewestDay)
 
     withwindow(s, [&](maintenance2_Form& f) {
         f.sysfiletext->setText(QString::fromStdString((sysdata / "dates.txt").string()));
+        s.prompter.answer(platform::Answer::Yes).answer(platform::Answer::Yes);
         click(f, "Command13");
         f.sysfiletext2->setText(QString::fromStdString((sysdata / "list.txt").string()));
         // 最後を削除 and 今日の日足 sit on ツール２ and show their runs there, not on システムファイル作成.
@@ -184,10 +246,12 @@ TEST(SystemToolsWindow, MarginFilesLastLineCutAndNewestDay)
         EXPECT_EQ(tools2_bar->shown, 1);
         f.sysfiletext->setText(QString::fromStdString((sysdata / "dates.txt").string()));
         click(f, "Command13");
-        EXPECT_EQ(system_files_bar->shown, 1) << "信用データファイル作成 runs on its own tab";
+        EXPECT_EQ(system_files_bar->shown, 2) << "信用データファイル作成 runs on its own tab: the survey for its "
+                                                 "question, then the build";
+        EXPECT_EQ(tools2_bar->shown, 1);
         click(f, "Command38");
         EXPECT_EQ(tools2_bar->shown, 2);
-        EXPECT_EQ(system_files_bar->shown, 1);
+        EXPECT_EQ(system_files_bar->shown, 2);
     });
     const store::SysHeader h = store::diskheader(data);
     EXPECT_EQ(h.first_margin_file, 1);
@@ -202,11 +266,15 @@ TEST(SystemToolsWindow, MarginFilesLastLineCutAndNewestDay)
     EXPECT_EQ(ko.cy(40), Currency(600));
 
     const std::vector<testing_support::ShownMessage>& shown = s.prompter.shown();
-    ASSERT_EQ(shown.size(), 2u) << testing::PrintToString(s.prompter.texts());
-    EXPECT_EQ(shown[0].title, "ポルカナ（メンテナンス：信用データファイル作成）");
-    EXPECT_NE(shown[0].text.find("^DJI"), std::string::npos) << shown[0].text;
-    EXPECT_EQ(shown[0].text.find("KO"), std::string::npos) << "KO has its file" << shown[0].text;
-    EXPECT_EQ(shown[1].title, shown[0].title) << "the second build names ^DJI again; the cut says nothing";
+    ASSERT_EQ(shown.size(), 4u) << testing::PrintToString(s.prompter.texts());
+    EXPECT_EQ(shown[0].style.buttons, platform::Buttons::YesNo) << "each build asks first";
+    EXPECT_EQ(shown[2].style.buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(shown[1].title, "ポルカナ（メンテナンス：信用データファイル作成）");
+    EXPECT_NE(shown[1].text.find("^DJI"), std::string::npos) << shown[1].text;
+    EXPECT_NE(shown[1].text.find("KO.csv：2行目から3行目の2行は、後の4行目（「合計」）"), std::string::npos)
+        << "KO's total line is named" << shown[1].text;
+    EXPECT_EQ(shown[3].title, shown[1].title) << "the second build names ^DJI again; the cut says nothing";
+    EXPECT_EQ(shown[3].text.find("KO.csv"), std::string::npos) << "after the cut KO's rows are used" << shown[3].text;
 
     const std::optional<std::vector<std::string>> today
         = platform::read_text_lines(program / "yahoo" / "CheckTodayData.txt");
