@@ -1,6 +1,6 @@
 // A maintenance tool's run in the window beside the same run without it, on the generated market of 8,000 stocks ×
-// 2,500 days: the margin CSV export of every stock, once through a window's run (the panel's code label and bar, the
-// stop read at every stock, the window's events let run as the run shows its progress) and once with a display that
+// 2,500 days: the margin CSV export of every stock, once through a window's run (the panel's code label and bar set
+// and the stop read at every stock, the window's events let run at most every 50 ms) and once with a display that
 // shows nothing, which is the floor. Both are timed in turn in the same process, five runs each, the window's first:
 // the window's first run and median beside the bare run's first run and median (aim: within 1.2×). The same run shown
 // and yielding at every stock, as the window once did, is timed after them (every_item_*).

@@ -32,16 +32,16 @@ void ToolRunner::line(std::string_view code, int percent)
     if (code.data() != last_code_.data())
         last_code_ = code;
     last_percent_ = percent;
+    display_.progress(code, std::clamp(percent, 0, 100));
     if (display_.stopasked) {
         const std::chrono::steady_clock::time_point now = display_.now();
-        if (shown_at_ && now - *shown_at_ < kShowInterval) {
+        if (yielded_at_ && now - *yielded_at_ < kShowInterval) {
             if (display_.stopasked())
                 throw update::RunStopped {};
             return;
         }
-        shown_at_ = now;
+        yielded_at_ = now;
     }
-    display_.progress(code, std::clamp(percent, 0, 100));
     if (display_.yield())
         throw update::RunStopped {};
 }

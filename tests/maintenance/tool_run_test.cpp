@@ -117,10 +117,10 @@ TEST(ToolRunner, ASecondStartIsRefusedWhileARunWorks)
     EXPECT_EQ(second.captions, (std::vector<std::string> { "ポルカナ（メンテナンス：三）" }));
 }
 
-// Where the window reads a stop on its own, the code and the share are shown, and events run, only once the interval
-// has passed since the last showing (the first item at once); the stop is still read at every item and ends the run
-// at the item after it was asked.
-TEST(ToolRunner, AWindowThatReadsItsStopIsShownOncePerInterval)
+// Where the window reads a stop on its own, events run only once the interval has passed since the last yield (the
+// first item at once); every item still shows its code and share and reads the stop, which ends the run at the item
+// after it was asked.
+TEST(ToolRunner, AWindowThatReadsItsStopYieldsOncePerInterval)
 {
     bool running = false;
     Shown shown;
@@ -136,7 +136,7 @@ TEST(ToolRunner, AWindowThatReadsItsStopIsShownOncePerInterval)
     EXPECT_THROW(
         {
             maintenance::ToolRunner run(running, std::move(display), "情報出力");
-            // Items 10 ms apart: shown at 0, 50 and 100 ms.
+            // Items 10 ms apart: yields at 0, 50 and 100 ms.
             for (int item = 0; item < 15; ++item) {
                 run.line("S" + std::to_string(item), item * 5);
                 ++done;
@@ -146,9 +146,10 @@ TEST(ToolRunner, AWindowThatReadsItsStopIsShownOncePerInterval)
             }
         },
         update::RunStopped);
-    EXPECT_EQ(shown.lines, (std::vector<std::pair<std::string, int>> { { "S0", 0 }, { "S5", 25 }, { "S10", 50 } }));
+    ASSERT_EQ(shown.lines.size(), 14u) << "every item shows its code, the stopped one too";
+    EXPECT_EQ(shown.lines[13], (std::pair<std::string, int> { "S13", 65 }));
     EXPECT_EQ(shown.yields, 3);
-    EXPECT_EQ(stop_reads, 11) << "every item not shown reads the stop";
+    EXPECT_EQ(stop_reads, 11) << "every item that does not yield reads the stop";
     EXPECT_EQ(done, 13) << "the item after the stop ends the run";
 }
 
