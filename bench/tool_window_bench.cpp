@@ -8,6 +8,9 @@
 // Offscreen unless QT_QPA_PLATFORM says otherwise; the files go to a temporary folder of their own, removed afterwards.
 #include <benchmark/benchmark.h>
 
+// Before the toolkit's headers: the sample writer names a variable as the toolkit's "slots" keyword.
+#include "generated_market.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -21,7 +24,6 @@
 #include "analysis/stock_workers.h"
 #include "app/app.h"
 #include "config/settings.h"
-#include "generated_market.h"
 #include "maintenance/maintenance_shared_form.h"
 #include "maintenance/margin_csv.h"
 #include "maintenance/tool_run.h"
