@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "maintenance/db_build.h"
+#include "maintenance/user_text.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
 #include "platform/text.h"
@@ -34,7 +35,7 @@ std::string profileunquoted(std::string_view field) { return urltrimmed(field, 1
 
 std::vector<std::string> urlsourcelines(const fs::path& path)
 {
-    std::optional<std::vector<std::string>> lines = platform::read_text_lines(path);
+    std::optional<std::vector<std::string>> lines = usertextlines(path);
     if (!lines)
         throw BuildRefused(path.string() + "が見つかりません。");
     return std::move(*lines);

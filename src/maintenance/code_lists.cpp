@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "maintenance/db_build.h"
+#include "maintenance/user_text.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/text_helpers.h"
@@ -22,7 +23,7 @@ constexpr std::string_view kStockListReading = "ﾒｲｶﾞﾗﾖﾐ";
 
 std::vector<std::string> codeListLines(const std::filesystem::path& path)
 {
-    std::optional<std::vector<std::string>> lines = platform::read_text_lines(path);
+    std::optional<std::vector<std::string>> lines = usertextlines(path);
     if (!lines)
         throw BuildRefused("ファイル（" + path.string() + "）が見つかりません。");
     return std::move(*lines);

@@ -10,6 +10,7 @@
 #include "ledger/rounding.h"
 #include "maintenance/code_lists.h"
 #include "maintenance/db_build.h"
+#include "maintenance/user_text.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -36,9 +37,7 @@ constexpr int kKabukatuCodeField = 10;
 
 std::vector<std::string> conversionLines(const std::filesystem::path& path)
 {
-    std::optional<std::vector<std::string>> lines;
-    if (platform::isfile(path))
-        lines = platform::read_text_lines(path);
+    std::optional<std::vector<std::string>> lines = usertextlines(path);
     if (!lines)
         throw BuildRefused("ファイル（" + path.string() + "）が見つかりません。");
     return std::move(*lines);

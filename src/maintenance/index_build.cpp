@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "maintenance/user_text.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -40,8 +41,8 @@ std::string quoted(const std::string& field, std::string_view what, const fs::pa
 
 std::vector<std::string> indexfilemake(BuildContext& c, const fs::path& source)
 {
-    const std::optional<std::vector<std::string>> lines = platform::read_text_lines(source);
-    if (!lines || !platform::isfile(source))
+    const std::optional<std::vector<std::string>> lines = usertextlines(source);
+    if (!lines)
         throw BuildRefused(std::string(kSourceWhat) + "を読み込めません：" + source.string());
     // Only the stock lines after the last date line count.
     std::size_t first = 0;
@@ -78,9 +79,12 @@ std::vector<std::string> indexfilemake(BuildContext& c, const fs::path& source)
 
 std::vector<std::string> vemoindchange(BuildContext& c, const fs::path& source)
 {
+    const std::optional<std::vector<std::string>> lines = usertextlines(source);
+    if (!lines)
+        throw BuildRefused(std::string(kSourceWhat) + "を読み込めません：" + source.string());
     platform::FileTransaction transaction;
     std::vector<std::string> skipped = update::indexaddmerge(
-        c.db, c.options, transaction, source, { .remove_name_blanks = true, .display = &c.display });
+        c.db, c.options, transaction, *lines, source, { .remove_name_blanks = true, .display = &c.display });
     transaction.commit();
     return skipped;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "maintenance/stock_info.h"
+#include "maintenance/user_text.h"
 #include "platform/date.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
@@ -22,16 +23,19 @@ namespace {
 constexpr std::size_t kLendingSectionField = 4;
 constexpr std::size_t kLendingLeastFields = kLendingSectionField + 1;
 
-// A list's lines as the file holds them (CP932).
+// A list's lines as UTF-8, the list saved as CP932 or UTF-8.
 std::vector<std::string> lendinglistlines(const fs::path& list)
 {
-    return platform::split_lines(readsource(list, "貸借銘柄ファイル"));
+    std::optional<std::vector<std::string>> lines = usertextlines(list);
+    if (!lines)
+        throw BuildRefused("貸借銘柄ファイルを読み込めません：" + list.string());
+    return std::move(*lines);
 }
 
 // The code (field 1 as written) of a line that counts, or nothing.
-std::optional<std::string> lendingcode(const store::Database& db, const std::string& raw_line)
+std::optional<std::string> lendingcode(const store::Database& db, const std::string& line)
 {
-    const std::vector<std::string> f = store::splitfields(platform::cp932_to_utf8(raw_line), ",");
+    const std::vector<std::string> f = store::splitfields(line, ",");
     if (f.size() < kLendingLeastFields || f[kLendingSectionField] != kLendingSection)
         return std::nullopt;
     if (store::findstockrecord(db, f[0]) == store::kNoValue)
@@ -168,12 +172,12 @@ void lendingmerge(const store::Database& db, const fs::path& folder)
     for (const std::string& line : tokyo)
         if (const std::optional<std::string> code = lendingcode(db, line)) {
             tokyo_codes.add(*code);
-            merged += line + "\r\n";
+            merged += platform::utf8_to_cp932(line) + "\r\n";
         }
     tokyo_codes.seal();
     for (const std::string& line : osaka)
         if (const std::optional<std::string> code = lendingcode(db, line); code && !tokyo_codes.holds(*code))
-            merged += line + "\r\n";
+            merged += platform::utf8_to_cp932(line) + "\r\n";
     platform::write_file_atomically(folder / kMergedLendingFile, merged);
 }
 

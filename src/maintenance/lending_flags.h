@@ -28,7 +28,8 @@ inline constexpr int kLendingKeptKind = 5;
 // names as stored: the marking lines are appended, after the date line, to program_dir/a<D>.txt and applied from a
 // work file; the unmarking lines make program_dir/d<D>.txt anew. Both passes change the index, the added list and
 // the master in one transaction, which a stop or a failure leaves as they were, the store in memory too. Returns
-// the blank-free codes passed over because a name holds a ",". Throws BuildRefused naming a list that cannot be read.
+// the blank-free codes passed over because a name holds a ",". The list may be CP932 or UTF-8 (usertextlines);
+// throws BuildRefused naming a list that cannot be read or decoded, before any change.
 std::vector<std::string> lendingflags(
     BuildContext& c, const std::filesystem::path& program_dir, const std::filesystem::path& list, double today);
 
@@ -39,8 +40,9 @@ std::string lendingpassedovertext(const std::vector<std::string>& codes);
 std::filesystem::path lendingfolder(const std::filesystem::path& sysfile);
 
 // Writes `folder`/東証大証ニューヨーク銘柄.csv anew: every counting line of the Tokyo list, then every counting line
-// of the Osaka list whose code the Tokyo list lacks, each line as the file holds it. Throws BuildRefused naming a
-// list that cannot be read; the merged list is then left as it was.
+// of the Osaka list whose code the Tokyo list lacks, each line's text as the file holds it, written as CP932. The
+// lists may be CP932 or UTF-8 (usertextlines). Throws BuildRefused naming a list that cannot be read or decoded; the
+// merged list is then left as it was.
 void lendingmerge(const store::Database& db, const std::filesystem::path& folder);
 
 } // namespace maintenance

@@ -577,6 +577,7 @@ ToolRunner WindowRuns::toolrun(std::size_t panel, std::string_view task)
         QApplication::processEvents();
         return long_run_.stopasked();
     };
+    display.stopasked = [this] { return long_run_.stopasked(); };
     display.idle_caption = idle_caption_;
     return ToolRunner(running_, std::move(display), task);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/stock_workers.h"
+#include "maintenance/margin_update.h"
 #include "maintenance/margin_week.h"
 #include "platform/date.h"
 #include "platform/failure_text.h"
@@ -81,15 +82,57 @@ bool ismarginfilecode(std::string_view code)
     });
 }
 
+namespace {
+
+// The share of the bar the reading of the update file takes; the writing of the files takes the rest.
+constexpr int kMarginCsvReadShare = 10;
+// The new bytes of this many files' worth are written at a time: the run holds no more than that (and the file
+// being made), however many files it changes.
+constexpr std::size_t kMarginCsvBatchBytes = std::size_t { 4 } << 20;
+
+// The update file's lines, CP932 or UTF-8; nothing after a failure message.
+std::optional<std::vector<std::string>> margincsvlines(platform::Prompter& prompter, const std::filesystem::path& file)
+{
+    try {
+        std::optional<std::vector<std::string>> lines
+            = file.empty() ? std::nullopt : platform::read_any_text_lines(file);
+        if (!lines)
+            marginCsvSay(prompter, "信用データ更新ファイルが見つかりません。", platform::Icon::Critical);
+        return lines;
+    } catch (const platform::UndecodedText& e) {
+        // UTF-16, or text of neither CP932 nor UTF-8: its names would be stored garbled, its lines passed over.
+        marginCsvSay(
+            prompter, std::string(e.what()) + "\r\n信用ＣＳＶデータは更新しませんでした。", platform::Icon::Critical);
+        return std::nullopt;
+    }
+}
+
+// The new bytes of one code's file: its old bytes with this update's rows put in, or a new file's.
+std::string margincsvbytes(const std::filesystem::path& path, const MarginCsvTarget& t)
+{
+    std::string bytes;
+    if (platform::isfile(path)) {
+        std::optional<std::string> old = platform::read_file_bytes(path);
+        if (!old)
+            throw platform::FileError("ファイルを読み込めません：" + path.string());
+        bytes = std::move(*old);
+    } else {
+        bytes = platform::utf8_to_cp932(t.code + ",\"" + t.name + "\"") + "\r\n"
+            + platform::utf8_to_cp932(kMarginCsvHeading) + "\r\n";
+    }
+    for (const std::string& row : t.rows)
+        putmarginrow(bytes, platform::utf8_to_cp932(row));
+    return bytes;
+}
+
+} // namespace
+
 bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& prompter, update::RunDisplay& display,
     const std::filesystem::path& file)
 {
-    const std::optional<std::vector<std::string>> read
-        = file.empty() || !platform::isfile(file) ? std::nullopt : platform::read_text_lines(file);
-    if (!read) {
-        marginCsvSay(prompter, "信用データ更新ファイルが見つかりません。", platform::Icon::Critical);
+    const std::optional<std::vector<std::string>> read = margincsvlines(prompter, file);
+    if (!read)
         return false;
-    }
     const std::vector<std::string>& lines = *read;
     const int days = marginweekoffset(file);
     const std::map<double, update::DaySlot> stored = update::storeddays(options);
@@ -125,16 +168,27 @@ bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& pro
             fields.assign(1, std::string());
             const int count = store::splittext(line, ",", fields);
             const std::string code = store::removeblanks(fields[1]);
-            display.line(code, static_cast<int>((i + 1) * 100 / lines.size()));
+            display.line(code, static_cast<int>((i + 1) * kMarginCsvReadShare / lines.size()));
             if (!week || count < 4 || count > kMarginCsvFields || !ismarginfilecode(code)) {
                 skipped.push_back(number + "：" + line);
                 continue;
+            }
+            // A balance the margin update would refuse refuses the file here too: appended, it would leave the
+            // stock out of the next margin build.
+            platform::Currency sell;
+            platform::Currency buy;
+            if (!marginbalance(fields[3], sell) || !marginbalance(fields[4], buy)) {
+                marginCsvSay(prompter,
+                    "信用データ更新ファイルの" + number + "「" + line + "」" + std::string(kMarginBalanceFault)
+                        + "\r\n信用ＣＳＶデータは更新しませんでした。",
+                    platform::Icon::Critical);
+                return false;
             }
             auto target = std::find_if(
                 targets.begin(), targets.end(), [&code](const MarginCsvTarget& t) { return t.code == code; });
             if (target == targets.end())
                 target = targets.insert(targets.end(), { code, fields[2], {} });
-            target->rows.push_back(platform::formatdate(*week) + "," + fields[3] + "," + fields[4]);
+            target->rows.push_back(platform::formatdate(*week) + "," + sell.to_string() + "," + buy.to_string());
         }
     } catch (const update::RunStopped&) {
         marginCsvSay(prompter, "信用ＣＳＶデータの更新を中止しました。信用ＣＳＶファイルは変更していません。",
@@ -147,36 +201,42 @@ bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& pro
     try {
         if (!targets.empty())
             std::filesystem::create_directories(folder);
-        // Every file's new bytes first, then all of them in one transaction: a kill or a failed write leaves every
-        // file as it was.
-        std::vector<std::pair<std::filesystem::path, std::string>> files;
-        for (const MarginCsvTarget& t : targets) {
-            const std::filesystem::path path = folder / (t.code + ".csv");
-            std::string bytes;
-            if (platform::isfile(path)) {
-                std::optional<std::string> old = platform::read_file_bytes(path);
-                if (!old)
-                    throw platform::FileError("ファイルを読み込めません：" + path.string());
-                bytes = std::move(*old);
-            } else {
-                bytes = platform::utf8_to_cp932(t.code + ",\"" + t.name + "\"") + "\r\n"
-                    + platform::utf8_to_cp932(kMarginCsvHeading) + "\r\n";
-            }
-            for (const std::string& row : t.rows)
-                putmarginrow(bytes, platform::utf8_to_cp932(row));
-            files.emplace_back(path, std::move(bytes));
-        }
-        std::vector<std::pair<std::filesystem::path, std::string_view>> written;
-        for (const auto& [path, bytes] : files)
-            written.emplace_back(path, bytes);
+        // Every file in one transaction, written a batch at a time as its new bytes are made: a kill, a failed write
+        // or a stop leaves every file as it was, and the run holds one batch, not every file.
         platform::FileTransaction tx(options.system_dir);
-        tx.write(written);
+        std::vector<std::pair<std::filesystem::path, std::string>> batch;
+        std::size_t batch_bytes = 0;
+        const auto writebatch = [&] {
+            std::vector<std::pair<std::filesystem::path, std::string_view>> written;
+            for (const auto& [path, bytes] : batch)
+                written.emplace_back(path, bytes);
+            tx.write(written);
+            done += batch.size();
+            batch.clear();
+            batch_bytes = 0;
+        };
+        for (std::size_t k = 0; k < targets.size(); ++k) {
+            const MarginCsvTarget& t = targets[k];
+            display.line(
+                t.code, kMarginCsvReadShare + static_cast<int>((k + 1) * (100 - kMarginCsvReadShare) / targets.size()));
+            const std::filesystem::path path = folder / (t.code + ".csv");
+            batch.emplace_back(path, margincsvbytes(path, t));
+            batch_bytes += batch.back().second.size();
+            if (batch_bytes >= kMarginCsvBatchBytes)
+                writebatch();
+        }
+        if (!batch.empty())
+            writebatch();
         tx.commit();
-        done = targets.size();
+    } catch (const update::RunStopped&) {
+        marginCsvSay(prompter, "信用ＣＳＶデータの更新を中止しました。信用ＣＳＶファイルは変更していません。",
+            platform::Icon::Information);
+        return false;
     } catch (const std::runtime_error& e) {
         marginCsvSay(prompter,
             "信用ＣＳＶファイルに書き込めないため、更新を中止しました（" + std::to_string(done) + "／"
-                + std::to_string(targets.size()) + "銘柄を更新済み）。信用ＣＳＶファイルは変更していません。\r\n"
+                + std::to_string(targets.size())
+                + "銘柄を書き込んだところで失敗）。信用ＣＳＶファイルは変更していません。\r\n"
                 + platform::failuretext(e),
             platform::Icon::Critical);
         return false;

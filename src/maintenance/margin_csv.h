@@ -26,12 +26,17 @@ bool ismarginfilecode(std::string_view code);
 // system_dir/credit/: over the row of the same week where the file holds one (a file applied twice changes nothing),
 // else at the end; every file is written in one transaction journalled in system_dir. Creates the file (and the folder)
 // with its two first lines "code,"name"" and kMarginCsvHeading. The week date of the lines after a date line D is
-// marginweekdate with the file's offset (marginweekoffset). The whole file is read and checked first: a date line that
-// is no date, or whose week has no stored trading day, refuses the file before any write. Data lines before the first
-// date line, of fewer than four or more than ten fields, or whose code holds more than letters, digits, "^" and ".",
-// are skipped and named in one message at the end. Codes need not be in the master. A missing file says
-// "信用データ更新ファイルが見つかりません。"; a stop while the file is read writes nothing. Returns true when the rows
-// were written; every failure and a stop are said through the prompter.
+// marginweekdate with the file's offset (marginweekoffset). The file may be CP932 or UTF-8 (with or without its
+// byte-order mark). The whole file is read and checked first: UTF-16 text or text of neither encoding (named by its
+// line), a date line that is no date, or whose week has no stored trading day, and a balance that marginbalance
+// refuses ("3O", "-5") refuse the file before any write. The balances are written as the numbers read ("1.50" as
+// "1.5"). Data lines before the first date line, of fewer than four or more than ten fields, or whose code holds
+// more than letters, digits, "^" and ".", are skipped and named in one message at the end. Codes need not be in the
+// master. A missing file says "信用データ更新ファイルが見つかりません。". The first tenth of the bar is the reading,
+// the rest the files written, each code shown; the files' new bytes are made and written a few megabytes at a time,
+// so the run's memory does not grow with the files' count. A stop, while the file is read or while the files are
+// written, leaves every file as it was. Returns true when the rows were written; every failure and a stop are said
+// through the prompter.
 bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& prompter, update::RunDisplay& display,
     const std::filesystem::path& file);
 

@@ -52,8 +52,15 @@ struct MarginWeekFile {
 std::optional<MarginWeekFile> readmarginweek(
     const store::StoreOptions& options, platform::Prompter& prompter, const std::filesystem::path& file, int days)
 {
-    std::optional<std::vector<std::string>> read
-        = file.empty() || !platform::isfile(file) ? std::nullopt : platform::read_text_lines(file);
+    std::optional<std::vector<std::string>> read;
+    try {
+        read = file.empty() ? std::nullopt : platform::read_any_text_lines(file);
+    } catch (const platform::UndecodedText& e) {
+        // UTF-16, or text of neither CP932 nor UTF-8: its codes would match no stock.
+        marginupdatefailure(prompter,
+            std::string(kMarginUpdateMissingText) + "\r\n" + e.what() + "\r\n信用データは更新しませんでした。");
+        return std::nullopt;
+    }
     if (!read) {
         marginupdatefailure(prompter, kMarginUpdateMissingText);
         return std::nullopt;
@@ -102,8 +109,8 @@ std::optional<std::vector<MarginUpdateEntry>> checkmarginlines(const store::Data
             fault = "は項目が" + std::to_string(kMarginLineFields) + "個を超えています。";
         else if (count < 4)
             fault = "は項目が足りません（銘柄コード、銘柄名、売り残、買い残）。";
-        else if (!platform::Currency::parse(fields[3], entry.sell) || !platform::Currency::parse(fields[4], entry.buy))
-            fault = "の売り残・買い残が数値ではありません。";
+        else if (!marginbalance(fields[3], entry.sell) || !marginbalance(fields[4], entry.buy))
+            fault = kMarginBalanceFault;
         if (!fault.empty()) {
             marginupdatefailure(prompter,
                 std::string(kMarginUpdateMissingText) + "\r\n" + marginlinetext(i + 1, line) + fault
@@ -172,6 +179,15 @@ bool writemarginweek(store::Database& db, const store::StoreOptions& options, pl
 }
 
 } // namespace
+
+bool marginbalance(std::string_view text, platform::Currency& balance)
+{
+    platform::Currency read;
+    if (!platform::Currency::parse(text, read) || read.raw() < 0)
+        return false;
+    balance = read;
+    return true;
+}
 
 MarginUpdateOutcome applymarginupdate(store::Database& db, const store::StoreOptions& options,
     platform::Prompter& prompter, update::RunDisplay& display, const std::filesystem::path& file, int days)

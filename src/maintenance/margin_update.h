@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/currency.h"
 #include "platform/prompter.h"
 #include "store/database.h"
 #include "store/store_options.h"
@@ -18,6 +19,12 @@ inline constexpr std::string_view kMarginUpdateNoSlotText = "更新信用デー�
 inline constexpr std::string_view kMarginUpdateDoneText = "信用データを更新しました。";
 // A margin update file holds at most this many fields on a line.
 inline constexpr int kMarginLineFields = 10;
+// What follows a line's number and text when a balance is refused.
+inline constexpr std::string_view kMarginBalanceFault = "の売り残・買い残が0以上の数値ではありません。";
+
+// A balance of a margin update file's line: a number (platform::Currency::parse) of 0 or more. False, `balance`
+// unchanged, for any other text ("3O", "-5", a quoted "1,000" cut at its comma).
+bool marginbalance(std::string_view text, platform::Currency& balance);
 
 enum class MarginUpdateEnd {
     Updated, // the slot header and every known stock's entry were written
@@ -36,8 +43,9 @@ struct MarginUpdateOutcome {
 
 // Applies the file with the week offset `days` (marginweekoffset for the user's button, 7 for the re-fetch of every
 // week). Every line is read and checked before the first write, so a refused file writes nothing: a missing or
-// unreadable file, a first line that is no date or whose week has no stored trading day, a data line of fewer than
-// four or more than kMarginLineFields fields or with a balance that is no number. The week's slot is the one
+// unreadable file, UTF-16 text or text of neither CP932 nor UTF-8 (the file may be either), a first line that is no
+// date or whose week has no stored trading day, a data line of fewer than four or more than kMarginLineFields fields
+// or with a balance marginbalance refuses. The week's slot is the one
 // findmarginslot finds, else the one makemarginslot gives; the slot header {week, slot} is written even when it held
 // the week already. Codes are looked up with findstockrecord (no stock slot moves); those not in the master are named
 // in one message after the writes. The slot (a new margin file and vemo.sys's newest-file number included), its

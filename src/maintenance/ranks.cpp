@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "maintenance/viewer_edits.h"
+#include "platform/failure_text.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
 #include "platform/text.h"
@@ -21,21 +22,30 @@ namespace {
 
 constexpr std::size_t kDateFieldChars = 8; // a first field of 8 characters marks the date line yyyymmdd
 constexpr std::size_t kLineBreakBytes = 2; // CR LF, counted in the share of the file read
+constexpr const char* kRanksUnchanged = "\n銘柄ランクは変更していません。";
 
-// A rank file that cannot be used; the run ends with kRankFileFailed.
+// A rank file that cannot be used: what() is the message that says why.
 class RankFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
+// No rank file at the path: the message that says so stands alone.
+struct RankFileMissing { };
+
+std::string ranklinetext(const std::string& path, std::size_t number, const std::string& line)
+{
+    return "銘柄ランク更新ファイル（" + path + "）の" + std::to_string(number) + "行目「" + line + "」";
+}
+
 // The copy of the master's stock records with the file's ranks set.
 std::vector<store::StockRec> rankedtable(const RankContext& c, update::RunDisplay& display, const std::string& path)
 {
-    if (path.empty())
-        throw RankFileError("no rank file");
+    if (path.empty() || !platform::isfile(path))
+        throw RankFileMissing {};
     const std::optional<std::string> bytes = platform::read_file_bytes(path);
     if (!bytes)
-        throw RankFileError("rank file unreadable");
+        throw RankFileError("銘柄ランク更新ファイルを読み込めません：" + path);
     std::vector<store::StockRec> table = c.db.stock_table;
     const std::vector<std::string> lines = platform::decode_text_lines(*bytes, path);
     // The share counts decoded lines against decoded lines: a CP932 file's text is longer in UTF-8 than on disk.
@@ -44,19 +54,22 @@ std::vector<store::StockRec> rankedtable(const RankContext& c, update::RunDispla
         total += line.size() + kLineBreakBytes;
     const double length = static_cast<double>(std::max<std::size_t>(total, 1));
     std::size_t read = 0;
-    for (const std::string& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
         const std::vector<std::string> f = store::splitfields(line, ",");
         if (f.size() > static_cast<std::size_t>(kMaxRankFields))
-            throw RankFileError("too many fields");
+            throw RankFileError(
+                ranklinetext(path, i + 1, line) + "は項目が" + std::to_string(kMaxRankFields) + "個を超えています。");
         if (platform::char_count(f[0]) == kDateFieldChars)
             continue;
         read += line.size() + kLineBreakBytes;
         display.line(f[0], static_cast<int>(static_cast<double>(read) / length * 100));
         if (f.size() < 2)
-            throw RankFileError("no rank");
+            throw RankFileError(ranklinetext(path, i + 1, line) + "にランクがありません。");
         const std::optional<int> rank = store::wholenumber16(f[1]);
         if (!rank)
-            throw RankFileError("rank is no 16-bit number");
+            throw RankFileError(
+                ranklinetext(path, i + 1, line) + "のランクが-32768から32767までの数値ではありません。");
         const int position = store::findstockrecord(c.db, store::padcode(f[0]), store::CodeMatch::Exact);
         if (position != store::kNoValue)
             table[static_cast<std::size_t>(position)].rank = *rank;
@@ -96,11 +109,18 @@ bool vemosysrankchange(const RankContext& c, update::RunDisplay& display, const 
         return false;
     } catch (const platform::UndecodedText& e) {
         // UTF-16, or text that is neither CP932 nor UTF-8: the message names the file and the line.
-        stop(c.prompter, std::string(kRankFileFailed) + "\n" + e.what());
+        stop(c.prompter, std::string(e.what()) + kRanksUnchanged);
         return false;
-    } catch (const std::runtime_error&) {
-        // RankFileError, an unreadable file or a failed write of vemo.sys: the old file and the master stay.
+    } catch (const RankFileMissing&) {
         stop(c.prompter, kRankFileFailed);
+        return false;
+    } catch (const RankFileError& e) {
+        stop(c.prompter, std::string(e.what()) + kRanksUnchanged);
+        return false;
+    } catch (const std::exception& e) {
+        // A failed write of vemo.sys or its reload: the old file and the master stay.
+        stop(c.prompter,
+            "銘柄マスターファイルに書き込めないため、銘柄ランクを修正できません。\n" + platform::failuretext(e));
         return false;
     }
 }

@@ -31,11 +31,12 @@ struct RankContext {
 // vemosysrankchange: the ranks of a rank file (CP932 or UTF-8 lines "code,rank[,…]"; a line whose first field has 8
 // characters is skipped) set on a copy of the master, the code padded to 8 and compared exactly, the rank a 16-bit
 // whole number with halves to the even neighbour; a code twice takes its last line's rank. Then vemo.sys is
-// rewritten (record 1 as the file holds it, "no industry" as 0) and the master reloaded. Any failure (an empty
-// path, a missing or unreadable file, a line of more than 10 fields or without a rank, a rank that is no 16-bit
-// number, a failed write) shows kRankFileFailed and changes neither vemo.sys nor the master in memory; so does a
-// stop asked through `display`, and UTF-16 or text of neither encoding, said after kRankFileFailed with the file and
-// the line. Each line shows its code and share of the file on `display`. True when written.
+// rewritten (record 1 as the file holds it, "no industry" as 0) and the master reloaded. Any failure changes neither
+// vemo.sys nor the master in memory and says its own reason: kRankFileFailed alone for an empty path or no file
+// there; for an unreadable file, UTF-16 or text of neither encoding, a line of more than 10 fields or without a rank,
+// or a rank that is no 16-bit number, the file, the line and what is wrong with it; for a failed write, the master
+// file and the system's reason. A stop asked through `display` changes nothing either. Each line shows its code and
+// share of the file on `display`. True when written.
 bool vemosysrankchange(const RankContext& c, update::RunDisplay& display, const std::string& path);
 
 // vemosysrankclear: every stock's rank set to 0 on a copy of the master, vemo.sys rewritten once as above and the

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "maintenance/db_build.h"
+#include "maintenance/user_text.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
@@ -20,7 +21,7 @@ namespace {
 
 std::vector<std::string> sideListLines(const std::filesystem::path& path)
 {
-    std::optional<std::vector<std::string>> lines = platform::read_text_lines(path);
+    std::optional<std::vector<std::string>> lines = usertextlines(path);
     if (!lines)
         throw BuildRefused("ファイル（" + path.string() + "）が見つかりません。");
     return std::move(*lines);

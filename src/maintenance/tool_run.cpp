@@ -33,6 +33,15 @@ void ToolRunner::line(std::string_view code, int percent)
         last_code_ = code;
     last_percent_ = percent;
     display_.progress(code, std::clamp(percent, 0, 100));
+    if (display_.stopasked) {
+        const std::chrono::steady_clock::time_point now = display_.now();
+        if (yielded_at_ && now - *yielded_at_ < kShowInterval) {
+            if (display_.stopasked())
+                throw update::RunStopped {};
+            return;
+        }
+        yielded_at_ = now;
+    }
     if (display_.yield())
         throw update::RunStopped {};
 }

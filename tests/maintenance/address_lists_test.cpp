@@ -10,6 +10,7 @@
 #include "build_testing.h"
 #include "maintenance/address_lists.h"
 #include "maintenance/db_build.h"
+#include "maintenance/saved_text.h"
 #include "maintenance_folder.h"
 #include "platform/files.h"
 #include "platform/http.h"
@@ -262,6 +263,37 @@ TEST(CompanyAddressLists, ProfilesBecomeAnIndexTextAndAnAddressList)
     const auto before = folderbytes(dir.path());
     EXPECT_THROW(maintenance::profileconvert(dir.path(), "", skipped), maintenance::BuildRefused);
     EXPECT_TRUE(maintenance_testing::changedfiles(before, folderbytes(dir.path())).empty());
+}
+
+// A profile list saved as UTF-8, with or without its mark, converts as the CP932 list does, its first line included;
+// UTF-16 is refused by its line and writes nothing.
+TEST(CompanyAddressLists, AProfileListOfEitherEncodingIsReadOrRefusedByItsLine)
+{
+    for (const maintenance_testing::Saving& saving : maintenance_testing::kSavings) {
+        SCOPED_TRACE(saving.name);
+        testing_support::TempDir dir;
+        const fs::path profiles = dir.path() / "yahoo" / "usaprofile.txt";
+        maintenance_testing::writesaved(profiles,
+            { "AAPL,NASDAQ,\"アップル\",\"コンピュータ\",\"米国\",6,7,8,9,10,11,12,http://www.apple.example" },
+            saving.as);
+        const auto before = folderbytes(dir.path());
+        std::vector<int> skipped;
+        try {
+            maintenance::profileconvert(dir.path(), "", skipped);
+            EXPECT_TRUE(saving.read);
+            EXPECT_TRUE(skipped.empty());
+            EXPECT_EQ(
+                platform::read_text_lines(dir.path() / "yahoo" / "usaindex.txt").value_or(std::vector<std::string> {}),
+                std::vector<std::string> { "AAPL,NASDAQ,\"アップル\",\"コンピュータ\",\"米国\",6,7,8" });
+            EXPECT_EQ(
+                platform::read_text_lines(dir.path() / "yahoo" / "企業url.txt").value_or(std::vector<std::string> {}),
+                std::vector<std::string> { "AAPL,アップル,http://www.apple.example" });
+        } catch (const maintenance::BuildRefused& e) {
+            EXPECT_FALSE(saving.read) << e.what();
+            EXPECT_EQ(e.what(), maintenance_testing::utf16refusal(profiles));
+            EXPECT_TRUE(folderbytes(dir.path()) == before);
+        }
+    }
 }
 
 } // namespace address_lists_test

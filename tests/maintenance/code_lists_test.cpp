@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "maintenance/build_testing.h"
 #include "maintenance/code_lists.h"
 #include "maintenance/db_build.h"
+#include "maintenance/saved_text.h"
 #include "platform/files.h"
 #include "support/recording_display.h"
 #include "support/temp_dir.h"
@@ -135,6 +138,52 @@ TEST(StockListConvert, AColumnLineOfAnotherWidthStopsAfterTheTitle)
     Folder f;
     EXPECT_THROW(maintenance::stocklistconvert(f.dir.path(), f.display), maintenance::BuildRefused);
     EXPECT_FALSE(fs::exists(f.dir.path() / "html" / "vemosysind.txt"));
+}
+
+// Each file these tools read, saved as UTF-8 with or without its mark, gives what the CP932 file gives, its first line
+// included; UTF-16 is refused by its line and leaves the folder as it was.
+TEST(CodeLists, AFileOfEitherEncodingIsReadOrRefusedByItsLine)
+{
+    const struct {
+        const char* name;
+        std::string input; // the file saved each way
+        Lines lines;
+        std::function<void(Folder&, const fs::path&)> run;
+        std::string output;
+        Lines written;
+    } readers[] = {
+        { "the code list", "sysdata/kabucode.dat", { "101,1,x,トヨタ自動車*", "102,2,x,日産X" },
+            [](Folder& f, const fs::path&) {
+                maintenance::kabucoderepair(f.dir.path(), f.file("KB0001.ERR", { "e,2,102,日産" }), f.display);
+            },
+            "kabucode.dat", { "101,1,x,トヨタ自動車*" } },
+        { "the error file", "KB0001.ERR", { "e,1,101,トヨタ自動車", "e,9,102,日産" },
+            [](Folder& f, const fs::path& in) {
+                f.file("sysdata/kabucode.dat", { "101,1,x,トヨタ自動車*", "102,2,x,日産X" });
+                maintenance::kabucoderepair(f.dir.path(), in, f.display);
+            },
+            "kabucode.dat", { "102,2,x,日産X" } },
+        { "the stock list", "html/stockhtm.txt", { "銘柄一覧,2024", columns(19), "1,09,5,ソニー,6758" },
+            [](Folder& f, const fs::path&) { maintenance::stocklistconvert(f.dir.path(), f.display); },
+            "html/vemosysind.txt", { "銘柄一覧", "6758,3,\"ソニー\",\"ソニー\",\"ﾒｲｶﾞﾗﾖﾐ\",50,3,10" } },
+    };
+    for (const auto& reader : readers) {
+        for (const maintenance_testing::Saving& saving : maintenance_testing::kSavings) {
+            SCOPED_TRACE(std::string(reader.name) + ", " + saving.name);
+            Folder f;
+            const fs::path in = f.dir.path() / reader.input;
+            maintenance_testing::writesaved(in, reader.lines, saving.as);
+            try {
+                reader.run(f, in);
+                EXPECT_TRUE(saving.read);
+                EXPECT_EQ(f.read(reader.output), reader.written);
+            } catch (const maintenance::BuildRefused& e) {
+                EXPECT_FALSE(saving.read) << e.what();
+                EXPECT_EQ(e.what(), maintenance_testing::utf16refusal(in));
+                EXPECT_FALSE(fs::exists(f.dir.path() / reader.output));
+            }
+        }
+    }
 }
 
 } // namespace code_lists_test

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "maintenance/build_testing.h"
 #include "maintenance/conversions.h"
 #include "maintenance/db_build.h"
 #include "maintenance/maintenance_folder.h"
+#include "maintenance/saved_text.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/text_helpers.h"
@@ -298,6 +300,48 @@ TEST(Kabukatu, TheIndexAnswersAsTheScanFromTheStart)
     // Both kinds of answer are there to compare.
     EXPECT_GT(found, codes.size() / 2);
     EXPECT_LT(found, codes.size());
+}
+
+// A morning-paper file or a 株勝 list saved as UTF-8, with or without its mark, converts as the CP932 file does, its
+// first line included; UTF-16 is refused by its line and writes nothing.
+TEST(Conversions, AFileOfEitherEncodingIsReadOrRefusedByItsLine)
+{
+    for (const maintenance_testing::Saving& saving : maintenance_testing::kSavings) {
+        SCOPED_TRACE(saving.name);
+        Folder f;
+        const fs::path paper_file = f.dir.path() / "cyoukan" / "paper.txt";
+        maintenance_testing::writesaved(paper_file,
+            { paper("240105", '0', "6758", "ソニー 100 101 99 100 5 6 7"),
+                paper("240105", '6', "7974", "任天堂  1  2 3 4 5 6 7 8") },
+            saving.as);
+        const auto before = f.snapshot();
+        try {
+            EXPECT_TRUE(maintenance::cyoukantrans(paper_file).empty());
+            EXPECT_TRUE(saving.read);
+            EXPECT_EQ(f.read("cyoukan/w240105.txt"),
+                (Lines { "240105", "6758,1,ソニー,100,101,99,100,6", "7974,2,任天堂,1,2,3,4,6" }));
+        } catch (const maintenance::BuildRefused& e) {
+            EXPECT_FALSE(saving.read) << e.what();
+            EXPECT_EQ(e.what(), maintenance_testing::utf16refusal(paper_file));
+            EXPECT_EQ(f.snapshot(), before);
+        }
+
+        KabukatuFolder k;
+        k.exportfile("W200110");
+        const fs::path list = k.folder.dir.path() / "ＮＡ市場銘柄.txt";
+        maintenance_testing::writesaved(list, { "20200110,x", "IBM,1,\"アイビーエム\"" }, saving.as);
+        const auto listed = maintenance_testing::folderbytes(k.folder.dir.path());
+        try {
+            EXPECT_TRUE(maintenance::kabukatutrans(k.folder.db, k.folder.options, list).empty());
+            EXPECT_TRUE(saving.read);
+            EXPECT_EQ(platform::read_text_lines(k.folder.dir.path() / "ＮＡ市場20200110,x.txt").value_or(Lines {}),
+                (Lines { "20200110,x", "IBM,1,\"アイビーエム\",1.5,2,1,10000.5,900" }));
+        } catch (const maintenance::BuildRefused& e) {
+            EXPECT_FALSE(saving.read) << e.what();
+            EXPECT_EQ(e.what(), maintenance_testing::utf16refusal(list));
+            EXPECT_TRUE(maintenance_testing::folderbytes(k.folder.dir.path()) == listed);
+        }
+    }
 }
 
 } // namespace conversions_test

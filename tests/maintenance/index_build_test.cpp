@@ -2,9 +2,13 @@
 // readings, the positions from the master, the codes left out, and vemo.add.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "maintenance/build_testing.h"
 #include "maintenance/index_build.h"
 #include "maintenance/maintenance_folder.h"
+#include "maintenance/saved_text.h"
 #include "platform/recordfile.h"
 #include "store/layouts.h"
 #include "store/lists.h"
@@ -149,6 +153,40 @@ TEST(IndexBuild, ADateOnlyCorrectionKeepsTheEntries)
     w.text({ "20200106" });
     EXPECT_TRUE(maintenance::vemoindchange(w.context, w.source).empty());
     EXPECT_EQ(w.entries(), before);
+}
+
+// A source saved as UTF-8, with or without its mark, builds and corrects the index as the CP932 source does, the first
+// line's stock included; UTF-16 is refused by its line and leaves every file as it was.
+TEST(IndexBuild, ASourceOfEitherEncodingIsReadOrRefusedByItsLine)
+{
+    using Entry = std::tuple<std::string, std::string, std::string, int>;
+    const std::vector<std::string> lines { sourceline("XOM", "\"EXXON\"", "\"エクソン　モービル\"", "\"エクソン\""),
+        sourceline("IBM", "\"IBM\"", "\"アイ・ビー・エム\"", "\"アイビーエム\"") };
+    for (const bool correction : { false, true }) {
+        for (const maintenance_testing::Saving& saving : maintenance_testing::kSavings) {
+            SCOPED_TRACE(std::string(saving.name) + (correction ? ", correction" : ", creation"));
+            Folder w;
+            maintenance_testing::writesaved(w.source, lines, saving.as);
+            const auto before = maintenance_testing::folderbytes(w.f.dir.path());
+            try {
+                const std::vector<std::string> missing = correction ? maintenance::vemoindchange(w.context, w.source)
+                                                                    : maintenance::indexfilemake(w.context, w.source);
+                EXPECT_TRUE(saving.read);
+                EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing);
+            } catch (const maintenance::BuildRefused& e) {
+                EXPECT_FALSE(saving.read) << e.what();
+                EXPECT_EQ(e.what(), maintenance_testing::utf16refusal(w.source));
+            }
+            if (!saving.read) {
+                EXPECT_TRUE(maintenance_testing::folderbytes(w.f.dir.path()) == before);
+                continue;
+            }
+            const auto entries = w.entries();
+            for (const Entry& e : { Entry { "XOM", "エクソンモービル", "エクソン", w.position("XOM") },
+                     Entry { "IBM", "アイ・ビー・エム", "アイビーエム", w.position("IBM") } })
+                EXPECT_NE(std::find(entries.begin(), entries.end(), e), entries.end()) << std::get<0>(e);
+        }
+    }
 }
 
 } // namespace index_build_test

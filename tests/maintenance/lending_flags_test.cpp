@@ -10,6 +10,7 @@
 #include "maintenance/build_testing.h"
 #include "maintenance/lending_flags.h"
 #include "maintenance/maintenance_folder.h"
+#include "maintenance/saved_text.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
@@ -273,6 +274,50 @@ TEST(LendingMerge, TokyoFirstThenTheOsakaOnlyLines)
     maintenance::lendingmerge(w.f.db, folder);
     EXPECT_EQ(platform::read_text_lines(folder / "東証大証ニューヨーク銘柄.csv"),
         (Lines { LendingFolder::listed("THR"), LendingFolder::listed("ONE"), LendingFolder::listed("IBM") }));
+}
+
+// A list saved as UTF-8, with or without its mark, marks and unmarks as the CP932 list does, its first line included,
+// and the merge writes its lines as CP932; UTF-16 is refused by its line and every file stays as it was.
+TEST(LendingFlags, AListOfEitherEncodingIsReadOrRefusedByItsLine)
+{
+    const Lines list { LendingFolder::listed("ONE"), LendingFolder::listed("FOUR") };
+    for (const maintenance_testing::Saving& saving : maintenance_testing::kSavings) {
+        SCOPED_TRACE(saving.name);
+        LendingFolder w;
+        maintenance_testing::writesaved(w.list, list, saving.as);
+        const auto before = maintenance_testing::folderbytes(w.f.dir.path());
+        try {
+            EXPECT_TRUE(w.run().empty());
+            EXPECT_TRUE(saving.read);
+            EXPECT_EQ(w.diskkinds()["ONE"], 4);
+            EXPECT_EQ(w.diskkinds()["FOUR"], 4) << "a listed stock keeps its mark";
+            EXPECT_EQ(w.diskkinds()["OLD"], 2);
+        } catch (const maintenance::BuildRefused& e) {
+            EXPECT_FALSE(saving.read) << e.what();
+            EXPECT_EQ(e.what(), maintenance_testing::utf16refusal(w.list));
+            EXPECT_TRUE(maintenance_testing::folderbytes(w.f.dir.path()) == before);
+        }
+
+        // The merge, each list saved this way.
+        LendingFolder m;
+        const fs::path folder = m.f.dir.path() / "sysdata";
+        maintenance_testing::writesaved(
+            folder / "東証ニューヨーク銘柄.csv", { LendingFolder::listed("ONE") }, saving.as);
+        maintenance_testing::writesaved(folder / "大証ニューヨーク銘柄.csv",
+            { LendingFolder::listed("THR"), LendingFolder::listed("ONE") }, saving.as);
+        const auto unmerged = maintenance_testing::folderbytes(m.f.dir.path());
+        try {
+            maintenance::lendingmerge(m.f.db, folder);
+            EXPECT_TRUE(saving.read);
+            EXPECT_EQ(testing_support::read_bytes(folder / "東証大証ニューヨーク銘柄.csv"),
+                maintenance_testing::savedbytes({ LendingFolder::listed("ONE"), LendingFolder::listed("THR") },
+                    maintenance_testing::SavedAs::Cp932));
+        } catch (const maintenance::BuildRefused& e) {
+            EXPECT_FALSE(saving.read) << e.what();
+            EXPECT_EQ(e.what(), maintenance_testing::utf16refusal(folder / "東証ニューヨーク銘柄.csv"));
+            EXPECT_TRUE(maintenance_testing::folderbytes(m.f.dir.path()) == unmerged);
+        }
+    }
 }
 
 } // namespace lending_flags_test

@@ -454,7 +454,10 @@ TEST(MaintenanceWindow, ARankFileChosenAndAppliedSetsTheRanks)
 
         platform::write_text_lines(ranks, { "IBM,x" });
         f.rankfail_cmd[2]->click();
-        EXPECT_EQ(w.s.prompter.texts(), std::vector<std::string> { "銘柄ランク更新ファイルが見つかりません。" });
+        EXPECT_EQ(w.s.prompter.texts(),
+            std::vector<std::string> { "銘柄ランク更新ファイル（" + ranks.string()
+                + "）の1行目「IBM,x」のランクが-"
+                  "32768から32767までの数値ではありません。\n銘柄ランクは変更していません。" });
         EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ（メンテナンス）");
         EXPECT_TRUE(f.ProgressBar1->isHidden());
         EXPECT_TRUE(f.rankfail_cmd[2]->isEnabled());

@@ -12,6 +12,7 @@
 #include "maintenance/margin_csv.h"
 #include "maintenance/margin_update.h"
 #include "maintenance/margin_week.h"
+#include "maintenance/saved_text.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
@@ -229,6 +230,8 @@ TEST(MarginUpdate, ARefusedFileWritesNothing)
             "5行目「KO,KO,x,7」" },
         { "more than ten fields", "S20200128.txt", { "20200128", "IBM,I,1,2,5,6,7,8,9,10,11" }, "2行目" },
         { "fewer than four fields", "S20200128.txt", { "20200128", "IBM,I,100" }, "2行目「IBM,I,100」" },
+        { "a negative balance", "S20200128.txt", { "20200128", "IBM,I,1,2", "KO,K,-5,7" },
+            "3行目「KO,K,-5,7」の売り残・買い残が0以上の数値ではありません。" },
         { "a first line that is no date", "S20200128.txt", { "2020012X", "IBM,I,1,2" }, "1行目「2020012X」" },
         { "no stored day after the week's Sunday", "S20200301.txt", { "20200301", "IBM,I,1,2" }, "2020/03/01" },
         { "a first line that is no date line", "S20200128.txt", { "2020/01/28", "IBM,I,1,2" },
@@ -404,6 +407,15 @@ TEST(MarginCsvUpdate, RefusedAndEmptyFilesWriteNothing)
         { "no stored day after S", { "20200128", "IBM,I,1,2", "20200301", "KO,K,1,2" }, false, false,
             { "信用データ更新ファイルの3行目の日付2020/03/01の週にあたる取引日がデータベースにありません。\r\n"
               "信用ＣＳＶデータは更新しませんでした。" } },
+        { "a balance that is no number", { "20200128", "IBM,I,1,2", "KO,K,3O,4" }, false, false,
+            { "信用データ更新ファイルの3行目「KO,K,3O,4」の売り残・買い残が0以上の数値ではありません。\r\n"
+              "信用ＣＳＶデータは更新しませんでした。" } },
+        { "a negative balance", { "20200128", "IBM,I,1,-5" }, false, false,
+            { "信用データ更新ファイルの2行目「IBM,I,1,-5」の売り残・買い残が0以上の数値ではありません。\r\n"
+              "信用ＣＳＶデータは更新しませんでした。" } },
+        { "a balance with a thousands comma", { "20200128", "IBM,I,\"1,000\",2" }, false, false,
+            { "信用データ更新ファイルの2行目「IBM,I,\"1,000\",2」の売り残・買い残が0以上の数値ではありません。\r\n"
+              "信用ＣＳＶデータは更新しませんでした。" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -416,6 +428,76 @@ TEST(MarginCsvUpdate, RefusedAndEmptyFilesWriteNothing)
         EXPECT_FALSE(std::filesystem::exists(u.f.options.system_dir / "credit"));
         EXPECT_EQ(u.prompter.texts(), c.said);
     }
+}
+
+// An update file saved as UTF-8, with or without its mark, updates the margin files and the margin CSV files as the
+// CP932 file does, its date line and names included; UTF-16 is refused by its line and leaves every file as it was.
+TEST(MarginCsvUpdate, AFileOfEitherEncodingIsReadOrRefusedByItsLine)
+{
+    for (const maintenance_testing::Saving& saving : maintenance_testing::kSavings) {
+        SCOPED_TRACE(saving.name);
+        UpdateFolder u;
+        const std::filesystem::path path = u.f.dir.path() / "in" / "S20200128.txt";
+        maintenance_testing::writesaved(
+            path, { "20200128", "IBM,アイビーエム,100,200", "KO,コカ・コーラ,5.5,6" }, saving.as);
+        const auto before = folderbytes(u.f.options.system_dir);
+        const bool csv = maintenance::creditcsvupdate(u.f.options, u.prompter, u.display, path);
+        const maintenance::MarginUpdateOutcome out = u.apply(path);
+        if (saving.read) {
+            EXPECT_TRUE(csv);
+            EXPECT_EQ(lines(u.f.options.system_dir / "credit" / "KO.csv"),
+                (std::vector<std::string> { "KO,\"コカ・コーラ\"", "年月日,売り残,買い残", "2020/01/20,5.5,6" }));
+            EXPECT_EQ(out.end, maintenance::MarginUpdateEnd::Updated);
+            EXPECT_EQ(balances(u.f.options, 1, u.record("IBM"), 3), std::make_pair(100.0, 200.0));
+            EXPECT_TRUE(u.prompter.texts().empty()) << testing::PrintToString(u.prompter.texts());
+            continue;
+        }
+        EXPECT_FALSE(csv);
+        EXPECT_EQ(out.end, maintenance::MarginUpdateEnd::Failed);
+        EXPECT_TRUE(folderbytes(u.f.options.system_dir) == before);
+        EXPECT_EQ(u.prompter.texts(),
+            (std::vector<std::string> {
+                maintenance_testing::utf16refusal(path) + "\r\n信用ＣＳＶデータは更新しませんでした。",
+                std::string(maintenance::kMarginUpdateMissingText) + "\r\n" + maintenance_testing::utf16refusal(path)
+                    + "\r\n信用データは更新しませんでした。" }));
+    }
+}
+
+// The balances are written as the numbers read; the files are written a few megabytes at a time, each code shown
+// again while they are written, and a stop there, after a first batch went to disk, leaves every file as it was.
+TEST(MarginCsvUpdate, TheFilesAreWrittenInBatchesThatAStopTakesBack)
+{
+    UpdateFolder u;
+    const std::filesystem::path credit = u.f.options.system_dir / "credit";
+    std::filesystem::create_directories(credit);
+    // Three files of 3 MB each: more than one batch.
+    const std::vector<std::string> codes { "AAA", "BBB", "CCC" };
+    for (const std::string& code : codes)
+        testing_support::write_bytes(
+            credit / (code + ".csv"), code + ",\"X\"\r\n" + std::string(3 << 20, '#') + "\r\n2020/01/13,1,2\r\n");
+    const auto path = u.file("S20200128.txt", { "20200128", "AAA,A,01.50,2e1", "BBB,B,3,4", "CCC,C,5,6" });
+    const auto before = folderbytes(u.f.options.system_dir);
+    u.display.stopat("CCC", 2);
+    EXPECT_FALSE(maintenance::creditcsvupdate(u.f.options, u.prompter, u.display, path));
+    EXPECT_TRUE(folderbytes(u.f.options.system_dir) == before);
+    EXPECT_EQ(u.prompter.texts(),
+        std::vector<std::string> { "信用ＣＳＶデータの更新を中止しました。信用ＣＳＶファイルは変更していません。" });
+    EXPECT_EQ(u.display.codes, (std::vector<std::string> { "AAA", "BBB", "CCC", "AAA", "BBB", "CCC" }));
+
+    u.prompter.clear();
+    u.display.stopnowhere();
+    u.display.codes.clear();
+    u.display.percents.clear();
+    ASSERT_TRUE(maintenance::creditcsvupdate(u.f.options, u.prompter, u.display, path));
+    EXPECT_EQ(u.display.codes, (std::vector<std::string> { "AAA", "BBB", "CCC", "AAA", "BBB", "CCC" }));
+    EXPECT_TRUE(std::is_sorted(u.display.percents.begin(), u.display.percents.end()));
+    EXPECT_EQ(u.display.percents.back(), 100);
+    const std::string aaa = testing_support::read_bytes(credit / "AAA.csv");
+    const std::string tail = "\r\n2020/01/13,1,2\r\n2020/01/20,1.5,20\r\n";
+    ASSERT_GT(aaa.size(), tail.size());
+    EXPECT_EQ(aaa.substr(aaa.size() - tail.size()), tail);
+    EXPECT_EQ(lines(credit / "CCC.csv").back(), "2020/01/20,5,6");
+    EXPECT_TRUE(u.prompter.texts().empty());
 }
 
 // ---- The margin CSV export ----

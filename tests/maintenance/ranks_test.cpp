@@ -175,15 +175,16 @@ TEST(Ranks, ARankFileOfEitherEncodingIsReadOrRefusedByItsLine)
             continue;
         }
         EXPECT_EQ(f.prompter.texts(),
-            std::vector<std::string> { std::string(maintenance::kRankFileFailed) + "\n" + f.rankfile().string()
+            std::vector<std::string> { f.rankfile().string()
                 + "の1行目を読めません。UTF-16で保存されたファイルは読めません。Shift_JISかUTF-"
-                  "8で保存し直してください。" })
+                  "8で保存し直してください。\n銘柄ランクは変更していません。" })
             << c.name;
         EXPECT_EQ(bytes(f.sys()), before) << c.name;
         EXPECT_EQ(f.rank("IBM"), 1) << c.name;
     }
 }
 
+// Each failure says its own reason: the file and the line with what is wrong with it, or that there is no file.
 TEST(Ranks, AnyFailureSaysSoAndChangesNeitherTheFileNorMemory)
 {
     struct Case {
@@ -191,14 +192,19 @@ TEST(Ranks, AnyFailureSaysSoAndChangesNeitherTheFileNorMemory)
         std::vector<std::string> lines; // none written for "missing file"
         bool missing;
         bool empty_path;
+        std::string said; // after the rank file's path ("" for kRankFileFailed alone)
     } cases[] = {
-        { "a rank that is no number", { "AAPL,5", "IBM,x" }, false, false },
-        { "a line without a rank", { "AAPL,5", "IBM" }, false, false },
-        { "an empty rank", { "IBM," }, false, false },
-        { "a rank past 16 bits", { "IBM,32768" }, false, false },
-        { "more than 10 fields", { "IBM,1,2,3,4,5,6,7,8,9,10" }, false, false },
-        { "a missing file", {}, true, false },
-        { "an empty path", {}, false, true },
+        { "a rank that is no number", { "AAPL,5", "IBM,x" }, false, false,
+            "）の2行目「IBM,x」のランクが-32768から32767までの数値ではありません。" },
+        { "a line without a rank", { "AAPL,5", "IBM" }, false, false, "）の2行目「IBM」にランクがありません。" },
+        { "an empty rank", { "IBM," }, false, false,
+            "）の1行目「IBM,」のランクが-32768から32767までの数値ではありません。" },
+        { "a rank past 16 bits", { "IBM,32768" }, false, false,
+            "）の1行目「IBM,32768」のランクが-32768から32767までの数値ではありません。" },
+        { "more than 10 fields", { "AAPL,5", "IBM,1,2,3,4,5,6,7,8,9,10" }, false, false,
+            "）の2行目「IBM,1,2,3,4,5,6,7,8,9,10」は項目が10個を超えています。" },
+        { "a missing file", {}, true, false, "" },
+        { "an empty path", {}, false, true, "" },
     };
     for (const Case& c : cases) {
         RankFolder f;
@@ -209,7 +215,10 @@ TEST(Ranks, AnyFailureSaysSoAndChangesNeitherTheFileNorMemory)
         RecordingDisplay display;
         EXPECT_FALSE(maintenance::vemosysrankchange(f.context(), display, c.empty_path ? "" : f.rankfile().string()))
             << c.name;
-        EXPECT_EQ(f.prompter.texts(), std::vector<std::string> { std::string(maintenance::kRankFileFailed) }) << c.name;
+        const std::string said = c.said.empty()
+            ? std::string(maintenance::kRankFileFailed)
+            : "銘柄ランク更新ファイル（" + f.rankfile().string() + c.said + "\n銘柄ランクは変更していません。";
+        EXPECT_EQ(f.prompter.texts(), std::vector<std::string> { said }) << c.name;
         EXPECT_EQ(f.prompter.shown()[0].style.icon, platform::Icon::Critical) << c.name;
         EXPECT_EQ(f.prompter.shown()[0].title, "ポルカナ") << c.name;
         EXPECT_EQ(bytes(f.sys()), before) << c.name;
@@ -247,6 +256,9 @@ TEST(Ranks, AFolderThatCannotBeWrittenKeepsTheMasterWhole)
 {
     RankFolder f;
     f.write({ "IBM,6" });
+    // The rank file stays readable for the user the folder lock may switch to: only the master's write fails.
+    fs::permissions(f.rankfile().parent_path(), fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(f.rankfile(), fs::perms::others_read, fs::perm_options::add);
     const std::string before = bytes(f.sys());
     RecordingDisplay display;
     bool done = true;
@@ -254,10 +266,16 @@ TEST(Ranks, AFolderThatCannotBeWrittenKeepsTheMasterWhole)
         ReadOnlyFolder locked(f.folder.options.system_dir);
         if (!locked.holds())
             GTEST_SKIP() << "the folder can be written despite its permissions";
+        if (!platform::isfile(f.rankfile()))
+            GTEST_SKIP() << "the user the lock switched to cannot reach the rank file";
         done = maintenance::vemosysrankchange(f.context(), display, f.rankfile().string());
     }
     EXPECT_FALSE(done);
-    EXPECT_EQ(f.prompter.texts(), std::vector<std::string> { std::string(maintenance::kRankFileFailed) });
+    ASSERT_EQ(f.prompter.texts().size(), 1u);
+    EXPECT_EQ(
+        f.prompter.texts()[0].rfind("銘柄マスターファイルに書き込めないため、銘柄ランクを修正できません。\n", 0), 0u)
+        << f.prompter.texts()[0];
+    EXPECT_NE(f.prompter.texts()[0].find("vemo.sys"), std::string::npos) << f.prompter.texts()[0];
     EXPECT_EQ(bytes(f.sys()), before);
     EXPECT_EQ(f.rank("IBM"), 1);
     std::vector<std::string> names;

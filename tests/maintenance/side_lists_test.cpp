@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "maintenance/db_build.h"
 #include "maintenance/maintenance_folder.h"
+#include "maintenance/saved_text.h"
 #include "maintenance/side_lists.h"
 #include "platform/files.h"
 #include "support/recording_display.h"
@@ -148,6 +150,63 @@ TEST(NonListed, AMissingFileIsNamedAndNothingIsWritten)
         const fs::path input = list_missing ? f.file("in.txt", { "X" }) : f.dir.path() / "in.txt";
         EXPECT_THROW(maintenance::nonlisted(f.dir.path(), input, f.display), maintenance::BuildRefused);
         EXPECT_FALSE(fs::exists(f.dir.path() / "NonStockdat.txt"));
+    }
+}
+
+// Each file these lists read, saved as UTF-8 with or without its mark, gives what the CP932 file gives, its first line
+// included; UTF-16 is refused by its line and leaves the folder as it was.
+TEST(SideLists, AFileOfEitherEncodingIsReadOrRefusedByItsLine)
+{
+    const struct {
+        const char* name;
+        std::string input; // the file saved each way
+        Lines lines;
+        std::function<void(Folder&, const fs::path&)> run;
+        std::string output;
+        std::function<Lines(const Folder&)> written;
+    } readers[] = {
+        { "update-file dates", "dates.txt", { "2024/01/05,金曜日", "2024/01/08" },
+            [](Folder& f, const fs::path& in) { maintenance::updatefilelist(f.dir.path(), in, f.display); },
+            "data/updatefile.txt",
+            [](const Folder& f) {
+                return Lines { (f.dir.path() / "data" / "K20240105.txt").string(),
+                    (f.dir.path() / "data" / "K20240108.txt").string() };
+            } },
+        { "double listings", "vemodata2.csv", { "A,3,甲", "A,3,乙" },
+            [](Folder& f, const fs::path&) { maintenance::doublelisted(f.dir.path(), f.display); },
+            "その他市場二重銘柄.txt", [](const Folder&) { return Lines { "A,3,乙" }; } },
+        { "the code list of the non-listed", "Stockdat.txt", { "IBM,アイ", "GE,ジー" },
+            [](Folder& f, const fs::path&) {
+                maintenance::nonlisted(f.dir.path(), f.dir.path() / "in.txt", f.display);
+            },
+            "NonStockdat.txt", [](const Folder&) { return Lines { "XYZ,2" }; } },
+        { "the lines of the non-listed", "in.txt", { "IBM,日本", "XYZ,米国" },
+            [](Folder& f, const fs::path& in) { maintenance::nonlisted(f.dir.path(), in, f.display); },
+            "NonStockdat.txt", [](const Folder&) { return Lines { "XYZ,米国" }; } },
+    };
+    for (const auto& reader : readers) {
+        for (const maintenance_testing::Saving& saving : maintenance_testing::kSavings) {
+            SCOPED_TRACE(std::string(reader.name) + ", " + saving.name);
+            Folder f;
+            const fs::path in = f.dir.path() / reader.input;
+            maintenance_testing::writesaved(in, reader.lines, saving.as);
+            // The other file of the non-listed, as CP932.
+            if (reader.input == "Stockdat.txt")
+                f.file("in.txt", { "IBM,1", "XYZ,2" });
+            else if (reader.input == "in.txt")
+                f.file("Stockdat.txt", { "IBM" });
+            const auto before = maintenance_testing::folderbytes(f.dir.path());
+            try {
+                reader.run(f, in);
+                EXPECT_TRUE(saving.read);
+                EXPECT_EQ(f.read(reader.output), reader.written(f));
+            } catch (const maintenance::BuildRefused& e) {
+                EXPECT_FALSE(saving.read) << e.what();
+                EXPECT_EQ(e.what(), maintenance_testing::utf16refusal(in));
+                EXPECT_TRUE(maintenance_testing::folderbytes(f.dir.path()) == before);
+                EXPECT_FALSE(fs::exists(f.dir.path() / reader.output));
+            }
+        }
     }
 }
 

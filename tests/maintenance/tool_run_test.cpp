@@ -1,6 +1,7 @@
 // ToolRunner: the caption and progress of a maintenance tool's run, its stop, and the refusal of a second start.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,6 +115,42 @@ TEST(ToolRunner, ASecondStartIsRefusedWhileARunWorks)
     maintenance::ToolRunner later(running, second.display(), "三");
     EXPECT_FALSE(later.refused());
     EXPECT_EQ(second.captions, (std::vector<std::string> { "ポルカナ（メンテナンス：三）" }));
+}
+
+// Where the window reads a stop on its own, events run only once the interval has passed since the last yield (the
+// first item at once); every item still shows its code and share and reads the stop, which ends the run at the item
+// after it was asked.
+TEST(ToolRunner, AWindowThatReadsItsStopYieldsOncePerInterval)
+{
+    bool running = false;
+    Shown shown;
+    std::chrono::steady_clock::time_point now {};
+    int stop_reads = 0;
+    maintenance::ToolDisplay display = shown.display();
+    display.now = [&now] { return now; };
+    display.stopasked = [&] {
+        ++stop_reads;
+        return shown.stop;
+    };
+    int done = 0;
+    EXPECT_THROW(
+        {
+            maintenance::ToolRunner run(running, std::move(display), "情報出力");
+            // Items 10 ms apart: yields at 0, 50 and 100 ms.
+            for (int item = 0; item < 15; ++item) {
+                run.line("S" + std::to_string(item), item * 5);
+                ++done;
+                now += std::chrono::milliseconds(10);
+                if (item == 12)
+                    shown.stop = true;
+            }
+        },
+        update::RunStopped);
+    ASSERT_EQ(shown.lines.size(), 14u) << "every item shows its code, the stopped one too";
+    EXPECT_EQ(shown.lines[13], (std::pair<std::string, int> { "S13", 65 }));
+    EXPECT_EQ(shown.yields, 3);
+    EXPECT_EQ(stop_reads, 11) << "every item that does not yield reads the stop";
+    EXPECT_EQ(done, 13) << "the item after the stop ends the run";
 }
 
 } // namespace tool_run_test
