@@ -8,7 +8,7 @@
 // runs: its "first" is the process's sixth append, the median its warm runs. BM_AppendOneDayFreshProcess is the
 // user's first update of the day: each run a process of its own (this benchmark again, with --append-once) on a
 // folder dropped from the page cache, which loads the master as the start-up does and times the update alone,
-// beside the floor of the same day from files dropped from the page cache (BM_DayFloorCold).
+// beside the floor of the same day from files dropped from the page cache, its read timed too (BM_DayFloorCold).
 //
 // The generated market is shared and left untouched: every file is copied into a folder of this benchmark's own,
 // put back before each run.
