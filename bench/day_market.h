@@ -114,10 +114,19 @@ struct DayMarket : GeneratedMarket {
         store::loaddelfile(reused, folder);
     }
 
+    // Every file of the copied market dropped from the page cache (the copy is synced by reset()): a folder that
+    // this session has not read yet, as the user's first update of the day meets it.
+    void dropcache() const
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+            if (entry.is_regular_file())
+                dropcached(entry.path());
+    }
+
     // The floor of a day: the day's records of the newest price file pwritten and synced, and, when
     // `with_backup`, the backup set copied once (the master, its index, the two lists, the newest price and
-    // margin files).
-    double dayfloor(bool with_backup) const
+    // margin files); with `cold` from files dropped from the page cache.
+    double dayfloor(bool with_backup, bool cold = false) const
     {
         const store::SysHeader& h = db.sys_header;
         std::uint64_t records = 1;
@@ -131,7 +140,7 @@ struct DayMarket : GeneratedMarket {
             set.push_back(folder / store::marginfilename(h.last_margin_file));
         }
         return dayrecordsfloor(folder / store::pricefilename(h.last_price_file), store::kPriceRecordLength, records,
-            set, root / "floor-backup");
+            set, root / "floor-backup", cold);
     }
 };
 

@@ -8,6 +8,10 @@
 // its own.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "day_market.h"
 #include "platform/clock.h"
 #include "platform/date.h"
@@ -153,16 +157,22 @@ void BM_ThreeIndexRefreshes(benchmark::State& state)
 }
 BENCHMARK(BM_ThreeIndexRefreshes)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
-// Ten years of daily rows and their weekly rows for every stock, made once; the update is a Wednesday, so
-// every weekly file's last row is rewritten.
+// Ten years of daily rows and their weekly rows for every stock; the update is a Wednesday, so every weekly file's
+// last row is rewritten. Arg 0: the day's first run, each run on the files as made (put back untimed), beside the
+// floor of what it must write: each daily file's row appended, each weekly file made again whole (a temporary file
+// renamed over it), the appended files flushed and both folders synced. Arg 1: the same day again (each file already
+// holds it, so both are made again whole), beside the floor of each daily and weekly file read and made again whole
+// and both folders synced.
 void BM_CsvUpdateMidWeek(benchmark::State& state)
 {
     Bench& b = bench();
+    const bool again = state.range(0) != 0;
     const fs::path csv = b.root / "csv";
     update::UpdatePaths paths;
     paths.csvday_dir = csv / "day";
     paths.csvweek_dir = csv / "week";
     paths.systemsave_dir = csv / "save";
+    fs::remove_all(csv);
     fs::create_directories(paths.csvday_dir);
     fs::create_directories(paths.csvweek_dir);
     double day = platform::makedate(2014, 1, 6); // a Monday
@@ -183,6 +193,12 @@ void BM_CsvUpdateMidWeek(benchmark::State& state)
     weekly_rows += platform::formatdate(monday) + ",20,21,19,20.5,1500\r\n";
     const double wednesday = monday + 2;
     std::vector<std::string> lines { platform::formatdate8(wednesday) };
+    struct Made {
+        std::string code;
+        std::uintmax_t daily_length = 0;
+        std::string weekly;
+    };
+    std::vector<Made> made;
     for (int i = 2; i <= b.db.stock_count; ++i) {
         const store::StockRec& s = b.db.stock_table[static_cast<std::size_t>(i)];
         std::string code = store::removeblanks(s.code);
@@ -194,9 +210,55 @@ void BM_CsvUpdateMidWeek(benchmark::State& state)
         platform::write_file_atomically(paths.csvweek_dir / (code + ".csv"), header + weekly_rows);
         lines.push_back(
             code + "," + std::to_string(s.market) + ",\"" + store::trimtrailblanks(s.name) + "\",20,22,18,21,1000");
+        made.push_back({ code, header.size() + daily_rows.size(), header + weekly_rows });
     }
     const fs::path update_file = b.root / "csvday.txt";
     platform::write_text_lines(update_file, lines);
+    // The files as made: each daily file cut back to its rows, each weekly file written again.
+    const auto putback = [&] {
+        for (const Made& m : made) {
+            fs::resize_file(paths.csvday_dir / (m.code + ".csv"), m.daily_length);
+            platform::write_file_atomically(
+                paths.csvweek_dir / (m.code + ".csv"), m.weekly, 0644, platform::Flush::Later);
+        }
+        ::sync();
+    };
+    const std::string row = platform::formatdate(wednesday) + ",20,22,18,21,1000\r\n";
+    const fs::path floor_dir = b.root / "csv-floor";
+    const auto floorrun = [&] {
+        // Untimed: the files the floor writes, in a folder of its own.
+        fs::remove_all(floor_dir);
+        fs::create_directories(floor_dir / "day");
+        fs::create_directories(floor_dir / "week");
+        for (const Made& m : made) {
+            fs::copy_file(paths.csvday_dir / (m.code + ".csv"), floor_dir / "day" / (m.code + ".csv"));
+            fs::copy_file(paths.csvweek_dir / (m.code + ".csv"), floor_dir / "week" / (m.code + ".csv"));
+        }
+        ::sync();
+        const auto start = std::chrono::steady_clock::now();
+        for (const Made& m : made) {
+            const fs::path daily = floor_dir / "day" / (m.code + ".csv");
+            const fs::path weekly = floor_dir / "week" / (m.code + ".csv");
+            if (again) {
+                platform::write_file_atomically(
+                    daily, platform::read_file_bytes(daily).value_or(""), 0644, platform::Flush::Later);
+            } else {
+                const int fd = ::open(daily.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                if (fd >= 0) {
+                    [[maybe_unused]] const ssize_t n = ::write(fd, row.data(), row.size());
+                    ::close(fd);
+                }
+            }
+            platform::write_file_atomically(
+                weekly, platform::read_file_bytes(weekly).value_or(""), 0644, platform::Flush::Later);
+        }
+        if (!again)
+            for (const Made& m : made)
+                platform::sync_file(floor_dir / "day" / (m.code + ".csv"));
+        platform::sync_folder(floor_dir / "day");
+        platform::sync_folder(floor_dir / "week");
+        return benchdata::secondssince(start);
+    };
 
     benchdata::NoPrompter prompter;
     platform::SystemClock clock;
@@ -204,17 +266,32 @@ void BM_CsvUpdateMidWeek(benchmark::State& state)
     update::UpdateChoices choices { true, false, false, false };
     store::Database work = b.db;
     bool applied = true;
-    const benchdata::Runs runs = benchdata::timed(state, [&] {
+    const auto update = [&] {
         // The run's journal goes into the benchmark's own folder, never into the shared market.
         update::UpdateContext ctx { work, b.own, paths, choices, run_state, prompter, clock, {}, 0, 0 };
         update::UpdateRun run(ctx, steps());
         applied = applied && run.updatefromfile(update_file).outcome == update::Outcome::Applied;
-    });
+    };
+    if (again) {
+        update();
+        ::sync();
+    }
+    benchdata::Runs floor;
+    const benchdata::Runs runs = benchdata::timed(
+        state,
+        [&] {
+            if (!again)
+                putback();
+            floor.add(floorrun());
+        },
+        update);
     if (!applied)
         state.SkipWithError("the CSV files were not updated");
     state.counters["stocks"] = static_cast<double>(lines.size() - 1);
-    benchdata::reportruns(state, runs);
+    benchdata::reportagainstfloor(state, runs, floor);
+    fs::remove_all(floor_dir);
 }
-BENCHMARK(BM_CsvUpdateMidWeek)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
+
+BENCHMARK(BM_CsvUpdateMidWeek)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 } // namespace

@@ -1,8 +1,10 @@
 // The simulation report on its own: every stock of an 8,000-stock market trading ten times, with the result
-// list, the signal file and 8,000 profit files written and committed. It is what a market run of the simulator
+// list, the signal file and 8,000 profit files written and committed, into an empty system folder (arg 0) or over
+// the files of the run before (arg 1, as the window's next run finds them). It is what a market run of the simulator
 // spends on top of the engine; the aim is under 2 s. Five runs or more, reported as the first, the median and the
 // spread beside a floor timed in the same iterations: the bytes of every file the run left written once more as
-// whole files into a folder of their own (each by a temporary file renamed over it), the folder synced once.
+// whole files into a folder of their own (each by a temporary file renamed over it; over the floor's files before
+// with arg 1), the folder synced once.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -34,14 +36,16 @@ std::string padded(std::string text, std::size_t width)
 }
 
 // The floor of a run: every regular file under `from` (read before the timing) written whole into a flat folder
-// `to` made afresh, without a flush of its own, and the folder synced once; its seconds.
-double rewritefloor(const std::filesystem::path& from, const std::filesystem::path& to)
+// `to` (made afresh unless `over`, when it keeps the files of the floor before), without a flush of its own, and the
+// folder synced once; its seconds.
+double rewritefloor(const std::filesystem::path& from, const std::filesystem::path& to, bool over)
 {
     std::vector<std::pair<std::string, std::string>> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(from))
         if (entry.is_regular_file())
             files.emplace_back(entry.path().filename().string(), *platform::read_file_bytes(entry.path()));
-    std::filesystem::remove_all(to);
+    if (!over)
+        std::filesystem::remove_all(to);
     std::filesystem::create_directories(to);
     const auto start = std::chrono::steady_clock::now();
     for (const auto& [name, bytes] : files)
@@ -74,14 +78,12 @@ void BM_SimulationReportMarketRun(benchmark::State& state)
         stocks.push_back(s);
     }
 
+    const bool over = state.range(0) != 0;
     const std::filesystem::path floor_folder = folder.string() + "_floor";
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(floor_folder);
     benchdata::Runs runs, floor;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder / "system");
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+    const auto run = [&] {
         analysis::SimulationReport report(
             { ledger::Terms { db.fee_header, db.fee_table, tax, 0 }, analysis::simresultpath(folder),
                 analysis::simsignalpath(folder), folder / "system", platform::makedate(2024, 6, 1) });
@@ -103,10 +105,26 @@ void BM_SimulationReportMarketRun(benchmark::State& state)
             report.stockend(s, {});
         }
         report.runend(false);
+    };
+    if (over) {
+        // The run before, whose files the timed runs replace.
+        std::filesystem::create_directories(folder / "system");
+        run();
+        rewritefloor(folder, floor_folder, false);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!over) {
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder / "system");
+        }
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        run();
         runs.add(benchdata::secondssince(start));
 
         state.PauseTiming();
-        floor.add(rewritefloor(folder, floor_folder));
+        floor.add(rewritefloor(folder, floor_folder, over));
         state.ResumeTiming();
     }
     benchdata::reportagainstfloor(state, runs, floor);
@@ -116,4 +134,4 @@ void BM_SimulationReportMarketRun(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SimulationReportMarketRun)->Unit(benchmark::kSecond)->Iterations(benchdata::kRuns);
+BENCHMARK(BM_SimulationReportMarketRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);

@@ -133,17 +133,40 @@ inline void reportagainstfloor(benchmark::State& state, const Runs& run, double 
     state.counters["median_to_floor"] = floor > 0 ? run.median() / floor : 0;
 }
 
+// Drops a file's pages from the page cache (they must be clean: written back, as after a sync), so that the next
+// read of it comes from the disk, as in a session that has not read it yet.
+inline void dropcached(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
 // The floor of one day written in place: records 2..`records` of `file` (each `record_length` bytes, read before
 // the timing) pwritten once and the file synced, then each file of `backup_set` copied once into `backup_dir` and
-// synced, with the folder. Returns the seconds it took; throws std::runtime_error when a write fails.
+// synced, with the folder. With `cold`, the files are dropped from the page cache before the timing (after a sync),
+// as a first run meets them, and the file's one read is timed too (a record written into pages the cache lacks has
+// them read first, one at a time). Returns the seconds it took; throws std::runtime_error when a write fails.
 inline double dayrecordsfloor(const std::filesystem::path& file, std::size_t record_length, std::uint64_t records,
-    const std::vector<std::filesystem::path>& backup_set, const std::filesystem::path& backup_dir)
+    const std::vector<std::filesystem::path>& backup_set, const std::filesystem::path& backup_dir, bool cold = false)
 {
-    const std::string bytes = platform::read_file_bytes(file).value_or(std::string());
+    std::string bytes;
+    if (cold) {
+        ::sync();
+        dropcached(file);
+        for (const std::filesystem::path& f : backup_set)
+            dropcached(f);
+    } else {
+        bytes = platform::read_file_bytes(file).value_or(std::string());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    if (cold)
+        bytes = platform::read_file_bytes(file).value_or(std::string());
     const int fd = ::open(file.c_str(), O_WRONLY);
     if (fd < 0)
         throw std::runtime_error("cannot open " + file.string());
-    const auto start = std::chrono::steady_clock::now();
     bool ok = true;
     for (std::uint64_t r = 2; r <= records && (r * record_length) <= bytes.size(); ++r) {
         const std::size_t at = static_cast<std::size_t>(r - 1) * record_length;

@@ -126,11 +126,26 @@ ReportFiles::ReportFiles(std::filesystem::path journal_dir)
 {
 }
 
+void ReportFiles::checkfile(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    const auto type = std::filesystem::status(file, ec).type();
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular
+        && type != std::filesystem::file_type::none)
+        throw std::filesystem::filesystem_error("not a file", file, std::make_error_code(std::errc::is_a_directory));
+}
+
+void ReportFiles::keepahead(const std::vector<std::filesystem::path>& files) { transaction_.keepforwrite(files); }
+
 void ReportFiles::write(const std::filesystem::path& file, std::string_view bytes)
 {
-    if (std::filesystem::exists(file) && !std::filesystem::is_regular_file(file))
-        throw std::filesystem::filesystem_error("not a file", file, std::make_error_code(std::errc::is_a_directory));
+    checkfile(file);
     transaction_.write(file, bytes);
+}
+
+void ReportFiles::writekept(const std::filesystem::path& file, std::string_view bytes)
+{
+    transaction_.write(file, bytes, platform::Flush::Later);
 }
 
 void ReportFiles::commit() { transaction_.commit(); }
@@ -306,16 +321,40 @@ bool unpriced(const UnclosedPosition& p)
 
 } // namespace
 
-void SimulationReport::writeprofitfile()
+void SimulationReport::keepprofitfile()
 {
     if (profit_lines_.empty())
         return;
-    try {
-        files_.write(profit_path_, reportbytes(profit_lines_));
-    } catch (const std::runtime_error&) {
-        fail(profit_path_);
-    }
+    const auto [at, added] = profit_index_.emplace(profit_path_.native(), profits_.size());
+    if (added)
+        profits_.emplace_back(profit_path_, reportbytes(profit_lines_));
+    else
+        profits_[at->second].second = reportbytes(profit_lines_);
     profit_lines_.clear();
+}
+
+void SimulationReport::writeprofitfiles()
+{
+    if (profits_.empty())
+        return;
+    std::filesystem::path current = profits_.front().first;
+    try {
+        std::vector<std::filesystem::path> files;
+        files.reserve(profits_.size());
+        for (const auto& [file, bytes] : profits_) {
+            current = file;
+            ReportFiles::checkfile(file);
+            files.push_back(file);
+        }
+        current = profits_.front().first;
+        files_.keepahead(files);
+        for (const auto& [file, bytes] : profits_) {
+            current = file;
+            files_.writekept(file, bytes);
+        }
+    } catch (const std::runtime_error&) {
+        fail(current);
+    }
 }
 
 void SimulationReport::stockend(const SimulatedStock& stock, const std::vector<UnclosedPosition>& unclosed)
@@ -342,7 +381,7 @@ void SimulationReport::stockend(const SimulatedStock& stock, const std::vector<U
     if (!signal_text_.empty())
         signal_.push_back(signal_text_);
     signal_text_.clear();
-    writeprofitfile();
+    keepprofitfile();
     s.sim_stock_buy = s.sim_stock_sell = Currency(0);
     s.sim_stock_wins = s.sim_stock_losses = s.sim_stock_draws = 0;
 }
@@ -408,6 +447,7 @@ void SimulationReport::runend(bool stopped)
     if (stopped)
         result_.end().line(simulationstoppedline(stocks_));
 
+    writeprofitfiles();
     std::filesystem::path current = setup_.result_path;
     try {
         files_.write(setup_.result_path, result_.bytes());

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "analysis/report_columns.h"
@@ -76,9 +78,17 @@ struct ReportSetup {
 class ReportFiles {
 public:
     explicit ReportFiles(std::filesystem::path journal_dir);
-    // Throws std::runtime_error (platform::FileError and std::filesystem::filesystem_error among them) when the
-    // file cannot be written; a folder of that name is never replaced.
+    // Throws std::filesystem::filesystem_error when a folder has the file's name: it is never replaced.
+    static void checkfile(const std::filesystem::path& file);
+    // Journals the old contents of files that writekept() will replace, all in one entry and one flush. Throws
+    // std::runtime_error (platform::FileError and std::filesystem::filesystem_error among them).
+    void keepahead(const std::vector<std::filesystem::path>& files);
+    // Throws std::runtime_error as keepahead when the file cannot be written; a folder of that name is never
+    // replaced.
     void write(const std::filesystem::path& file, std::string_view bytes);
+    // write() for a file of a batch that checkfile() passed and keepahead() kept (a profit file, which the next run
+    // makes again): no flush of its own; its folder is flushed by commit().
+    void writekept(const std::filesystem::path& file, std::string_view bytes);
     // Flushes the files written and drops the journal. Throws platform::FileError when a flush fails; the files can
     // still be undone then.
     void commit();
@@ -90,9 +100,11 @@ private:
 };
 
 // Builds the three outputs as the engine calls it, and writes them so that a failure leaves every file as it
-// was: the profit files as each stock ends, the result list and the signal file at the run's end, all kept
-// together until the run end commits them. An output that cannot be written undoes every file written so
-// far and throws SimulationReportFailed with a message naming it; the report then writes nothing more.
+// was: each stock's profit file is made as the stock ends and kept in memory, so the run's stocks never wait on the
+// disk; at the run's end the profit files are written as one batch (journalled in one entry, none flushed on its
+// own), then the result list and the signal file, all kept together until the run end commits them. An output that
+// cannot be written undoes every file written so far and throws SimulationReportFailed with a message naming it; the
+// report then writes nothing more.
 class SimulationReport final : public SimulationSink {
 public:
     explicit SimulationReport(ReportSetup setup);
@@ -113,7 +125,8 @@ public:
 private:
     [[noreturn]] void fail(const std::filesystem::path& file);
     void checkusable() const;
-    void writeprofitfile();
+    void keepprofitfile();
+    void writeprofitfiles();
     void writestatistics(std::int64_t w, std::int64_t l, std::int64_t d);
 
     ReportSetup setup_;
@@ -124,6 +137,10 @@ private:
     std::string signal_text_; // the current stock's signal line
     std::filesystem::path profit_path_;
     std::vector<std::string> profit_lines_; // the current stock's profit file; empty when it has not traded
+    // The profit files made so far, in the order first made, each with its bytes; a file made twice (two stocks of
+    // one name) holds the later bytes, as writing it twice would leave it.
+    std::vector<std::pair<std::filesystem::path, std::string>> profits_;
+    std::unordered_map<std::string, std::size_t> profit_index_;
     ReportFiles files_;
     bool failed_ = false;
     bool written_ = false;

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <unordered_set>
 
 #include "platform/file_error.h"
 #include "platform/files.h"
@@ -87,9 +88,9 @@ fs::path resolvedname(std::string_view name, const fs::path& dir)
     return p.is_absolute() ? p : (dir / p).lexically_normal();
 }
 
-std::string encode(const Undo& u, const fs::path& dir)
+// `path` is the file's stored name (storedname), which entries of one file share.
+std::string encode(const Undo& u, const std::string& path, const fs::path& dir)
 {
-    const std::string path = storedname(u.file, dir);
     const std::string data = u.kind == Undo::Kind::Whole ? storedname(u.side, dir) : u.bytes;
     std::string out;
     out.reserve(kEntryFixed + path.size() + data.size() + 4);
@@ -218,13 +219,14 @@ std::vector<fs::path> undoall(const std::vector<Undo>& undo, std::vector<fs::pat
 {
     std::vector<fs::path> failed;
     std::set<fs::path> files, folders;
+    std::unordered_set<std::string> failed_named, restored_named;
     for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
         if (!undoone(*it)) {
-            if (std::find(failed.begin(), failed.end(), it->file) == failed.end())
+            if (failed_named.insert(it->file.native()).second)
                 failed.push_back(it->file);
             continue;
         }
-        if (restored && std::find(restored->begin(), restored->end(), it->file) == restored->end())
+        if (restored && restored_named.insert(it->file.native()).second)
             restored->push_back(it->file);
         if (it->kind == Undo::Kind::Bytes || it->kind == Undo::Kind::Length)
             files.insert(it->file);
@@ -232,7 +234,7 @@ std::vector<fs::path> undoall(const std::vector<Undo>& undo, std::vector<fs::pat
             folders.insert(it->file.parent_path());
     }
     for (const fs::path& f : files)
-        if (!flushfile(f) && std::find(failed.begin(), failed.end(), f) == failed.end())
+        if (!flushfile(f) && failed_named.insert(f.native()).second)
             failed.push_back(f);
     for (const fs::path& d : folders) {
         try {
@@ -323,8 +325,8 @@ void FileTransaction::checkopen() const
 
 FileTransaction::Tracked* FileTransaction::find(const fs::path& k)
 {
-    auto it = std::find_if(tracked_.begin(), tracked_.end(), [&](const Tracked& t) { return t.file == k; });
-    return it == tracked_.end() ? nullptr : &*it;
+    auto it = by_path_.find(k.native());
+    return it == by_path_.end() ? nullptr : it->second;
 }
 
 FileTransaction::Tracked& FileTransaction::track(const fs::path& k)
@@ -341,8 +343,9 @@ FileTransaction::Tracked& FileTransaction::track(const fs::path& k)
         journal(u);
         t.state = Tracked::State::Created;
     }
-    tracked_.push_back(std::move(t));
-    return tracked_.back();
+    Tracked& added = tracked_.emplace_back(std::move(t));
+    by_path_.emplace(added.file.native(), &added);
+    return added;
 }
 
 void FileTransaction::openjournal(const fs::path& first_file)
@@ -406,8 +409,16 @@ void FileTransaction::journal(std::vector<Undo> undo)
     if (journal_broken_)
         throw FileError("ファイルに書き込めません：" + journal_path_.string());
     std::string entries;
-    for (const Undo& u : undo)
-        entries += encode(u, journal_dir_);
+    const fs::path* named = nullptr;
+    std::string stored;
+    for (const Undo& u : undo) {
+        // A slot of every record of a file is thousands of entries of one file, named once.
+        if (named == nullptr || named->native() != u.file.native()) {
+            named = &u.file;
+            stored = storedname(u.file, journal_dir_);
+        }
+        entries += encode(u, stored, journal_dir_);
+    }
     if (!writeall(journal_fd_, entries, journal_length_) || ::fdatasync(journal_fd_) != 0) {
         int error = errno;
         // Cut back, so that the next entry does not follow a torn one (which would hide it from a replay).
@@ -505,23 +516,23 @@ void FileTransaction::keepranges(
 void FileTransaction::keepranges(const std::vector<FileRanges>& files)
 {
     checkopen();
-    // Tracked first, all of them: tracking one may add to tracked_, which would leave pointers into it dangling.
-    std::vector<fs::path> keys;
-    keys.reserve(files.size());
+    std::vector<Tracked*> tracked;
+    tracked.reserve(files.size());
     for (const FileRanges& f : files) {
-        keys.push_back(key(f.file));
-        track(keys.back()).in_place = true;
+        Tracked& t = track(key(f.file));
+        t.in_place = true;
+        tracked.push_back(&t);
     }
     std::vector<Pending> pending;
     std::vector<Undo> undo;
+    std::set<const Tracked*> named;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        Tracked* t = find(keys[i]);
+        Tracked* t = tracked[i];
         if (t->state != Tracked::State::Partial)
             continue;
         // A file named twice would have its old bytes journalled twice, the second time as the first write left them.
-        for (const Pending& p : pending)
-            if (p.tracked == t)
-                throw std::invalid_argument("one file named twice in one journal entry: " + t->file.string());
+        if (!named.insert(t).second)
+            throw std::invalid_argument("one file named twice in one journal entry: " + t->file.string());
         Pending p = pendingranges(*t, files[i].ranges);
         for (Undo& u : p.undo)
             undo.push_back(std::move(u));
@@ -580,15 +591,25 @@ FileTransaction::Pending FileTransaction::pendingranges(
         int fd = ::open(t.file.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             throw fs::filesystem_error("cannot read the file", t.file, std::error_code(errno, std::system_category()));
-        for (const auto& [from, to] : parts) {
-            Undo u;
-            u.kind = Undo::Kind::Bytes;
-            u.file = t.file;
-            u.offset = from;
-            u.bytes.resize(static_cast<std::size_t>(to - from));
+        // Many small parts (a day's slot of every record) are read a block of the file at a time, not each by a read
+        // of its own: the blocks hold every page the parts lie on, which the caller's writes touch anyway.
+        constexpr std::uint64_t kBlock = 1 << 20;
+        std::vector<std::size_t> order(parts.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return parts[a] < parts[b]; });
+        p.undo.resize(parts.size());
+        std::string block;
+        for (std::size_t i = 0; i < order.size();) {
+            const std::uint64_t start = parts[order[i]].first;
+            std::size_t j = i + 1;
+            while (j < order.size() && parts[order[j]].second - start <= kBlock)
+                ++j;
+            const std::uint64_t end = parts[order[j - 1]].second;
+            block.resize(static_cast<std::size_t>(end - start));
             std::size_t done = 0;
-            while (done < u.bytes.size()) {
-                ssize_t n = ::pread(fd, u.bytes.data() + done, u.bytes.size() - done, static_cast<off_t>(from + done));
+            while (done < block.size()) {
+                ssize_t n = ::pread(fd, block.data() + done, block.size() - done, static_cast<off_t>(start + done));
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n <= 0) {
@@ -599,7 +620,14 @@ FileTransaction::Pending FileTransaction::pendingranges(
                 }
                 done += static_cast<std::size_t>(n);
             }
-            p.undo.push_back(std::move(u));
+            for (; i < j; ++i) {
+                const auto& [from, to] = parts[order[i]];
+                Undo& u = p.undo[order[i]];
+                u.kind = Undo::Kind::Bytes;
+                u.file = t.file;
+                u.offset = from;
+                u.bytes.assign(block, static_cast<std::size_t>(from - start), static_cast<std::size_t>(to - from));
+            }
         }
         ::close(fd);
     }
@@ -636,22 +664,25 @@ void FileTransaction::keeplength(const fs::path& file)
     t.old_length = size;
 }
 
-void FileTransaction::write(const fs::path& file, std::string_view bytes)
+void FileTransaction::write(const fs::path& file, std::string_view bytes, Flush flush)
 {
     checkopen();
     Tracked& t = track(key(file));
     keepwhole(t, true);
-    write_file_atomically(file, bytes);
+    write_file_atomically(file, bytes, 0644, flush);
     t.in_place = false;
+    if (flush == Flush::Later)
+        t.gone = true;
 }
 
 void FileTransaction::keepforwrite(const std::vector<fs::path>& files)
 {
     checkopen();
     std::vector<fs::path> keys;
+    std::unordered_set<std::string> seen;
     for (const fs::path& f : files) {
         fs::path k = key(f);
-        if (std::find(keys.begin(), keys.end(), k) == keys.end())
+        if (seen.insert(k.native()).second)
             keys.push_back(std::move(k));
     }
     keepreplaced(keys);
@@ -695,8 +726,9 @@ void FileTransaction::keepreplaced(const std::vector<fs::path>& keys)
     for (std::size_t i = 0; i < keys.size(); ++i) {
         Tracked* t = find(keys[i]);
         if (t == nullptr) {
-            tracked_.emplace_back().file = keys[i];
-            t = &tracked_.back();
+            t = &tracked_.emplace_back();
+            t->file = keys[i];
+            by_path_.emplace(t->file.native(), t);
         }
         t->state = states[i];
         t->in_place = false;
@@ -707,9 +739,10 @@ void FileTransaction::write(const std::vector<std::pair<fs::path, std::string_vi
 {
     checkopen();
     std::vector<fs::path> keys;
+    std::unordered_set<std::string> seen;
     for (const auto& f : files) {
         fs::path k = key(f.first);
-        if (std::find(keys.begin(), keys.end(), k) != keys.end())
+        if (!seen.insert(k.native()).second)
             throw std::invalid_argument("one file named twice in one write: " + k.string());
         keys.push_back(std::move(k));
     }
@@ -749,9 +782,10 @@ void FileTransaction::copy(const std::vector<std::pair<fs::path, fs::path>>& fil
 {
     checkopen();
     std::vector<fs::path> keys;
+    std::unordered_set<std::string> seen;
     for (const auto& f : files) {
         fs::path k = key(f.second);
-        if (std::find(keys.begin(), keys.end(), k) != keys.end())
+        if (!seen.insert(k.native()).second)
             throw std::invalid_argument("one file named twice in one copy: " + k.string());
         keys.push_back(std::move(k));
     }
@@ -820,7 +854,6 @@ void FileTransaction::rename(const fs::path& from, const fs::path& to)
 {
     checkopen();
     const fs::path source = key(from), target = key(to);
-    // Each call may add to tracked_, so no reference is held across them.
     keepwhole(track(target), true);
     keepwhole(track(source), true);
     fs::rename(source, target);
@@ -835,6 +868,17 @@ void FileTransaction::commit()
 {
     checkopen();
     std::set<fs::path> folders;
+    // The disk is set writing every file changed in place before the first flush waits (a day's appends touch
+    // thousands), so that the flushes wait for writes made side by side rather than one after another.
+    for (const Tracked& t : tracked_) {
+        if (!t.in_place)
+            continue;
+        int fd = ::open(t.file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            ::close(fd);
+        }
+    }
     for (const Tracked& t : tracked_) {
         if (t.in_place && isfile(t.file))
             sync_file(t.file);
@@ -862,6 +906,7 @@ void FileTransaction::commit()
             fs::remove(u.side, ignored);
         }
     undo_.clear();
+    by_path_.clear();
     tracked_.clear();
 }
 
@@ -880,6 +925,7 @@ std::vector<fs::path> FileTransaction::rollback()
         }
     }
     undo_.clear();
+    by_path_.clear();
     tracked_.clear();
     return failed;
 }

@@ -2,12 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace platform {
 
@@ -63,7 +67,11 @@ public:
     // keep().
     void keeplength(const std::filesystem::path& file);
     // Replaces a file whole with these bytes (its old content kept first), through a temporary file and a rename.
-    void write(const std::filesystem::path& file, std::string_view bytes);
+    // With Flush::Later the file is not flushed, now or by commit(), and commit() flushes its folder once: for the
+    // many files of a batch that the next run makes again (keep them ahead with keepforwrite()), where a flush each
+    // would cost more than the writing. A kill still leaves them as before or after; a power loss after the commit
+    // may leave them short. Throws as keep(), and FileError when the file cannot be written.
+    void write(const std::filesystem::path& file, std::string_view bytes, Flush flush = Flush::Each);
     // write() for several files at once: one journal write and one flush for all their old contents, each file
     // flushed once it is in place and each folder once after. Throws as keep() (nothing changed then),
     // std::invalid_argument when a file is named twice, and FileError when a file cannot be written or flushed (the
@@ -123,7 +131,7 @@ private:
         std::uint64_t old_length = 0; // bytes past it need no journal once length_kept
         std::map<std::uint64_t, std::uint64_t> ranges; // journalled [start, end) of the old bytes
         bool in_place = false; // changed by the caller in place: flushed by commit()
-        bool gone = false; // removed: its folder is flushed by commit()
+        bool gone = false; // removed or renamed into place unflushed: its folder is flushed by commit()
     };
     void checkopen() const;
     // What keeps the ranges of a tracked file not journalled yet: the entries (old bytes, old length) and the
@@ -158,7 +166,10 @@ private:
     int journal_fd_ = -1;
     std::uint64_t journal_length_ = 0;
     bool journal_broken_ = false;
-    std::vector<Tracked> tracked_;
+    // The files in the order first kept (a deque, so that a reference to one stays good while more are added),
+    // and the same by path, for a transaction that keeps thousands.
+    std::deque<Tracked> tracked_;
+    std::unordered_map<std::string, Tracked*> by_path_;
     std::vector<Undo> undo_;
     bool ended_ = false;
 };

@@ -188,10 +188,25 @@ void RecordFile::write_span(std::uint64_t record, std::string_view bytes)
         throw std::logic_error("record file not open");
     if (record < 1)
         throw std::out_of_range("record number below 1 in " + path_.string());
-    off_t offset = static_cast<off_t>((record - 1) * length_);
+    write_bytes((record - 1) * length_, bytes);
+}
+
+void RecordFile::write_part(std::uint64_t record, std::size_t offset, std::string_view bytes)
+{
+    if (fd_ < 0)
+        throw std::logic_error("record file not open");
+    if (record < 1)
+        throw std::out_of_range("record number below 1 in " + path_.string());
+    if (offset + bytes.size() > length_)
+        throw std::out_of_range("bytes past the record's end in " + path_.string());
+    write_bytes((record - 1) * length_ + offset, bytes);
+}
+
+void RecordFile::write_bytes(std::uint64_t offset, std::string_view bytes)
+{
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -119,10 +119,14 @@ public:
     void write(std::uint64_t record, const Record& in);
     // Writes consecutive records starting at `record` from one buffer of whole records, in one write.
     void write_span(std::uint64_t record, std::string_view bytes);
+    // Writes `bytes` over bytes offset .. offset + size of one record, the rest of it as it is: a writer of one field
+    // of a record writes that field alone.
+    void write_part(std::uint64_t record, std::size_t offset, std::string_view bytes);
     void flush();
 
 private:
     void read_bytes(std::uint64_t offset, std::size_t size, char* out) const;
+    void write_bytes(std::uint64_t offset, std::string_view bytes);
 
     int fd_ = -1;
     std::size_t length_ = 0;

@@ -96,53 +96,15 @@ bool opensweek(double day, double week_start)
     return platform::weekday(day) <= platform::weekday(week_start) || day - week_start >= 7;
 }
 
-// `row` in place of the rows of the file dated from `first` to `last`, or put among them in date order; the
-// file is rewritten whole through a temporary file.
-void putrow(
-    const fs::path& path, const std::vector<std::string>& lines, double first, double last, const std::string& row)
+// Replaces a per-stock file with `bytes` through a temporary file renamed over it, with no flush of its own: the
+// day's transaction journals the file's old content first, and the pass rewrites thousands of these small files
+// (a flush each took most of the run); a failure still leaves the old file whole.
+void writeover(const fs::path& path, std::string_view out, unsigned mode)
 {
-    std::vector<std::string> out;
-    out.reserve(lines.size() + 1);
-    bool placed = false;
-    for (const std::string& line : lines) {
-        const std::optional<Row> r = datarow(line);
-        if (r && r->date >= first && r->date <= last) {
-            if (!placed)
-                out.push_back(row);
-            placed = true;
-            continue;
-        }
-        if (r && r->date > last && !placed) {
-            out.push_back(row);
-            placed = true;
-        }
-        out.push_back(line);
-    }
-    if (!placed)
-        out.push_back(row);
-    platform::write_text_lines(path, out);
-}
-
-// Every line whose first field is `date` becomes `row`; the file is replaced through a temporary file and a
-// rename. A week's update rewrites thousands of these small files, so each is not flushed to the disk on its own
-// (that took most of the run); a failure still leaves the old file whole.
-void replacerows(const fs::path& path, const std::string& date, const std::string& row)
-{
-    const std::optional<std::string> bytes = platform::read_file_bytes(path);
-    if (!bytes)
-        throw std::runtime_error("ＣＳＶ株価データを読み込めません：" + path.string());
-    const std::string key = platform::utf8_to_cp932(date) + ",";
-    const std::string replacement = platform::utf8_to_cp932(row);
-    std::string out;
-    out.reserve(bytes->size() + replacement.size());
-    for (const std::string& line : platform::split_lines(*bytes)) {
-        out += line.compare(0, key.size(), key) == 0 || line == key.substr(0, key.size() - 1) ? replacement : line;
-        out += "\r\n";
-    }
     // The temporary file is one that no one else has (a name left by a killed write, or another write's, is never
     // written over or renamed into place).
     fs::path temporary;
-    const int fd = platform::create_temporary(path, temporary, 0666);
+    const int fd = platform::create_temporary(path, temporary, mode);
     if (fd < 0)
         throw std::runtime_error("ＣＳＶ株価データを書き込めません：" + path.string());
     std::size_t done = 0;
@@ -166,6 +128,62 @@ void replacerows(const fs::path& path, const std::string& date, const std::strin
         fs::remove(temporary, ignored);
         throw fs::filesystem_error("cannot rename", temporary, path, failed);
     }
+}
+
+// `row` in place of the rows of the file dated from `first` to `last`, or put among them in date order; the
+// file is rewritten whole through a temporary file.
+void putrow(
+    const fs::path& path, const std::vector<std::string>& lines, double first, double last, const std::string& row)
+{
+    std::vector<std::string> out;
+    out.reserve(lines.size() + 1);
+    bool placed = false;
+    for (const std::string& line : lines) {
+        // A line dated before `first` stays as it is whether or not the rest of it reads as a row: its date alone
+        // spares the reading of its numbers, on the thousands of rows of a file.
+        const std::optional<double> date = platform::parsedate(std::string_view(line).substr(0, line.find(',')));
+        if (date && *date < first) {
+            out.push_back(line);
+            continue;
+        }
+        const std::optional<Row> r = datarow(line);
+        if (r && r->date >= first && r->date <= last) {
+            if (!placed)
+                out.push_back(row);
+            placed = true;
+            continue;
+        }
+        if (r && r->date > last && !placed) {
+            out.push_back(row);
+            placed = true;
+        }
+        out.push_back(line);
+    }
+    if (!placed)
+        out.push_back(row);
+    std::string bytes;
+    for (const std::string& line : out) {
+        bytes += platform::utf8_to_cp932(line);
+        bytes += "\r\n";
+    }
+    writeover(path, bytes, 0644);
+}
+
+// Every line whose first field is `date` becomes `row`; the file is replaced as writeover() replaces it.
+void replacerows(const fs::path& path, const std::string& date, const std::string& row)
+{
+    const std::optional<std::string> bytes = platform::read_file_bytes(path);
+    if (!bytes)
+        throw std::runtime_error("ＣＳＶ株価データを読み込めません：" + path.string());
+    const std::string key = platform::utf8_to_cp932(date) + ",";
+    const std::string replacement = platform::utf8_to_cp932(row);
+    std::string out;
+    out.reserve(bytes->size() + replacement.size());
+    for (const std::string& line : platform::split_lines(*bytes)) {
+        out += line.compare(0, key.size(), key) == 0 || line == key.substr(0, key.size() - 1) ? replacement : line;
+        out += "\r\n";
+    }
+    writeover(path, out, 0666);
 }
 
 class CsvUpdate {
@@ -203,12 +221,17 @@ private:
         fs::path path;
         double day = 0;
         bool traded = false;
+        bool placed = false; // the daily pass put the day among the rows the daily file had
     };
     void keepahead(const std::vector<PassFile>& files, bool (*whole)(const PassFile&));
-    // The per-stock files of the update file's stock lines in `folder`, with the day and whether it was traded.
-    std::vector<PassFile> passfiles(const fs::path& folder) const;
-    // The weekly pass merges a traded day into the file's last week, which replaces the file.
-    static bool mergesweek(const PassFile& week);
+    // The per-stock files of the update file's stock lines in `folder`, with the day, whether it was traded and
+    // (after the daily pass, by line) whether the day was placed among the daily file's rows.
+    std::vector<PassFile> passfiles(const fs::path& folder, const std::vector<bool>& placed = {}) const;
+    // The daily pass puts a day the file already reaches among its rows, which replaces the file.
+    static bool placesday(const PassFile& day);
+    // The weekly pass merges a traded day into the file's last week, or makes a placed day's week again, either of
+    // which replaces the file.
+    static bool replacesweek(const PassFile& week);
     std::optional<CsvLine> stock(const std::string& line) const;
     void check();
     bool daily(const CsvLine& s, double day);
@@ -466,7 +489,7 @@ void CsvUpdate::run()
     fs::create_directories(c_.paths.csvweek_dir);
     fs::create_directories(c_.paths.systemsave_dir);
 
-    keepahead(passfiles(c_.paths.csvday_dir), [](const PassFile&) { return false; });
+    keepahead(passfiles(c_.paths.csvday_dir), &CsvUpdate::placesday);
 
     // Lines that fail in the daily pass are left alone by the weekly pass, so each writes all or nothing.
     std::vector<bool> skip(lines_.size(), false);
@@ -496,7 +519,7 @@ void CsvUpdate::run()
     }
     run_.line("", 100);
 
-    keepahead(passfiles(c_.paths.csvweek_dir), &CsvUpdate::mergesweek);
+    keepahead(passfiles(c_.paths.csvweek_dir, placed), &CsvUpdate::replacesweek);
     run_.caption(kWeeklyCaption);
     read_ = 0;
     double day = 0;
@@ -536,11 +559,12 @@ void CsvUpdate::run()
         own_->commit();
 }
 
-std::vector<CsvUpdate::PassFile> CsvUpdate::passfiles(const fs::path& folder) const
+std::vector<CsvUpdate::PassFile> CsvUpdate::passfiles(const fs::path& folder, const std::vector<bool>& placed) const
 {
     std::vector<PassFile> files;
     double day = 0;
-    for (const std::string& line : lines_) {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const std::string& line = lines_[i];
         if (isdateline(line)) {
             day = *datelinedate(line);
             continue;
@@ -548,18 +572,29 @@ std::vector<CsvUpdate::PassFile> CsvUpdate::passfiles(const fs::path& folder) co
         if (line.empty())
             continue;
         if (const std::optional<CsvLine> s = stock(line))
-            files.push_back({ folder / (s->code + ".csv"), day, s->traded() });
+            files.push_back({ folder / (s->code + ".csv"), day, s->traded(), i < placed.size() && placed[i] });
     }
     return files;
 }
 
-bool CsvUpdate::mergesweek(const PassFile& week)
+bool CsvUpdate::placesday(const PassFile& day)
 {
-    if (!week.traded)
-        return false;
+    // As daily() tells it: the file's last row is of the day or later.
+    const std::optional<std::string> last = lastline(day.path);
+    const std::optional<Row> row = last ? datarow(*last) : std::nullopt;
+    return row && row->date >= day.day;
+}
+
+bool CsvUpdate::replacesweek(const PassFile& week)
+{
     const std::optional<std::string> last = lastline(week.path);
     const std::optional<Row> row = last ? datarow(*last) : std::nullopt;
-    return row && row->date < week.day && !opensweek(week.day, row->date);
+    if (!row)
+        return false;
+    // As weekly() tells it: a placed day makes its week again; a traded day of the last row's week merges into it.
+    if (week.placed)
+        return true;
+    return week.traded && row->date < week.day && !opensweek(week.day, row->date);
 }
 
 void CsvUpdate::keepahead(const std::vector<PassFile>& files, bool (*whole)(const PassFile&))

@@ -77,7 +77,15 @@ DayPriceFile::DayPriceFile(
 
 std::uint64_t DayPriceFile::recordsheld() const { return prices_.record_count(); }
 
-void DayPriceFile::readrecord(std::uint64_t record, platform::Record& r) { prices_.read(record, r); }
+void DayPriceFile::readdaybefore(std::uint64_t record, int slot, char* out)
+{
+    prices_.read_part(record, static_cast<std::size_t>(slot - 2) * store::kPriceDayLength, store::kPriceDayLength, out);
+}
+
+void DayPriceFile::writeday(std::uint64_t record, int slot, std::string_view bytes)
+{
+    prices_.write_part(record, static_cast<std::size_t>(slot - 1) * store::kPriceDayLength, bytes);
+}
 
 void DayPriceFile::writerecord(std::uint64_t record, const platform::Record& r) { prices_.write(record, r); }
 
@@ -95,12 +103,14 @@ store::Bar DayPriceFile::lastdaybefore(int record)
     }
     if (!before_ || static_cast<std::uint64_t>(record) > before_held_)
         return store::Bar {};
-    platform::Record r = before_->read(static_cast<std::uint64_t>(record));
-    return store::decodepriceday(dayat(r.bytes(), store::kDaysPerFile));
+    std::array<char, store::kPriceDayLength> last {};
+    before_->read_part(static_cast<std::uint64_t>(record),
+        static_cast<std::size_t>(store::kDaysPerFile - 1) * store::kPriceDayLength, last.size(), last.data());
+    return store::decodepriceday(last.data());
 }
 
-// Before the first write into a slot: the slot of every record the file holds, journalled in one entry (each
-// record is written whole, but only its slot changes), and the file's length for records made after them.
+// Before the first write into a slot: the slot of every record the file holds and the file's length (for records
+// made after them), journalled in one write.
 void DayPriceFile::keepslot(int slot)
 {
     if (!transaction_ || std::find(kept_slots_.begin(), kept_slots_.end(), slot) != kept_slots_.end())
@@ -112,8 +122,9 @@ void DayPriceFile::keepslot(int slot)
         ranges.emplace_back(
             (r - 1) * store::kPriceRecordLength + static_cast<std::uint64_t>(slot - 1) * store::kPriceDayLength,
             store::kPriceDayLength);
+    // A byte past the end keeps the file's length in the same journal entry, for the records a new listing adds.
+    ranges.emplace_back(prices_.size_bytes(), 1);
     transaction_->keepranges(path_, ranges);
-    transaction_->keeplength(path_);
     kept_slots_.push_back(slot);
 }
 
@@ -129,10 +140,11 @@ void DayPriceFile::store(int record, int slot, const DayLine& line)
     if (record < 2 || record > most)
         throw std::out_of_range("価格ファイルに銘柄のレコードがありません：" + path_.string() + "（レコード"
             + std::to_string(record) + "）");
+    // A record the file holds changes in its slot alone, so that slot is all that is written (and the day before
+    // it all that is read, when the day repeats it); a record past the end is written whole.
+    const bool held = static_cast<std::uint64_t>(record) <= held_;
     platform::Record r(store::kPriceRecordLength);
-    if (static_cast<std::uint64_t>(record) <= held_)
-        readrecord(static_cast<std::uint64_t>(record), r);
-    else
+    if (!held)
         r.bytes() = store::emptypricerecord(); // read as 100 days without data
 
     store::Bar day;
@@ -145,6 +157,8 @@ void DayPriceFile::store(int record, int slot, const DayLine& line)
     const bool zero
         = day.open == Currency(0) && day.high == Currency(0) && day.low == Currency(0) && day.close == Currency(0);
     if (!traded && (!index || zero)) {
+        if (held && slot > 1)
+            readdaybefore(static_cast<std::uint64_t>(record), slot, dayat(r.bytes(), slot - 1));
         const store::Bar previous
             = slot > 1 ? store::decodepriceday(dayat(r.bytes(), slot - 1)) : lastdaybefore(record);
         day.open = previous.open;
@@ -157,8 +171,13 @@ void DayPriceFile::store(int record, int slot, const DayLine& line)
     }
     store::encodepriceday(day, dayat(r.bytes(), slot));
     keepslot(slot);
+    if (held) {
+        writeday(
+            static_cast<std::uint64_t>(record), slot, std::string_view(dayat(r.bytes(), slot), store::kPriceDayLength));
+        return;
+    }
     // The file is lengthened with empty records up to the stock's, never left with zeros (days of price 0).
-    if (static_cast<std::uint64_t>(record) > held_) {
+    {
         platform::Record blank(store::kPriceRecordLength);
         blank.bytes() = store::emptypricerecord();
         for (std::uint64_t n = std::max<std::uint64_t>(held_ + 1, 2); n < static_cast<std::uint64_t>(record); ++n)

@@ -44,8 +44,9 @@ void checkdaynumbers(const DayLine& line);
 void daypricestore(
     const store::Database& db, const store::StoreOptions& options, int record, int file, int slot, const DayLine& line);
 
-// Price file `file` opened once for a day's stock lines: each store() writes as daypricestore does, with one read
-// and one write of the stock's record. The file before it is opened once, when a line first needs its last day.
+// Price file `file` opened once for a day's stock lines: each store() writes as daypricestore does, writing the
+// day's slot of the stock's record alone (and reading the day before it when the day repeats it). The file before it is
+// opened once, when a line first needs its last day.
 class DayPriceFile {
 public:
     // Throws std::runtime_error when the file is not there (none is made). With a transaction, the slot written
@@ -63,7 +64,10 @@ private:
     const store::StoreOptions& options_;
     int file_;
     std::filesystem::path path_;
-    void readrecord(std::uint64_t record, platform::Record& r);
+    // The day before slot `slot` (2–100) of a record the file holds, into out[0 .. 40).
+    void readdaybefore(std::uint64_t record, int slot, char* out);
+    // Slot `slot` of a record the file holds.
+    void writeday(std::uint64_t record, int slot, std::string_view bytes);
     void writerecord(std::uint64_t record, const platform::Record& r);
     std::uint64_t recordsheld() const;
     void keepslot(int slot);

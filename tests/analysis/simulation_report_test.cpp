@@ -484,6 +484,65 @@ std::map<std::string, std::string> folderbytes(const std::filesystem::path& root
     return out;
 }
 
+// A market run's profit files are written together at its end: each as its stock's trades left it, a file two
+// stocks share by name as the later left it, the file of a stock without trades in this run as the earlier run left
+// it, byte for byte as a run of that stock alone writes it.
+TEST(SimulationReport, TheProfitFilesOfARunAreWrittenAtItsEndAsEachStockLeftThem)
+{
+    ReportFixture f;
+    testing_support::write_bytes(f.profit("Alpha(ABC)の損益データ.csv"), "old profit");
+    testing_support::write_bytes(f.profit("Gamma(GAM)の損益データ.csv"), "an earlier run's profit");
+    const auto abc = stock("ABC", "Alpha Corp", "Alpha", 1000);
+    const auto beta = stock("BET", "Beta", "Beta", 500);
+    const auto gamma = stock("GAM", "Gamma", "Gamma", 100);
+    // Two codes of one file name: "A/B" and "A_B" both write "Twin(A_B)".
+    const auto twin1 = stock("A/B", "Twin", "Twin", 100);
+    const auto twin2 = stock("A_B", "Twin", "Twin", 200);
+    const auto trades = [](const SimulatedStock& s, double price) {
+        return std::vector<SimulatedTradeRecord> {
+            tradeof(s, SimulationSide::BuyFirst, price, makedate(2005, 1, 4), price * 1.2, makedate(2005, 2, 1)),
+            tradeof(s, SimulationSide::BuyFirst, price, makedate(2005, 3, 1), price * 0.9, makedate(2005, 3, 15)),
+        };
+    };
+    const std::vector<std::pair<SimulatedStock, std::vector<SimulatedTradeRecord>>> run { { abc, trades(abc, 10) },
+        { twin1, trades(twin1, 30) }, { gamma, {} }, { beta, trades(beta, 20) }, { twin2, trades(twin2, 40) } };
+    SimulationReport report(f.setup());
+    report.runstart(SimulationSide::BuyFirst);
+    for (const auto& [s, ts] : run) {
+        for (const auto& t : ts)
+            report.trade(s, t);
+        report.stockend(s, {});
+        // Nothing reaches the disk before the run's end.
+        EXPECT_EQ(testing_support::read_bytes(f.profit("Alpha(ABC)の損益データ.csv")), "old profit");
+    }
+    EXPECT_FALSE(std::filesystem::exists(f.profit("Beta(BET)の損益データ.csv")));
+    report.runend(false);
+    ASSERT_TRUE(report.written());
+
+    // Each traded stock's file as a run of that stock alone writes it.
+    const auto alone = [](const SimulatedStock& s, const std::vector<SimulatedTradeRecord>& ts) {
+        ReportFixture own;
+        SimulationReport one(own.setup());
+        one.runstart(SimulationSide::BuyFirst);
+        for (const auto& t : ts)
+            one.trade(s, t);
+        one.stockend(s, {});
+        one.runend(false);
+        return testing_support::read_bytes(own.profit(profitfilename(s.short_name, s.code)));
+    };
+    EXPECT_EQ(testing_support::read_bytes(f.profit("Alpha(ABC)の損益データ.csv")), alone(abc, trades(abc, 10)));
+    EXPECT_EQ(testing_support::read_bytes(f.profit("Beta(BET)の損益データ.csv")), alone(beta, trades(beta, 20)));
+    EXPECT_EQ(testing_support::read_bytes(f.profit("Twin(A_B)の損益データ.csv")), alone(twin2, trades(twin2, 40)));
+    EXPECT_NE(alone(twin1, trades(twin1, 30)), alone(twin2, trades(twin2, 40)));
+    EXPECT_EQ(testing_support::read_bytes(f.profit("Gamma(GAM)の損益データ.csv")), "an earlier run's profit");
+    std::size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(f.dir / "system")) {
+        ++files;
+        EXPECT_TRUE(e.path().extension() == ".csv") << e.path();
+    }
+    EXPECT_EQ(files, 4u) << "four profit files, no temporary, side or journal file";
+}
+
 TEST(SimulationReport, ARunKilledBeforeItsEndIsUndoneByTheNextStartAndLeavesNoFileAside)
 {
     ReportFixture f;
@@ -493,7 +552,8 @@ TEST(SimulationReport, ARunKilledBeforeItsEndIsUndoneByTheNextStartAndLeavesNoFi
     testing_support::write_bytes(simsignalpath(f.dir / "program"), "old signals");
     const auto before = folderbytes(f.dir.path());
     const auto abc = stock("ABC", "Alpha Corp", "Alpha", 1000);
-    // The run in a process of its own, ended as a kill ends it: after the profit file, before the run's end.
+    // The run in a process of its own, ended as a kill ends it: after its stock, before the run's end. (A kill inside
+    // the run's end, at each of its changes, is the kill test's.)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -506,9 +566,7 @@ TEST(SimulationReport, ARunKilledBeforeItsEndIsUndoneByTheNextStartAndLeavesNoFi
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_NE(folderbytes(f.dir.path()), before) << "the killed run wrote its profit file";
-    for (const auto& [name, bytes] : folderbytes(f.dir.path()))
-        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    EXPECT_EQ(folderbytes(f.dir.path()), before) << "the profit files wait for the run's end";
 
     const platform::FolderRecovery r = platform::recoverfolders({ f.dir / "system" });
     EXPECT_TRUE(r.failed.empty());

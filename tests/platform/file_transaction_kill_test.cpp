@@ -55,6 +55,7 @@ protected:
         write_bytes(d / "backup.sys", "saved list");
         write_bytes(d / "list.del", "old list");
         write_bytes(d / "old.add", "added");
+        write_bytes(d / "report.txt", "old report");
     }
     void reset() { fill(dir.path()); }
     testing_support::DriverRun rundriver(const fs::path& folder, Fault fault = Fault::None, long at = 0) const

@@ -1,6 +1,7 @@
 // The file transaction: changes kept by a commit, undone by a rollback or by an exception that ends it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <functional>
 #include <map>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/file_error.h"
 #include "platform/file_transaction.h"
@@ -636,18 +638,62 @@ TEST_F(FileTransactionTest, SeveralFilesWrittenAtOnceStandOrFallTogether)
 
 // Files kept ahead of their write (one named twice, one not there yet, one kept and never written) stand or fall
 // with the write as if it had kept them itself; kept alone, nothing changes; no side file stays either way.
+// The day's slot of every record of a price file: thousands of small ranges read a block of the file at a time,
+// over blocks of every shape (a range across a block's edge, a range larger than a block, a byte past the end).
+TEST_F(FileTransactionTest, ManySmallRangesOfALargeFileGoBackByteForByte)
+{
+    std::string big(3 * 1000 * 1000 + 17, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>('a' + (i * 7 + i / 4000) % 26);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    for (std::uint64_t at = 40; at + 40 <= big.size(); at += 4000)
+        ranges.emplace_back(at, 40);
+    ranges.emplace_back((1u << 20) - 10, 20); // across the first block's edge
+    ranges.emplace_back(1500000, 1200000); // more than a block, over many of the small ranges
+    ranges.emplace_back(big.size(), 1); // the length
+    for (const bool commit : { false, true }) {
+        write_bytes(dir / "big.dat", big);
+        std::string changed = big;
+        {
+            FileTransaction t;
+            // Journalled in an order of the caller's, not the file's.
+            std::vector<std::pair<std::uint64_t, std::uint64_t>> shuffled(ranges.rbegin(), ranges.rend());
+            t.keepranges(dir / "big.dat", shuffled);
+            for (const auto& [at, length] : ranges) {
+                const std::string bytes(static_cast<std::size_t>(length), 'Z');
+                pwritebytes(dir / "big.dat", at, bytes);
+                changed.resize(std::max<std::size_t>(changed.size(), at + length));
+                changed.replace(at, length, bytes);
+            }
+            EXPECT_LT(fs::file_size(dir / "vemo.jnl"), 2 * 1000 * 1000u) << "the ranges' old bytes, not the file";
+            if (commit)
+                t.commit();
+        }
+        EXPECT_EQ(read_bytes(dir / "big.dat"), commit ? changed : big) << commit;
+        EXPECT_FALSE(fs::exists(dir / "vemo.jnl")) << commit;
+    }
+}
+
 TEST_F(FileTransactionTest, FilesKeptAheadOfTheirWriteStandOrFallWithIt)
 {
+    // How the kept files are written: not at all, in one batch, or one by one without a flush each.
+    enum class Write { None, Batch, EachUnflushed };
     const struct {
         const char* name;
-        bool write;
+        Write write;
         void (*end)(FileTransaction&);
+        bool kept;
     } ends[] = {
-        { "commit", true, [](FileTransaction& t) { t.commit(); } },
-        { "rollback", true, [](FileTransaction& t) { EXPECT_TRUE(t.rollback().empty()); } },
-        { "destroyed without a commit", true, [](FileTransaction&) {} },
-        { "kept alone, committed", false, [](FileTransaction& t) { t.commit(); } },
-        { "kept alone, rolled back", false, [](FileTransaction& t) { EXPECT_TRUE(t.rollback().empty()); } },
+        { "commit", Write::Batch, [](FileTransaction& t) { t.commit(); }, true },
+        { "rollback", Write::Batch, [](FileTransaction& t) { EXPECT_TRUE(t.rollback().empty()); }, false },
+        { "destroyed without a commit", Write::Batch, [](FileTransaction&) {}, false },
+        { "unflushed, committed", Write::EachUnflushed, [](FileTransaction& t) { t.commit(); }, true },
+        { "unflushed, rolled back", Write::EachUnflushed, [](FileTransaction& t) { EXPECT_TRUE(t.rollback().empty()); },
+            false },
+        { "unflushed, destroyed without a commit", Write::EachUnflushed, [](FileTransaction&) {}, false },
+        { "kept alone, committed", Write::None, [](FileTransaction& t) { t.commit(); }, false },
+        { "kept alone, rolled back", Write::None, [](FileTransaction& t) { EXPECT_TRUE(t.rollback().empty()); },
+            false },
     };
     for (const auto& e : ends) {
         fs::remove(dir / "made.txt");
@@ -658,13 +704,19 @@ TEST_F(FileTransactionTest, FilesKeptAheadOfTheirWriteStandOrFallWithIt)
                 { dir / "master.sys", dir / "made.txt", dir / "list.del", dir / "old.add", dir / "master.sys" });
             // Kept, not yet changed.
             EXPECT_EQ(read_bytes(dir / "master.sys"), "old master") << e.name;
-            if (e.write)
+            if (e.write == Write::Batch)
                 t.write({ { dir / "master.sys", "new master" }, { dir / "made.txt", "made" },
                     { dir / "list.del", "new list" } });
+            if (e.write == Write::EachUnflushed) {
+                t.write(dir / "master.sys", "new master", Flush::Later);
+                t.write(dir / "made.txt", "made", Flush::Later);
+                t.write(dir / "list.del", "new list", Flush::Later);
+                EXPECT_EQ(read_bytes(dir / "list.del"), "new list") << e.name;
+            }
             e.end(t);
         }
         std::map<std::string, std::string> expected = before;
-        if (std::string_view(e.name) == "commit") {
+        if (e.kept) {
             expected["master.sys"] = "new master";
             expected["made.txt"] = "made";
             expected["list.del"] = "new list";

@@ -61,6 +61,12 @@ void changes(const fs::path& d)
         { d / "made.txt", "made again" } }); // several at once: one there, one made, one made before
     t.keeprange(d / "master.sys", 0, 3); // a replaced file changed in place after
     pwritebytes(d / "master.sys", 0, "THE");
+    // A batch kept ahead in one entry, then written file by file without a flush each: one there, one made, one
+    // kept already.
+    t.keepforwrite({ d / "report.txt", d / "profit.csv", d / "batch.txt" });
+    t.write(d / "report.txt", "report made again", platform::Flush::Later);
+    t.write(d / "profit.csv", "profit made", platform::Flush::Later);
+    t.write(d / "batch.txt", "batch made again", platform::Flush::Later);
     t.commit();
 }
 

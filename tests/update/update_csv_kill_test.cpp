@@ -55,7 +55,7 @@ protected:
         fs::create_directories(model.path() / "backup");
         fs::create_directories(model.path() / "program");
         last_day = builder.date(37);
-        const double day = testing_support::weekdays(last_day + 1, 1)[0];
+        const double day = again() ? last_day : testing_support::weekdays(last_day + 1, 1)[0];
         const std::string monday = platform::formatdate(builder.date(36));
         const std::string last = platform::formatdate(last_day);
         fs::create_directories(model.path() / "csv" / "day");
@@ -85,6 +85,8 @@ protected:
         for (const char* changed : { "csv/day/A.csv", "csv/week/A.csv", "csv/day/NEW.csv", "csv/week/NEW.csv" })
             EXPECT_NE(bytes(before, changed), bytes(after, changed)) << changed;
     }
+    // The stored day again instead of the next: every file already reaches it, so each is made again whole.
+    virtual bool again() const { return false; }
     using TempDir = testing_support::TempDir;
     void reset() const { copyfolder(model.path(), work.path()); }
     std::vector<std::string> args(const fs::path& root) const
@@ -104,6 +106,22 @@ protected:
 } // namespace
 
 TEST_F(UpdateCsvKillTest, AKillAtEveryChangeLeavesTheCsvFilesWithTheDayUndoneOrDone)
+{
+    const testing_support::KilledRuns runs = testing_support::killateverychange(
+        PORUKANA_DAY_APPEND_KILL_DRIVER, args(work.path()), work.path(), 5000, [&] { reset(); },
+        [&] { return nextstartsnapshot(work.path()); }, before, after);
+    EXPECT_GT(runs.kills, 20);
+    EXPECT_GT(runs.undone, 0);
+}
+
+// The stored day again: the daily and weekly files of A, C and Q already reach it and are made again whole, their
+// old contents journalled ahead of each pass.
+class UpdateCsvAgainKillTest : public UpdateCsvKillTest {
+protected:
+    bool again() const override { return true; }
+};
+
+TEST_F(UpdateCsvAgainKillTest, AKillAtEveryChangeOfTheDayAgainLeavesTheCsvFilesUndoneOrDone)
 {
     const testing_support::KilledRuns runs = testing_support::killateverychange(
         PORUKANA_DAY_APPEND_KILL_DRIVER, args(work.path()), work.path(), 5000, [&] { reset(); },

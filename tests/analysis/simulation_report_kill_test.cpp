@@ -1,0 +1,112 @@
+// The simulation report stopped at each of its file changes, or failing at each: its profit files, result list and
+// signal file are written together at the run's end, so after the next start's replay every folder is as before the
+// run or as after an uninterrupted one, byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/simulation_report.h"
+#include "platform/file_transaction.h"
+#include "support/change_faults.h"
+#include "support/folder_files.h"
+#include "support/kill_checks.h"
+#include "support/temp_dir.h"
+
+namespace simulation_report_kill_test {
+
+using testing_support::DriverEnd;
+using testing_support::DriverRun;
+using testing_support::Fault;
+using testing_support::FolderFiles;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SimulationReportKillTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fill(work.path());
+        before = testing_support::folderfiles(work.path());
+        testing_support::TempDir reference;
+        fill(reference.path());
+        const DriverRun run = drive(reference.path());
+        ASSERT_EQ(run.end, DriverEnd::Finished) << run.output;
+        after = testing_support::folderfiles(reference.path());
+        for (const char* changed : { "system/Alpha(ABC)の損益データ.csv", "system/Beta(BET)の損益データ.csv",
+                 "settings/vemosim.ver", "program/patrol/シミュレーション結果.txt" })
+            EXPECT_NE(before.count(changed) ? before.at(changed) : "(absent)", after.at(changed)) << changed;
+        EXPECT_EQ(after.at("system/Gamma(GAM)の損益データ.csv"), "an earlier run's profit");
+    }
+    // An earlier run's list, signal file and profit files of Alpha and Gamma.
+    static void fill(const fs::path& root)
+    {
+        for (const auto& e : fs::directory_iterator(root))
+            fs::remove_all(e.path());
+        fs::create_directories(root / "settings");
+        fs::create_directories(root / "program" / "patrol");
+        fs::create_directories(root / "system");
+        testing_support::write_bytes(root / "settings" / "vemosim.ver", "an earlier list");
+        testing_support::write_bytes(analysis::simsignalpath(root / "program"), "earlier signals");
+        testing_support::write_bytes(root / "system" / "Alpha(ABC)の損益データ.csv", "an earlier run's profit");
+        testing_support::write_bytes(root / "system" / "Gamma(GAM)の損益データ.csv", "an earlier run's profit");
+    }
+    DriverRun drive(const fs::path& root, Fault fault = Fault::None, long at = 0) const
+    {
+        return testing_support::rundriver(PORUKANA_SIMULATION_REPORT_KILL_DRIVER, { root.string() }, root, fault, at);
+    }
+    // The next start: the journal's folder and the folders of the other outputs replayed and tidied.
+    FolderFiles nextstart() const
+    {
+        const platform::FolderRecovery r = platform::recoverfolders(
+            { work.path() / "system", work.path() / "settings", work.path() / "program" / "patrol" });
+        EXPECT_TRUE(r.failed.empty());
+        return testing_support::folderfiles(work.path());
+    }
+
+    testing_support::TempDir work;
+    FolderFiles before, after;
+};
+
+} // namespace
+
+TEST_F(SimulationReportKillTest, AKillAtEveryChangeLeavesTheReportAsBeforeOrAfter)
+{
+    const testing_support::KilledRuns runs = testing_support::killateverychange(
+        PORUKANA_SIMULATION_REPORT_KILL_DRIVER, { work.path().string() }, work.path(), 500, [&] { fill(work.path()); },
+        [&] { return nextstart(); }, before, after);
+    // The batch is journalled before its first file: most kills come back to the files before the run.
+    EXPECT_GT(runs.kills, 15);
+    EXPECT_GT(runs.undone, runs.done);
+    EXPECT_GT(runs.done, 0);
+}
+
+// Its own suite, so that the every-change runs of the two share no time limit.
+class SimulationReportFailTest : public SimulationReportKillTest { };
+
+TEST_F(SimulationReportFailTest, AChangeThatFailsLeavesEveryFileAsBefore)
+{
+    int failed = 0;
+    testing_support::ateverychange(
+        PORUKANA_SIMULATION_REPORT_KILL_DRIVER, { work.path().string() }, work.path(), Fault::Fail, 500,
+        [&] { fill(work.path()); },
+        [&](long at, const DriverRun& run) {
+            if (run.end == DriverEnd::Finished) {
+                // A failing call the report need not heed (a side file dropped after the commit).
+                EXPECT_EQ(testing_support::differing(nextstart(), after), std::vector<std::string> {})
+                    << "failed at change " << at;
+                return;
+            }
+            ++failed;
+            EXPECT_EQ(run.code, 3) << "failed at change " << at << ":\n" << run.output;
+            EXPECT_EQ(testing_support::differing(testing_support::folderfiles(work.path()), before),
+                std::vector<std::string> {})
+                << "failed at change " << at << ":\n"
+                << run.output;
+        });
+    EXPECT_GT(failed, 15);
+}
+
+} // namespace simulation_report_kill_test
