@@ -695,10 +695,11 @@ void MDIForm_Unload(const StartupParts& p, StartupHost& host, const StartupRouti
     if (s.shutdown_done)
         return;
     s.shutdown_done = true;
-    auto saveifread = [&](int group) {
+    // The groups' values go into the store one by one, and the store is written once, after the last.
+    auto putifread = [&](int group) {
         attempt("registry group " + std::to_string(group), [&] {
             if (s.registry_groups_read.count(group))
-                config::saveregistry(p.registry, group);
+                config::putregistry(p.registry, group);
         });
     };
     attempt("history", [&] {
@@ -708,7 +709,7 @@ void MDIForm_Unload(const StartupParts& p, StartupHost& host, const StartupRouti
     attempt("main window placement", [&] {
         if (s.registry_groups_read.count(config::kPlacementGroup)) {
             p.registry_values.main_window = host.placement();
-            config::saveregistry(p.registry, config::kPlacementGroup);
+            config::putregistry(p.registry, config::kPlacementGroup);
         }
     });
     attempt("chart-2 kind", [&] {
@@ -719,11 +720,12 @@ void MDIForm_Unload(const StartupParts& p, StartupHost& host, const StartupRouti
         if (p.view.chart_kind == 0)
             p.view.chart_kind = v.Chart2Default != 0 ? v.Chart2Default : chart::kind_volume;
         v.Chart2Default = p.view.chart_kind;
-        config::saveregistry(p.registry, config::kChart2Group);
+        config::putregistry(p.registry, config::kChart2Group);
     });
     for (int group :
         { config::kTrendlineGroup, config::kComplexChartGroup, config::kRankErrorGroup, config::kWebSiteGroup })
-        saveifread(group);
+        putifread(group);
+    attempt("registry", [&] { p.registry.store.save(); });
     // What changed on the RAM disk during the run goes back to the hard disk before the markers go. What could
     // not come back is said, and the owner's markers stay: the next start that owns the data brings it back.
     bool copied_back = true;
