@@ -15,6 +15,7 @@
 
 #include "platform/file_error.h"
 #include "platform/files.h"
+#include "platform/profile_file.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -171,14 +172,7 @@ struct LineHead {
     }
 };
 
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
+std::string_view trim(std::string_view s) { return profile_trim(s); }
 
 // A name as names are compared: ASCII letters in upper case where they are whole characters, never as the second
 // byte of a two-byte character.
@@ -195,23 +189,8 @@ std::string fold(std::string_view cp932)
     return out;
 }
 
-// The section name of a "[name]" line, or nothing.
-std::optional<std::string_view> sectionname(std::string_view line)
-{
-    line = trim(line);
-    if (line.empty() || line.front() != '[')
-        return std::nullopt;
-    const std::size_t close = line.find(']');
-    return trim(close == std::string_view::npos ? line.substr(1) : line.substr(1, close - 1));
-}
-
-std::optional<std::string_view> keyname(std::string_view line)
-{
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos)
-        return std::nullopt;
-    return trim(line.substr(0, eq));
-}
+std::optional<std::string_view> sectionname(std::string_view line) { return profile_section_name(line); }
+std::optional<std::string_view> keyname(std::string_view line) { return profile_key_name(line); }
 
 // A key line's value as it is read: without the blanks around it and a pair of matching quotes; of a value longer
 // than the store hands out, its first bytes only.
