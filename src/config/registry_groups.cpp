@@ -162,8 +162,9 @@ std::string defaulttext(const RegistryAccess& access, const Field& f)
     return {};
 }
 
-// The longest value (UTF-8 bytes) a registry setting holds: a path of the longest the system allows.
-constexpr std::size_t kLongestRegistryValue = 4096;
+// The longest value a registry setting holds: a path of the longest the system allows, as much as the store hands
+// out whole.
+constexpr std::size_t kLongestRegistryValue = platform::RegistryStore::kLongestValue;
 // The characters of a damaged value that its message shows.
 constexpr std::size_t kShownValueChars = 40;
 
@@ -421,6 +422,12 @@ void loadregistry(const RegistryAccess& access, int group)
 
 void saveregistry(const RegistryAccess& access, int group)
 {
+    putregistry(access, group);
+    access.store.save();
+}
+
+void putregistry(const RegistryAccess& access, int group)
+{
     Store store(access, peruseruser(asfolder(access.folders.Vemoinidir).string()));
     RegistryValues& values = access.values;
     switch (group) {
@@ -440,18 +447,12 @@ void saveregistry(const RegistryAccess& access, int group)
             values.Complex2chartDefault = atleastone(values.Complex2chartDefault);
             values.Complex3chartDefault = atleastone(values.Complex3chartDefault);
         }
-        bool any = false;
         for (const Field& f : fields())
-            if (f.group == group) {
+            if (f.group == group)
                 writefield(store, sectionof(store, group), f, values);
-                any = true;
-            }
-        if (!any)
-            return;
         break;
     }
     }
-    access.store.save();
 }
 
 } // namespace config

@@ -152,5 +152,8 @@ void loadregistry(const RegistryAccess& access, int group);
 // Writes every value of the group and saves the store. Throws std::runtime_error when the store cannot be
 // written.
 void saveregistry(const RegistryAccess& access, int group);
+// Puts every value of the group into the store without saving it: several groups are then saved at once, in one
+// pass over the file.
+void putregistry(const RegistryAccess& access, int group);
 
 } // namespace config

@@ -6,9 +6,7 @@
 
 namespace platform {
 
-namespace {
-
-std::string_view trim(std::string_view s)
+std::string_view profile_trim(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
@@ -17,26 +15,23 @@ std::string_view trim(std::string_view s)
     return s;
 }
 
-// The section name of a "[name]" line, or nothing.
-std::optional<std::string_view> section_name(std::string_view line)
+std::optional<std::string_view> profile_section_name(std::string_view line)
 {
-    line = trim(line);
+    line = profile_trim(line);
     if (line.empty() || line.front() != '[')
         return std::nullopt;
     std::size_t close = line.find(']');
     std::string_view name = close == std::string_view::npos ? line.substr(1) : line.substr(1, close - 1);
-    return trim(name);
+    return profile_trim(name);
 }
 
-std::optional<std::string_view> key_name(std::string_view line)
+std::optional<std::string_view> profile_key_name(std::string_view line)
 {
     std::size_t eq = line.find('=');
     if (eq == std::string_view::npos)
         return std::nullopt;
-    return trim(line.substr(0, eq));
+    return profile_trim(line.substr(0, eq));
 }
-
-} // namespace
 
 ProfileFile::ProfileFile(std::filesystem::path path)
     : path_(std::move(path))
@@ -61,13 +56,13 @@ bool ProfileFile::reload()
 
 std::optional<ProfileFile::Span> ProfileFile::find_section(std::string_view section) const
 {
-    std::string wanted = utf8_to_cp932(trim(section));
+    std::string wanted = utf8_to_cp932(profile_trim(section));
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        auto name = section_name(lines_[i]);
+        auto name = profile_section_name(lines_[i]);
         if (!name || !iequals_cp932(*name, wanted))
             continue;
         Span span { i, i + 1 };
-        while (span.end < lines_.size() && !section_name(lines_[span.end]))
+        while (span.end < lines_.size() && !profile_section_name(lines_[span.end]))
             ++span.end;
         return span;
     }
@@ -76,9 +71,9 @@ std::optional<ProfileFile::Span> ProfileFile::find_section(std::string_view sect
 
 std::optional<std::size_t> ProfileFile::find_key(const Span& span, std::string_view key) const
 {
-    std::string wanted = utf8_to_cp932(trim(key));
+    std::string wanted = utf8_to_cp932(profile_trim(key));
     for (std::size_t i = span.header + 1; i < span.end; ++i) {
-        auto name = key_name(lines_[i]);
+        auto name = profile_key_name(lines_[i]);
         if (name && iequals_cp932(*name, wanted))
             return i;
     }
@@ -94,7 +89,7 @@ std::optional<std::string> ProfileFile::get(std::string_view section, std::strin
     if (!at)
         return std::nullopt;
     std::string_view line = lines_[*at];
-    std::string_view value = trim(line.substr(line.find('=') + 1));
+    std::string_view value = profile_trim(line.substr(line.find('=') + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     return cp932_to_utf8(value);
@@ -113,12 +108,12 @@ void ProfileFile::set(std::string_view section, std::string_view key, std::strin
     for (char& c : clean)
         if (c == '\r' || c == '\n')
             c = ' ';
-    std::string line = utf8_to_cp932(trim(key)) + "=" + utf8_to_cp932(clean);
+    std::string line = utf8_to_cp932(profile_trim(key)) + "=" + utf8_to_cp932(clean);
     modified_ = true;
     auto span = find_section(section);
     if (!span) {
         std::string header(1, '[');
-        header += utf8_to_cp932(trim(section));
+        header += utf8_to_cp932(profile_trim(section));
         header += ']';
         lines_.push_back(std::move(header));
         lines_.push_back(line);
@@ -130,7 +125,7 @@ void ProfileFile::set(std::string_view section, std::string_view key, std::strin
     }
     // After the section's last non-empty line, so blank lines before the next section stay where they were.
     std::size_t insert = span->end;
-    while (insert > span->header + 1 && trim(lines_[insert - 1]).empty())
+    while (insert > span->header + 1 && profile_trim(lines_[insert - 1]).empty())
         --insert;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert), line);
 }
@@ -165,7 +160,7 @@ std::vector<std::string> ProfileFile::keys(std::string_view section) const
     if (!span)
         return out;
     for (std::size_t i = span->header + 1; i < span->end; ++i) {
-        auto name = key_name(lines_[i]);
+        auto name = profile_key_name(lines_[i]);
         if (!name || name->empty())
             continue;
         std::string utf8 = cp932_to_utf8(*name);

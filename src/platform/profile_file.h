@@ -14,6 +14,13 @@ namespace platform {
 // "random_dir"). A value wrapped in a pair of matching quotes loses them. A line without "=" is not a key. Writing
 // replaces the first matching key's line, appends a new key at the end of its section and a new section at the end of
 // the file, and keeps every other line of the file byte for byte. Texts are UTF-8 here and CP932 on disk.
+// How a profile file's lines read, for its other readers: a name or value without the blanks (spaces and tabs)
+// around it; the section name of a "[name]" line (up to "]", or the rest of the line), or nothing; the key name of a
+// line with "=", or nothing.
+std::string_view profile_trim(std::string_view text);
+std::optional<std::string_view> profile_section_name(std::string_view line);
+std::optional<std::string_view> profile_key_name(std::string_view line);
+
 class ProfileFile {
 public:
     ProfileFile() = default;

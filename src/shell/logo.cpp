@@ -48,7 +48,7 @@ Gesture Image1_MouseUp(ShellState& shell, const config::Folders& folders, const 
     if (answer != platform::Answer::Ok)
         return Gesture::Cancelled;
     // The same recovery as the start-up's No: only markers that no live copy holds are taken.
-    if (!recovermarkers(shell, folders, settings))
+    if (!recovermarkers(shell, folders, settings) && anothercopyholds(shell))
         prompter.message(
             kCannotRecoverText, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Information });
     return Gesture::Recovered;

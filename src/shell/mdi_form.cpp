@@ -137,7 +137,13 @@ shell::StartupRoutines MDIForm1::programroutines()
         app.settings.bus.system_dir = folder;
         config::saveallini(app.settings, app.folders, 0, app.prompter);
     };
-    r.keycode_load = [](App& app) { config::completekeytable(app.db, app.folders.Vemoinidir); };
+    r.keycode_load = [](App& app) {
+        // A settings folder where not even the marker could be made gets the completed table in memory only.
+        if (app.shell.settings_marker_failure.empty())
+            config::completekeytable(app.db, app.folders.Vemoinidir);
+        else
+            config::makekeytable(app.db);
+    };
     r.setmainmenukey = [](App& app) { shell::setmainmenukey(app); };
     r.readmemoryfile = [](App& app) {
         config::readmemoryfile(

@@ -12,6 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kActFile = "vemo.act";
+constexpr const char* kUserActFile = "vemouser.act";
 
 // The marker beside the price database, or nothing when there is none to hold: no folder set or
 // there yet, or the folder is the program folder, whose marker is already "vemo.act".
@@ -46,6 +47,19 @@ bool claimdatamarker(ShellState& s, const config::Folders& folders, const config
     }
 }
 
+// Claims a marker. One that cannot be made leaves it unowned, and the reason is kept for the start-up's message.
+bool claimormiss(InstanceMarker& marker, const fs::path& file, std::string& failure)
+{
+    try {
+        const bool held = marker.claim(file);
+        failure.clear();
+        return held;
+    } catch (const std::runtime_error& e) {
+        failure = e.what();
+        return false;
+    }
+}
+
 } // namespace
 
 fs::path harddisksystemdir(const ShellState& s, const config::Settings& settings)
@@ -57,7 +71,7 @@ fs::path harddisksystemdir(const ShellState& s, const config::Settings& settings
 
 void setactfile(ShellState& s, const config::Folders& folders)
 {
-    s.actfile_owner = s.actfile.claim(folders.program_dir / kActFile);
+    s.actfile_owner = claimormiss(s.actfile, folders.program_dir / kActFile, s.program_marker_failure);
 }
 
 void setdataactfile(ShellState& s, const config::Folders& folders, const config::Settings& settings)
@@ -68,7 +82,7 @@ void setdataactfile(ShellState& s, const config::Folders& folders, const config:
 
 void setuseractfile(ShellState& s, const config::Folders& folders)
 {
-    s.useractfile_owner = s.useractfile.claim(folders.Vemoinidir / "vemouser.act");
+    s.useractfile_owner = claimormiss(s.useractfile, folders.Vemoinidir / kUserActFile, s.settings_marker_failure);
 }
 
 void killactfile(ShellState& s)
@@ -91,13 +105,20 @@ void killuseractfile(ShellState& s) { s.useractfile.release(); }
 bool recovermarkers(ShellState& s, const config::Folders& folders, const config::Settings& settings)
 {
     if (!s.actfile_owner) {
-        const bool program = s.actfile.claim(folders.program_dir / kActFile);
+        const bool program = claimormiss(s.actfile, folders.program_dir / kActFile, s.program_marker_failure);
         s.actfile_owner = program && claimdatamarker(s, folders, settings);
     }
     if (!s.useractfile_owner)
-        s.useractfile_owner = s.useractfile.claim(folders.Vemoinidir / "vemouser.act");
+        s.useractfile_owner = claimormiss(s.useractfile, folders.Vemoinidir / kUserActFile, s.settings_marker_failure);
     setmenuswitches(s);
     return s.actfile_owner && s.useractfile_owner;
+}
+
+bool anothercopyholds(const ShellState& s)
+{
+    const bool data = !s.actfile_owner && s.program_marker_failure.empty() && !s.data_folder_readonly;
+    const bool user = !s.useractfile_owner && s.settings_marker_failure.empty();
+    return data || user;
 }
 
 void setmenuswitches(ShellState& s)

@@ -51,6 +51,11 @@ struct ShellState {
     // The data folder's marker could not be made there: the folder cannot be written, so this copy reads the
     // data as it is, creates nothing in it and keeps the data menus off.
     bool data_folder_readonly = false;
+    // Why the program or settings folder's marker could not be made there ("" when it could, or another copy
+    // holds it): a folder that cannot be written, or a marker's name taken by a folder. This copy then owns nothing
+    // there, and the start-up says so once instead of asking about a second copy.
+    std::string program_marker_failure;
+    std::string settings_marker_failure;
     // Menus that change the price database (株価データ, メンテナンス, 市場分析) and the user's own data
     // (株価チェック, 環境設定, 取引明細, and the chart window's 作成 and 修正); windows built later read these.
     bool data_menus_enabled = true;

@@ -213,8 +213,31 @@ void startramdisk(const StartupParts& p, StartupHost& host)
     }
 }
 
+// Step 41: the folders where a marker could not be made, each named once with what this copy cannot do there.
+// Nothing when every marker this copy lacks is held by another copy.
+void tellunwritablefolders(const StartupParts& p)
+{
+    const ShellState& s = p.shell;
+    std::string text;
+    auto add = [&text](const std::string& block) { text += (text.empty() ? "" : "\r\n\r\n") + block; };
+    const std::string readonly = "読み取り専用で開きます。\r\n株価データを変更するメニューは使用できません。\r\n";
+    if (!s.program_marker_failure.empty())
+        add("プログラムフォルダに起動中の印（vemo.act）を作成できないため、" + readonly
+            + folderline(p.folders.program_dir) + "\r\n" + s.program_marker_failure);
+    if (s.data_folder_readonly)
+        add("データフォルダに書き込めないため、" + readonly + harddisksystemdir(s, p.settings).string());
+    if (!s.settings_marker_failure.empty())
+        add(std::string("設定フォルダに起動中の印（vemouser.act）を作成できないため、")
+            + (s.user_menus_enabled ? "銘柄リストは変更できません。"
+                                    : "環境設定、取引明細などのメニューも使用できません。")
+            + "\r\n" + folderline(p.folders.Vemoinidir) + "\r\n" + s.settings_marker_failure);
+    if (!text.empty())
+        p.prompter.message(text, platform::kProductTitle, { Buttons::Ok, Icon::Information });
+}
+
 // Steps 40 and 41: a copy that could not claim a marker runs with the menus of what it does not own
-// disabled, and asks whether another copy runs. No recovers only the markers no live copy holds.
+// disabled, and asks whether another copy runs. No recovers only the markers no live copy holds. A marker that
+// could not be made (a folder that cannot be written) is no other copy: the user is told so instead.
 void checksecondcopy(const StartupParts& p, StartupHost& host)
 {
     ShellState& s = p.shell;
@@ -226,15 +249,9 @@ void checksecondcopy(const StartupParts& p, StartupHost& host)
     step(p, 41);
     if (s.actfile_owner && s.useractfile_owner)
         return;
-    // No other copy is in the way when only the data folder's marker is missing because the folder cannot be
-    // written: the user is told so instead of being asked about a second copy.
-    if (s.data_folder_readonly && s.actfile.held() && s.useractfile_owner) {
-        p.prompter.message("データフォルダに書き込めないため、読み取り専用で開きます。\r\n"
-                           "株価データを変更するメニューは使用できません。\r\n"
-                + harddisksystemdir(s, p.settings).string(),
-            platform::kProductTitle, { Buttons::Ok, Icon::Information });
+    tellunwritablefolders(p);
+    if (!anothercopyholds(s))
         return;
-    }
     auto answer = p.prompter.message("ポルカナが複数起動されてるか、または、ポルカナの異常状態です。\r\n"
                                      "ポルカナは複数起動されていますか？\r\n"
                                      "はい　：そのままポルカナを使用します。\r\n"
@@ -242,9 +259,9 @@ void checksecondcopy(const StartupParts& p, StartupHost& host)
         kSecondCopyTitle, { Buttons::YesNo, Icon::Information });
     if (answer != platform::Answer::No)
         return;
-    bool all = recovermarkers(s, p.folders, p.settings);
+    recovermarkers(s, p.folders, p.settings);
     host.applymenuswitches();
-    if (!all)
+    if (anothercopyholds(s))
         p.prompter.message(kCannotRecoverText, kSecondCopyTitle, { Buttons::Ok, Icon::Information });
 }
 
@@ -473,7 +490,8 @@ void readranking(const StartupParts& p, StartupHost& host)
         db, p.folders.Vemoinidir, "vemo.rnk", p.prompter, ranking.rank_sort_key, ranking.rank_sort_array);
     store::readrankinghistory(db, p.folders.Vemoinidir, ranking.rankmaxfilecount);
     step(p, 53);
-    if (db.date_count < 0)
+    // The first history copy is made only where the settings folder's marker could be made.
+    if (db.date_count < 0 && p.shell.settings_marker_failure.empty())
         store::startrankinghistory(db, p.folders.Vemoinidir);
     p.shell.rank_file_no = db.date_count + 1;
     step(p, 54);
@@ -563,7 +581,10 @@ void steps(
     loadwindowsandhistory(p, host, r);
     checksecondcopy(p, host);
     step(p, 43);
-    makeyahoodir(p.folders);
+    // A program folder where not even the marker could be made gets no work folder either; its download menus
+    // are off.
+    if (p.shell.program_marker_failure.empty())
+        makeyahoodir(p.folders);
     loadchartstocks(p, r);
     step(p, 49);
     read(p, config::kTrendlineGroup);
@@ -674,10 +695,11 @@ void MDIForm_Unload(const StartupParts& p, StartupHost& host, const StartupRouti
     if (s.shutdown_done)
         return;
     s.shutdown_done = true;
-    auto saveifread = [&](int group) {
+    // The groups' values go into the store one by one, and the store is written once, after the last.
+    auto putifread = [&](int group) {
         attempt("registry group " + std::to_string(group), [&] {
             if (s.registry_groups_read.count(group))
-                config::saveregistry(p.registry, group);
+                config::putregistry(p.registry, group);
         });
     };
     attempt("history", [&] {
@@ -687,7 +709,7 @@ void MDIForm_Unload(const StartupParts& p, StartupHost& host, const StartupRouti
     attempt("main window placement", [&] {
         if (s.registry_groups_read.count(config::kPlacementGroup)) {
             p.registry_values.main_window = host.placement();
-            config::saveregistry(p.registry, config::kPlacementGroup);
+            config::putregistry(p.registry, config::kPlacementGroup);
         }
     });
     attempt("chart-2 kind", [&] {
@@ -698,11 +720,12 @@ void MDIForm_Unload(const StartupParts& p, StartupHost& host, const StartupRouti
         if (p.view.chart_kind == 0)
             p.view.chart_kind = v.Chart2Default != 0 ? v.Chart2Default : chart::kind_volume;
         v.Chart2Default = p.view.chart_kind;
-        config::saveregistry(p.registry, config::kChart2Group);
+        config::putregistry(p.registry, config::kChart2Group);
     });
     for (int group :
         { config::kTrendlineGroup, config::kComplexChartGroup, config::kRankErrorGroup, config::kWebSiteGroup })
-        saveifread(group);
+        putifread(group);
+    attempt("registry", [&] { p.registry.store.save(); });
     // What changed on the RAM disk during the run goes back to the hard disk before the markers go. What could
     // not come back is said, and the owner's markers stay: the next start that owns the data brings it back.
     bool copied_back = true;

@@ -41,6 +41,19 @@ void checkwholeentries(const platform::RecordFile& file, long count)
         throwdamaged(file, count, whole);
 }
 
+std::optional<platform::RecordFile> openforreading(const std::filesystem::path& path, std::size_t record_length)
+{
+    using Mode = platform::RecordFile::Mode;
+    if (platform::isfile(path))
+        return platform::RecordFile(path, record_length, Mode::Read);
+    try {
+        platform::RecordFile made(path, record_length, Mode::ReadWrite);
+    } catch (const std::runtime_error&) {
+        // Not made: the folder cannot be written (or a folder has the file's name, which the next write names).
+    }
+    return std::nullopt;
+}
+
 void reportshortenedfile(platform::Prompter& prompter, const std::filesystem::path& path)
 {
     prompter.message("次のファイルは壊れているため、読み込めた項目だけを使います。\r\n" + path.string(),

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,6 +25,11 @@ class DamagedFile : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Opens a record file of the settings folder to read it. A missing file is made empty, as these files always were,
+// and reads as empty (nothing is returned), also where it cannot be made: a settings folder that cannot be written is
+// read as it is. A file that is there is only read, so it need not be writable.
+std::optional<platform::RecordFile> openforreading(const std::filesystem::path& path, std::size_t record_length);
 
 // Records the file holds; a short last record counts, its missing bytes reading as zeros.
 std::uint64_t recordsheld(const platform::RecordFile& file);

@@ -55,7 +55,12 @@ platform::Record encodekeyrec(const KeyRec& k)
 
 void loadkeyfile(Database& db, const std::filesystem::path& inidir, platform::Prompter& prompter)
 {
-    platform::RecordFile file(inidir / kKeyFileName, kKeyRecordLength, platform::RecordFile::Mode::ReadWrite);
+    std::optional<platform::RecordFile> opened = openforreading(inidir / kKeyFileName, kKeyRecordLength);
+    if (!opened) {
+        db.key_header = decodekeyheader(platform::Record(kKeyRecordLength));
+        return;
+    }
+    const platform::RecordFile& file = *opened;
     KeyHeader header = decodekeyheader(file.read(1));
     if (header.count == 0) {
         db.key_header = std::move(header);

@@ -42,7 +42,12 @@ using Mode = platform::RecordFile::Mode;
 bool loadstocklist(Database& db, const std::filesystem::path& path, int kind)
 {
     WatchSlot slot = watchslot(db, kind);
-    platform::RecordFile file(path, kWatchRecordLength, Mode::ReadWrite);
+    std::optional<platform::RecordFile> opened = openforreading(path, kWatchRecordLength);
+    if (!opened) {
+        slot.header = decodewatchheader(platform::Record(kWatchRecordLength));
+        return true;
+    }
+    platform::RecordFile& file = *opened;
     WatchHeader header = decodewatchheader(file.read(1));
     if (header.count == 0) {
         slot.header = std::move(header);
@@ -61,7 +66,7 @@ bool loadstocklist(Database& db, const std::filesystem::path& path, int kind)
     // The older layout: 8-byte records, the count in the same two bytes, one code per record. Its
     // format flag is the first two bytes of a text that the older layout left zero.
     file.close();
-    platform::RecordFile old(path, kOldWatchRecordLength, Mode::ReadWrite);
+    platform::RecordFile old(path, kOldWatchRecordLength, Mode::Read);
     const bool whole = fitentrycount(old, header.count);
     const std::size_t count = static_cast<std::size_t>(header.count);
     std::vector<WatchRec> list(count + 1);
@@ -81,7 +86,12 @@ bool loadstocklist(Database& db, const std::filesystem::path& path, int kind)
 bool loadgrouplist(Database& db, const std::filesystem::path& path, int kind)
 {
     SerialSlot slot = serialslot(db, kind);
-    platform::RecordFile file(path, kSerialRecordLength, Mode::ReadWrite);
+    std::optional<platform::RecordFile> opened = openforreading(path, kSerialRecordLength);
+    if (!opened) {
+        slot.header = decodeserialheader(platform::Record(kSerialRecordLength));
+        return true;
+    }
+    platform::RecordFile& file = *opened;
     SerialHeader header = decodeserialheader(file.read(1));
     if (header.count == 0) {
         slot.header = std::move(header);

@@ -73,8 +73,12 @@ platform::Record encodeanarec(const AnaRec& state)
 
 void loadanafile(Database& db, const std::filesystem::path& inidir)
 {
-    platform::RecordFile file(inidir / kAnaFileName, kAnaRecordLength, platform::RecordFile::Mode::ReadWrite);
-    db.ana_state = decodeanarec(file.read(1));
+    const std::optional<platform::RecordFile> file = openforreading(inidir / kAnaFileName, kAnaRecordLength);
+    if (!file) {
+        db.ana_state = decodeanarec(platform::Record(kAnaRecordLength));
+        return;
+    }
+    db.ana_state = decodeanarec(file->read(1));
 }
 
 void saveanafile(const Database& db, const std::filesystem::path& inidir, platform::FileTransaction* transaction)

@@ -10,6 +10,7 @@
 #include "config/index_codes.h"
 #include "config/settings.h"
 #include "platform/date.h"
+#include "platform/failure_text.h"
 #include "platform/file_error.h"
 #include "platform/files.h"
 #include "platform/profile_file.h"
@@ -529,6 +530,14 @@ DownloadReport internetupdate(DownloadJob& job)
         return report;
     }
     Download download(job, *run, report);
+    // Any other failure (memory running out in a page request, a broken assumption) ends the run here too, so that
+    // the work files go and the window that runs it comes back; the user is told what stopped it.
+    auto ended = [&](const std::string& failure) {
+        report.end = DownloadEnd::Failed;
+        c.prompter.message("次のエラーのため、株価補充を中止しました。\r\n" + failure
+                + (report.days.empty() ? "\r\n株価は更新していません。" : "\r\n残りの日付の株価は更新していません。"),
+            platform::kProductTitle, kCritical);
+    };
     try {
         report.end = download.run();
     } catch (const RunStopped&) {
@@ -541,6 +550,10 @@ DownloadReport internetupdate(DownloadJob& job)
                 + std::string(e.what())
                 + (report.days.empty() ? "\r\n株価は更新していません。" : "\r\n残りの日付の株価は更新していません。"),
             platform::kProductTitle, kCritical);
+    } catch (const std::exception& e) {
+        ended(platform::failuretext(e));
+    } catch (...) {
+        ended("不明なエラー");
     }
     if (report.end != DownloadEnd::Stopped)
         sayskippedlines(c.prompter, report.days);

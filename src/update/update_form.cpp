@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "app/app.h"
 #include "lists/picker.h"
@@ -67,6 +68,29 @@ public:
 private:
     std::function<bool(const update::Progress&)> show_;
     update::Progress progress_;
+};
+
+// Puts the window back to idle however its run ends, a failure escaping the run included: the window can then be
+// closed, and so can the main window that waits for it.
+class AfterRun {
+public:
+    explicit AfterRun(std::function<void()> restore)
+        : restore_(std::move(restore))
+    {
+    }
+    ~AfterRun()
+    {
+        try {
+            restore_();
+        } catch (...) {
+            // The controls' setters do not fail; nothing may leave a destructor.
+        }
+    }
+    AfterRun(const AfterRun&) = delete;
+    AfterRun& operator=(const AfterRun&) = delete;
+
+private:
+    std::function<void()> restore_;
 };
 
 } // namespace
@@ -281,17 +305,19 @@ void update_Form::internetupdate()
             }
         },
         config::inifilepath(app_.folders) };
+    const AfterRun idle([&] {
+        app_.shell.last_data_date = context.last_data_date;
+        if (app_.update_window.run.rank_file_no >= 0)
+            app_.shell.rank_file_no = app_.update_window.run.rank_file_no;
+        InputFormat_cmb->setCurrentIndex(input_format);
+        analysis_day_Text->setText(analysis_day);
+        analysis_day_Text->setReadOnly(false);
+        Command1->setText(qtext("株価更新"));
+        setWindowTitle(qtext(update::kUpdateWindowCaption));
+        ProgressBar1->setVisible(false);
+        setbusy(false);
+    });
     update::internetupdate(job);
-    app_.shell.last_data_date = context.last_data_date;
-    if (app_.update_window.run.rank_file_no >= 0)
-        app_.shell.rank_file_no = app_.update_window.run.rank_file_no;
-    InputFormat_cmb->setCurrentIndex(input_format);
-    analysis_day_Text->setText(analysis_day);
-    analysis_day_Text->setReadOnly(false);
-    Command1->setText(qtext("株価更新"));
-    setWindowTitle(qtext(update::kUpdateWindowCaption));
-    ProgressBar1->setVisible(false);
-    setbusy(false);
 }
 
 void update_Form::Command1_Click()
@@ -313,15 +339,19 @@ void update_Form::Command1_Click()
     update::ListingStep listings = [this](update::UpdateContext& c, update::UpdateRun& run) {
         update::newlistingregister(c, run, app_.http, update::newlistingsources(config::inifilepath(app_.folders)));
     };
-    update::updatewindowrun(context, update::programsteps(), listings,
-        { Text1->text().toStdString(), different_file_Check->isChecked(), app_.update_window.download_reserved });
-    app_.shell.last_data_date = context.last_data_date;
-    if (app_.update_window.run.rank_file_no >= 0)
-        app_.shell.rank_file_no = app_.update_window.run.rank_file_no;
-    setWindowTitle(qtext(update::kUpdateWindowCaption));
-    ProgressBar1->setVisible(false);
+    {
+        const AfterRun idle([&] {
+            app_.shell.last_data_date = context.last_data_date;
+            if (app_.update_window.run.rank_file_no >= 0)
+                app_.shell.rank_file_no = app_.update_window.run.rank_file_no;
+            setWindowTitle(qtext(update::kUpdateWindowCaption));
+            ProgressBar1->setVisible(false);
+            setbusy(false);
+        });
+        update::updatewindowrun(context, update::programsteps(), listings,
+            { Text1->text().toStdString(), different_file_Check->isChecked(), app_.update_window.download_reserved });
+    }
     QApplication::beep();
-    setbusy(false);
     activateWindow();
 }
 

@@ -17,8 +17,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QTimer>
-#include <sys/fsuid.h>
-#include <unistd.h>
 
 #include "config/folders.h"
 #include "platform/files.h"
@@ -36,6 +34,7 @@
 #include "store/fee_file.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "support/without_privileges.h"
 
 namespace main_window_form_test {
 
@@ -51,40 +50,7 @@ bool menuenabled(QWidget* window, const char* name)
     return menu && menu->menuAction()->isEnabled();
 }
 
-// Runs the test's file operations as a user without privileges while it lives, so that a folder's permissions
-// bind also when the tests run as root (who would otherwise write anywhere); `ok` is false when that cannot be done.
-class WithoutPrivileges {
-public:
-    // Gives the folder's tree to that user first, as files of its own.
-    explicit WithoutPrivileges(const fs::path& folder)
-    {
-        if (::geteuid() != 0)
-            return;
-        std::error_code ec;
-        ok = ::lchown(folder.c_str(), kNobody, kNobody) == 0;
-        for (auto it = fs::recursive_directory_iterator(folder, ec); ok && !ec && it != fs::end(it); it.increment(ec))
-            ok = ::lchown(it->path().c_str(), kNobody, kNobody) == 0;
-        if (!ok || ec) {
-            ok = false;
-            return;
-        }
-        ::setfsuid(kNobody);
-        dropped_ = ::setfsuid(static_cast<uid_t>(-1)) == static_cast<int>(kNobody);
-        ok = dropped_;
-    }
-    ~WithoutPrivileges()
-    {
-        if (dropped_)
-            ::setfsuid(0);
-    }
-    WithoutPrivileges(const WithoutPrivileges&) = delete;
-    WithoutPrivileges& operator=(const WithoutPrivileges&) = delete;
-    bool ok = true;
-
-private:
-    static constexpr uid_t kNobody = 65534;
-    bool dropped_ = false;
-};
+using testing_support::WithoutPrivileges;
 
 // Every entry under a folder, by its path below it: a folder's entry is "<folder>", a file's its bytes.
 std::map<std::string, std::string> tree(const fs::path& folder)

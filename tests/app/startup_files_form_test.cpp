@@ -4,9 +4,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,6 +28,7 @@
 #include "support/main_window_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "support/without_privileges.h"
 
 namespace startup_files_form_test {
 
@@ -84,6 +88,7 @@ struct Program : testing_support::MainWindowProgram {
     {
         clock.set_utc(2005, 6, 1, 3);
         app.folders.program_dir = app.folders.Vemoinidir = config::asfolder(dir.path());
+        settings = dir.path();
         testing_support::DbBuilder data;
         data.days(40, platform::makedate(2005, 1, 3));
         data.stock("^DJI", "DOW").market(3);
@@ -93,12 +98,18 @@ struct Program : testing_support::MainWindowProgram {
         Bus bus { folder, folder, folder, (datadir() / "vemo.trn").string() };
         testing_support::write_bytes(datadir() / "vemo.trn", tradebytes(2));
         adjust(*this, bus);
-        platform::write_text_lines(dir.path() / "vemo.ini",
+        // A settings folder of its own is the one the registry names.
+        if (config::asfolder(settings) != config::asfolder(app.folders.program_dir))
+            testing_support::write_bytes(
+                dir / "registry.ini", "[VEMO\\Common]\r\nVemoinidir=" + config::asfolder(settings).string() + "\r\n");
+        platform::write_text_lines(settings / "vemo.ini",
             { "[Bus]", "system_dir=" + bus.system_dir, "random_dir=" + bus.random_dir,
                 "daily_random_dir=" + bus.daily_random_dir, "meisai_file =" + bus.meisai_file });
     }
 
     fs::path datadir() const { return dir.path() / "data"; }
+    // The folder of vemo.ini; the program folder unless a case moves it.
+    fs::path settings;
 
     // Opens the ledger from the main menu and runs `steps` while it is open; closes it with 終了.
     void openledger(const std::function<void(torihiki_Form&)>& steps)
@@ -122,8 +133,9 @@ struct Program : testing_support::MainWindowProgram {
 } // namespace
 
 // Each case starts the program on a folder or trade file it cannot use: the start-up reaches the main window with
-// the messages given, the settings and ledger menus can be used, and the trade file (or its absence) and every file
-// of the data folder the case names stay as they were, through the start, a visit of the ledger and the shut-down.
+// the messages given, the settings and ledger menus can be used (the data menus only where this copy owns the
+// program folder), and the trade file (or its absence), every file of the data folder the case names and the whole
+// folder that cannot be written stay as they were, through the start, a visit of the ledger and the shut-down.
 TEST(StartupFiles, FoldersAndTradeFilesThatCannotBeUsedNeverEndTheStartUp)
 {
     struct Case {
@@ -131,12 +143,55 @@ TEST(StartupFiles, FoldersAndTradeFilesThatCannotBeUsedNeverEndTheStartUp)
         std::function<void(Program&, Program::Bus&)> adjust;
         std::function<std::vector<std::string>(const Program&)> messages;
         bool ledger_usable; // the ledger opens with its trade and its commands on
+        // A folder the program may read but not write, nothing in it changed through the whole run; none when empty.
+        std::function<fs::path(const Program&)> readonly = {};
+        bool data_menus = true; // the menus that change the price database are on
     };
     // The file is named; the reason, as the system words it, follows.
     const auto unusable = [](const fs::path& file) {
         return std::string(ledger::kUnusableTradeFileText) + "\r\n" + file.string() + "\r\n";
     };
+    // A marker that cannot be made is said once with the folder and the reason; the reason's words are the system's.
+    const auto nomarker = [](const std::string& start, const fs::path& folder, const char* marker) {
+        return start + "\r\n" + config::asfolder(folder).string() + "\r\n起動中の印のファイルを開けません："
+            + (folder / marker).string() + "（";
+    };
+    const std::string noprogrammarker = "プログラムフォルダに起動中の印（vemo.act）を作成できないため、"
+                                        "読み取り専用で開きます。\r\n株価データを変更するメニューは使用できません。";
+    const std::string nosettingsmarker
+        = "設定フォルダに起動中の印（vemouser.act）を作成できないため、銘柄リストは変更できません。";
     const Case cases[] = {
+        { "a program folder whose marker's name is a folder's",
+            [](Program& p, Program::Bus&) { fs::create_directories(p.dir / "vemo.act" / "x"); },
+            [&](const Program& p) {
+                return std::vector<std::string> { nomarker(noprogrammarker, p.dir.path(), "vemo.act") };
+            },
+            true, {}, false },
+        { "a settings folder whose marker's name is a folder's",
+            [](Program& p, Program::Bus&) { fs::create_directories(p.dir / "vemouser.act" / "x"); },
+            [&](const Program& p) {
+                return std::vector<std::string> { nomarker(nosettingsmarker, p.dir.path(), "vemouser.act") };
+            },
+            true },
+        { "a program folder that cannot be written",
+            [](Program& p, Program::Bus&) {
+                p.app.folders.program_dir = p.dir / "program";
+                fs::create_directories(p.app.folders.program_dir);
+            },
+            [&](const Program& p) {
+                return std::vector<std::string> { nomarker(noprogrammarker, p.dir / "program", "vemo.act") };
+            },
+            true, [](const Program& p) { return p.dir / "program"; }, false },
+        { "a settings folder that cannot be written, with its lists and keys",
+            [](Program& p, Program::Bus&) {
+                p.settings = p.dir / "user";
+                for (const char* file : { "vemo.swk", "vemo.per", "vemo.ser", "vemo.key", "vemo.ana" })
+                    testing_support::write_bytes(p.settings / file, std::string(64, '\0'));
+            },
+            [&](const Program& p) {
+                return std::vector<std::string> { nomarker(nosettingsmarker, p.dir / "user", "vemouser.act") };
+            },
+            true, [](const Program& p) { return p.dir / "user"; } },
         { "an intraday folder that does not exist",
             [](Program& p, Program::Bus& bus) { bus.daily_random_dir = (p.dir / "typo").string() + "/"; },
             [](const Program& p) {
@@ -178,6 +233,21 @@ TEST(StartupFiles, FoldersAndTradeFilesThatCannotBeUsedNeverEndTheStartUp)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Program p(c.adjust);
+        std::optional<testing_support::WithoutPrivileges> user;
+        std::map<std::string, std::string> readonly_before;
+        if (c.readonly) {
+            const fs::path folder = c.readonly(p);
+            fs::permissions(p.dir.path(), fs::perms::all);
+            user.emplace(p.dir.path());
+            fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                fs::perm_options::remove);
+            if (!user->ok || std::ofstream(folder / "probe").is_open()) {
+                fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+                std::cout << "[ SKIPPED  ] " << c.name << ": the folder cannot be made read only here\n";
+                continue;
+            }
+            readonly_before = tree(folder);
+        }
         // The files of the data folder that no step may change here: the price files, and a trade file the ledger
         // could not use (a usable one is written as the ledger closes).
         std::map<std::string, std::string> kept;
@@ -197,6 +267,11 @@ TEST(StartupFiles, FoldersAndTradeFilesThatCannotBeUsedNeverEndTheStartUp)
         EXPECT_FALSE(fs::exists(p.dir / "typo")) << "no folder is made in the mistyped one's place";
         EXPECT_FALSE(fs::exists(p.dir / "gone"));
         EXPECT_TRUE(p.mainitem("vemo_ini")->isEnabled()) << "the settings dialog can be reached";
+        for (const char* menu : { "kabuka_updateselect", "vemo_maintenance", "vemo_marketanalysisselect" }) {
+            auto* item = p.main->findChild<QMenu*>(menu);
+            ASSERT_NE(item, nullptr) << menu;
+            EXPECT_EQ(item->menuAction()->isEnabled(), c.data_menus) << menu;
+        }
         p.prompter.clear();
 
         p.openledger([&](torihiki_Form& w) {
@@ -219,6 +294,10 @@ TEST(StartupFiles, FoldersAndTradeFilesThatCannotBeUsedNeverEndTheStartUp)
                 after[name] = bytes;
         EXPECT_EQ(after, kept) << "the price files, and a trade file that could not be used, are as they were";
         fs::permissions(p.datadir() / "vemo.trn", fs::perms::owner_all, fs::perm_options::add);
+        if (c.readonly) {
+            EXPECT_EQ(tree(c.readonly(p)), readonly_before) << "nothing in the folder was created or changed";
+            fs::permissions(c.readonly(p), fs::perms::owner_all, fs::perm_options::add);
+        }
     }
 }
 

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/file_error.h"
@@ -18,6 +21,7 @@
 #include "platform/text.h"
 #include "platform/text_line_views.h"
 #include "support/killed_write.h"
+#include "support/process_usage.h"
 #include "support/temp_dir.h"
 
 namespace files_test {
@@ -623,6 +627,151 @@ TEST(RegistryStore, TwoCopiesWritingDifferentValuesBothKeepTheirs)
     second.remove_section("VEMO", "Common");
     second.save();
     EXPECT_EQ(RegistryStore(path).get("VEMO", "Common", "ShowTrendline", "(absent)"), "(absent)");
+}
+
+// A save changes only the lines of the values it changes: every other line keeps its bytes and its own line end
+// (CR LF, LF or CR), a new value goes after its section's last line that is not blank, a new section at the end (after
+// a line end the file's last line lacked), and a save that changes no value writes nothing.
+TEST(RegistryStore, ASaveChangesOnlyTheLinesOfItsValues)
+{
+    struct Case {
+        const char* name;
+        std::string before;
+        std::function<void(RegistryStore&)> change;
+        std::string after;
+    };
+    const Case cases[] = {
+        { "a value of a file of LF lines beside another program's section",
+            "[Other]\nx = 1\n\n[VEMO\\Common]\nA=1\nB = 2\n",
+            [](RegistryStore& r) { r.set("VEMO", "Common", "B", "5"); },
+            "[Other]\nx = 1\n\n[VEMO\\Common]\nA=1\nB=5\n" },
+        { "a new value before the blank lines that end its section", "[VEMO\\Common]\r\nA=1\r\n\r\n[Other]\r\ny=2",
+            [](RegistryStore& r) { r.set("VEMO", "Common", "C", "3"); },
+            "[VEMO\\Common]\r\nA=1\r\nC=3\r\n\r\n[Other]\r\ny=2" },
+        { "a new section after a last line without its end", "[Other]\r\ny=2",
+            [](RegistryStore& r) {
+                r.set("VEMO", "New", "k", "v");
+                r.set("VEMO", "New", "m", "w");
+            },
+            "[Other]\r\ny=2\r\n[VEMO\\New]\r\nk=v\r\nm=w\r\n" },
+        { "a value and a section removed", "[VEMO\\A]\r\nk=1\r\nm=2\r\n[VEMO\\B]\r\nz=1\r\n\r\n[Other]\r\nq\r\n",
+            [](RegistryStore& r) {
+                r.remove("VEMO", "A", "K");
+                r.remove_section("VEMO", "b");
+            },
+            "[VEMO\\A]\r\nm=2\r\n[Other]\r\nq\r\n" },
+        { "lines that end at a lone CR", "[Other]\rx=1\r[VEMO\\Common]\rA=1\r\r",
+            [](RegistryStore& r) { r.set("VEMO", "Common", "A", "2"); }, "[Other]\rx=1\r[VEMO\\Common]\rA=2\r\r" },
+        { "names written in another case, a value with a line break", "[vemo\\common]\r\na=1\r\n",
+            [](RegistryStore& r) { r.set("VEMO", "Common", "A", "7\r\n[Forged]"); },
+            "[vemo\\common]\r\nA=7  [Forged]\r\n" },
+        { "the last change of a value wins", "[VEMO\\Common]\r\nA=1\r\n",
+            [](RegistryStore& r) {
+                r.set("VEMO", "Common", "A", "2");
+                r.remove("VEMO", "Common", "A");
+                r.set("VEMO", "Common", "A", "3");
+            },
+            "[VEMO\\Common]\r\nA=3\r\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto path = dir / "registry.ini";
+        write_bytes(path, c.before);
+        {
+            RegistryStore reg(path);
+            c.change(reg);
+            reg.save();
+        }
+        EXPECT_EQ(read_bytes(path), c.after);
+        EXPECT_EQ(RegistryStore(path).get("VEMO", "Other", "x", "(absent)"), "(absent)");
+    }
+
+    // Values the file already holds, however it writes them, leave it as it is: not even written again.
+    TempDir dir;
+    const auto path = dir / "registry.ini";
+    const std::string held = "[VEMO\\Common]\r\nA = \"1\"\nB=x\r\n[Other]\r\nC=3";
+    write_bytes(path, held);
+    struct stat before { };
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    {
+        RegistryStore reg(path);
+        EXPECT_EQ(reg.get("VEMO", "Common", "A"), "1");
+        reg.set("VEMO", "Common", "a", "1");
+        reg.set("VEMO", "Common", "B", "x");
+        reg.remove("VEMO", "Common", "Missing");
+        reg.remove_section("VEMO", "Gone");
+        reg.save();
+    }
+    struct stat after { };
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written again";
+    EXPECT_EQ(read_bytes(path), held);
+}
+
+// A registry file of any size, with lines of any length (another program's section, a damaged value of 50 MB), is
+// read and written a line at a time: memory stays bounded, the long value reads as too long by its start, and a
+// save keeps every other byte of the file.
+TEST(RegistryStore, AHugeFileIsNeverHeldInMemoryAndKeepsEveryOtherByte)
+{
+    TempDir dir;
+    const auto path = dir / "registry.ini";
+    constexpr std::size_t kLong = 50u << 20;
+    const std::string head = "[Other]\r\nblob=";
+    const std::string middle = "\r\n[VEMO\\Common]\r\nLogoPicture=";
+    const std::string tail = "\r\nChartList=True\r\n\r\n[Other2]\n";
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string block(1 << 20, 'x');
+        out << head;
+        for (std::size_t i = 0; i < kLong / block.size(); ++i)
+            out << block;
+        out << middle;
+        for (std::size_t i = 0; i < kLong / block.size(); ++i)
+            out << block;
+        out << tail;
+        for (int i = 0; i < 200000; ++i)
+            out << "k" << i << "=v\n";
+    }
+    const auto size = std::filesystem::file_size(path);
+    if (!testing_support::resetpeakmemory() || !testing_support::peakmemory() || !testing_support::iocounts())
+        GTEST_SKIP() << "this system does not tell a process its peak memory or its reads and writes";
+    const std::uint64_t start_peak = *testing_support::peakmemory();
+    const testing_support::IoCounts start_io = *testing_support::iocounts();
+    {
+        RegistryStore reg(path);
+        const std::string logo = reg.get("VEMO", "Common", "LogoPicture");
+        EXPECT_EQ(logo.size(), RegistryStore::kLongestValue + 1) << "read by its start, longer than any value";
+        EXPECT_EQ(logo.find_first_not_of('x'), std::string::npos);
+        EXPECT_EQ(reg.get("VEMO", "Common", "ChartList"), "True");
+        reg.set("VEMO", "Common", "Chart2Default", "150");
+        reg.set("VEMO", "Chart", "K", "1");
+        reg.save();
+        EXPECT_EQ(reg.get("VEMO", "Common", "Chart2Default"), "150");
+    }
+    const std::uint64_t grown = *testing_support::peakmemory() - start_peak;
+    const testing_support::IoCounts io = *testing_support::iocounts();
+    EXPECT_LT(grown, 16u << 20) << "the peak memory grew by " << grown << " bytes on a file of " << size;
+    EXPECT_LT(io.written - start_io.written, size + (1u << 20)) << "the file is written once";
+    EXPECT_LT(io.read - start_io.read, 3 * size + (1u << 20)) << "and read a bounded number of times";
+
+    // The file as it was, with the new value after its section's last line and the new section at the end.
+    const std::optional<std::string> written = read_file_bytes(path);
+    ASSERT_TRUE(written);
+    std::string_view rest = *written;
+    auto next = [&rest](std::string_view expected) {
+        const bool same = rest.substr(0, expected.size()) == expected;
+        rest.remove_prefix(std::min(rest.size(), expected.size()));
+        return same;
+    };
+    const std::string xs(kLong, 'x');
+    EXPECT_TRUE(next(head) && next(xs) && next(middle) && next(xs));
+    EXPECT_TRUE(next("\r\nChartList=True\r\nChart2Default=150\r\n\r\n[Other2]\n"));
+    bool lines = true;
+    for (int i = 0; i < 200000 && lines; ++i)
+        lines = next("k" + std::to_string(i) + "=v\n");
+    EXPECT_TRUE(lines) << "the other program's lines are as they were";
+    EXPECT_EQ(rest, "[VEMO\\Chart]\r\nK=1\r\n");
 }
 
 TEST(ProfileFile, SectionNamesFoldOnlyWholeAsciiLetters)

@@ -18,6 +18,7 @@
 #include "store/file_records.h"
 #include "store/layouts.h"
 #include "support/log_capture.h"
+#include "support/process_usage.h"
 
 namespace startup_test {
 
@@ -1223,6 +1224,37 @@ TEST(Startup, AnUnwiredSlotReportsItsNameWhenCalled)
 }
 
 // The shut-down goes on past a step that fails, and the log names what failed.
+// The shut-down puts every group it saves into the store and writes the registry file once, keeping another
+// program's section byte for byte: a large file costs one copy of itself, not one per group.
+TEST(Startup, TheShutDownWritesTheRegistryOnceKeepingOtherSections)
+{
+    ShellFixture f;
+    f.writedata();
+    std::string foreign = "[Other]\r\n";
+    for (int i = 0; foreign.size() < (16u << 20); ++i)
+        foreign += "value" + std::to_string(i) + "=" + std::string(100, 'v') + "\r\n";
+    write_bytes(f.dir / "registry.ini", foreign);
+    RecordingHost host(f.app);
+    Routines r;
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
+    f.app.view.chart_kind = 150;
+    host.window = { 0, 1200, 300, 9000, 6000 };
+    const auto before = testing_support::iocounts();
+    if (!before)
+        GTEST_SKIP() << "this system does not tell a process its reads and writes";
+    shell::MDIForm_Unload(f.app, host, r.table);
+    const std::uint64_t written = testing_support::iocounts()->written - before->written;
+    const std::string after = read_bytes(f.dir / "registry.ini");
+    EXPECT_LT(written, after.size() + (1u << 20))
+        << "the registry file of " << after.size() << " bytes is written once";
+    EXPECT_TRUE(after.starts_with(foreign)) << "the other program's section is as it was";
+    auto store = f.saved();
+    EXPECT_EQ(stored(store, "Chart2Default"), "150");
+    EXPECT_EQ(stored(store, "MdiFormTop"), "1200");
+    EXPECT_EQ(stored(store, "ShowTrendline"), "False");
+    EXPECT_EQ(stored(store, "StockWebSite"), "1");
+}
+
 TEST(Startup, AShutDownStepThatFailsIsLogged)
 {
     ShellFixture f;

@@ -15,8 +15,10 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/app.h"
+#include "platform/http.h"
 #include "platform/qt/window_registry.h"
 #include "shell/mdi_form.h"
 #include "support/fixed_clock.h"
@@ -106,6 +108,23 @@ template <typename T> void openmodal(QAction* item, std::function<void(T&)> step
     EXPECT_TRUE(ran);
 }
 
+// The program's HTTP client with a hook that a test sets to make a request fail in a way the client itself never
+// does (an exception thrown from the request, as memory running out would).
+class HookedHttp final : public platform::Http {
+public:
+    platform::HttpResult get(std::string_view url, const platform::HttpOptions& options = {}) override
+    {
+        if (before)
+            before(url);
+        return curl_.get(url, options);
+    }
+    // Called with the address before each request; may throw.
+    std::function<void(std::string_view)> before;
+
+private:
+    platform::CurlHttp curl_;
+};
+
 // The services and the App that a window test builds on its own temporary folder.
 struct ProgramServices {
     ProgramServices() = default;
@@ -115,7 +134,7 @@ struct ProgramServices {
     TempDir dir;
     ScriptedPrompter prompter;
     FixedClock clock;
-    platform::CurlHttp http;
+    HookedHttp http;
     platform::RegistryStore registry { dir / "registry.ini" };
     platform::WindowRegistry windows;
     App app { prompter, http, clock, registry, windows };

@@ -15,7 +15,9 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <new>
 #include <optional>
+#include <string_view>
 
 #include "chart/main_window_app.h"
 #include "platform/date.h"
@@ -489,6 +491,48 @@ TEST(UpdateWindow, TheStopButtonEndsADownloadDuringASlowPageAtOnce)
         << testing::PrintToString(w.s.prompter.texts());
     EXPECT_EQ(w.critical(), 0) << testing::PrintToString(w.s.prompter.texts());
     EXPECT_FALSE(quotes.requested("KO")) << "the run went on to the next stock";
+}
+
+// A failure no step expects (memory running out in a stock's page request) ends the download in its own trap: the
+// user is told what stopped it, the window is idle again and closes with 終了, nothing keeps the main window from
+// closing, and no day was stored.
+TEST(UpdateWindow, AnyFailureEscapingTheSupplementEndsItAndTheWindowComesBack)
+{
+    UpdateWindow w;
+    ASSERT_NE(w.s.form, nullptr);
+    const double before = w.s.app.shell.last_data_date;
+    QuoteServer quotes(w, { before + 3 });
+    w.s.http.before = [](std::string_view url) {
+        if (url.find("/quote/IBM/") != std::string_view::npos)
+            throw std::bad_alloc();
+    };
+    w.s.prompter.clear();
+    w.s.prompter.answer(Answer::Yes).answer(Answer::No); // the download, then no split information
+    bool closed = false;
+    w.open([&](update_Form& f) {
+        click(f.Command1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_FALSE(f.running());
+        EXPECT_FALSE(w.s.app.shell.busy_runs.busy());
+        EXPECT_TRUE(f.Command1->isEnabled());
+        EXPECT_TRUE(f.Command2->isEnabled());
+        EXPECT_FALSE(f.stop_cmd->isEnabled());
+        EXPECT_EQ(f.Command1->text().toStdString(), "株価更新");
+        EXPECT_FALSE(f.analysis_day_Text->isReadOnly());
+        EXPECT_EQ(f.windowTitle().toStdString(), update::kUpdateWindowCaption);
+        f.Command2->click();
+        closed = !f.isVisible();
+    });
+    EXPECT_TRUE(closed) << "終了 closes the window after the failed run";
+    w.s.http.before = {};
+    EXPECT_EQ(w.s.app.shell.last_data_date, before);
+    const std::vector<std::string> expected { w.s.prompter.texts().front(), "株式分割倍率情報を取得しますか?",
+        "次のエラーのため、株価補充を中止しました。\r\nメモリが足りません。\r\n株価は更新していません。" };
+    EXPECT_EQ(w.s.prompter.texts(), expected);
+    EXPECT_EQ(w.critical(), 1);
+    EXPECT_TRUE(quotes.requested("^DJI"));
+    EXPECT_FALSE(quotes.requested("KO")) << "the run ended at the failure";
+    EXPECT_FALSE(fs::exists(w.s.dir / "yahoo" / ("K" + platform::formatdate8(before + 3) + ".txt")))
+        << "the run's work files went";
 }
 
 namespace {
