@@ -27,6 +27,7 @@
 #include "ledger/rounding.h"
 #include "platform/date.h"
 #include "platform/exclusive_run.h"
+#include "platform/failure_text.h"
 #include "platform/file_error.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
@@ -647,7 +648,8 @@ private:
 
     [[noreturn]] static void fail(const fs::path& file, int error)
     {
-        throw platform::FileError("ファイルに書き込めません：" + file.string() + "（" + std::strerror(error) + "）");
+        throw platform::FileError(
+            "ファイルに書き込めません：" + file.string() + "（" + platform::reasontext(error) + "）");
     }
     static void removetemp(const fs::path& temp)
     {

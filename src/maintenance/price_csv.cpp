@@ -1204,7 +1204,8 @@ bool exportpricecsv(const PriceCsvJob& job, update::RunDisplay& display, std::st
                     at = splitrecordpath(job.options.system_dir, codes[i]);
                     std::error_code gone;
                     if (!fs::remove(at, gone) && gone)
-                        throw platform::FileError(at.string() + ": " + gone.message());
+                        throw platform::FileError(
+                            "ファイルを削除できません：" + at.string() + "（" + platform::reasontext(gone) + "）");
                     at = path;
                 }
                 platform::write_file_atomically(path, file.bytes, 0644, platform::Flush::Later);

@@ -1,5 +1,6 @@
 // Several file changes kept or undone together, through an undo journal flushed before each change.
 #include "platform/file_transaction.h"
+#include "platform/failure_text.h"
 
 #include <algorithm>
 #include <array>
@@ -365,12 +366,12 @@ void FileTransaction::openjournal(const fs::path& first_file)
             fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         }
         if (fd < 0)
-            throw FileError("ファイルに書き込めません：" + path.string() + "（" + std::strerror(errno) + "）");
+            throw FileError("ファイルに書き込めません：" + path.string() + "（" + reasontext(errno) + "）");
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !writeall(fd, kHeader, 0)) {
             int error = errno;
             ::unlink(path.c_str());
             ::close(fd);
-            throw FileError("ファイルに書き込めません：" + path.string() + "（" + std::strerror(error) + "）");
+            throw FileError("ファイルに書き込めません：" + path.string() + "（" + reasontext(error) + "）");
         }
         journal_fd_ = fd;
         journal_path_ = path;
@@ -424,7 +425,7 @@ void FileTransaction::journal(std::vector<Undo> undo)
         // Cut back, so that the next entry does not follow a torn one (which would hide it from a replay).
         if (::ftruncate(journal_fd_, static_cast<off_t>(journal_length_)) != 0)
             journal_broken_ = true;
-        throw FileError("ファイルに書き込めません：" + journal_path_.string() + "（" + std::strerror(error) + "）");
+        throw FileError("ファイルに書き込めません：" + journal_path_.string() + "（" + reasontext(error) + "）");
     }
     journal_length_ += entries.size();
     for (Undo& u : undo)
@@ -889,7 +890,7 @@ void FileTransaction::commit()
         sync_folder(d);
     // Removing the journal is the commit itself: a journal that stayed would undo the run at the next start.
     if (journal_fd_ >= 0 && ::unlink(journal_path_.c_str()) != 0)
-        throw FileError("ファイルを削除できません：" + journal_path_.string() + "（" + std::strerror(errno) + "）");
+        throw FileError("ファイルを削除できません：" + journal_path_.string() + "（" + reasontext(errno) + "）");
     ended_ = true;
     if (journal_fd_ >= 0) {
         closejournal(false);

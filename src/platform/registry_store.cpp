@@ -1,5 +1,6 @@
 // The registry stand-in on an .ini file shared by every running copy, read and written a line at a time.
 #include "platform/registry_store.h"
+#include "platform/failure_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,7 +32,7 @@ constexpr std::size_t kChunk = 1 << 16;
 
 [[noreturn]] void cannotsave(const fs::path& file, int error)
 {
-    throw FileError("設定を保存できません：" + file.string() + "（" + std::strerror(error) + "）");
+    throw FileError("設定を保存できません：" + file.string() + "（" + reasontext(error) + "）");
 }
 
 // Holds the store's lock file locked for as long as it lives. Another copy holds it only while it

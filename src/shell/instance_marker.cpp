@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/failure_text.h"
+
 namespace shell {
 
 namespace {
@@ -16,7 +18,7 @@ namespace {
 [[noreturn]] void fail(const std::filesystem::path& file, const char* what)
 {
     throw std::runtime_error(
-        std::string("起動中の印のファイル") + what + "：" + file.string() + "（" + std::strerror(errno) + "）");
+        std::string("起動中の印のファイル") + what + "：" + file.string() + "（" + platform::reasontext(errno) + "）");
 }
 
 } // namespace
@@ -84,7 +86,7 @@ void InstanceMarker::release()
     fd_ = -1;
     if (ec)
         throw std::runtime_error(
-            "起動中の印のファイルを削除できません：" + path_.string() + "（" + ec.message() + "）");
+            "起動中の印のファイルを削除できません：" + path_.string() + "（" + platform::reasontext(ec) + "）");
 }
 
 } // namespace shell

@@ -15,7 +15,7 @@
 #include "store/lookups.h"
 #include "support/eucjp_text.h"
 #include "support/local_http_server.h"
-#include "support/peak_memory.h"
+#include "support/process_usage.h"
 #include "support/temp_dir.h"
 #include "update/update_run.h"
 

@@ -13,7 +13,7 @@
 #include "maintenance/quote_page.h"
 #include "maintenance/split_pages.h"
 #include "platform/date.h"
-#include "support/peak_memory.h"
+#include "support/process_usage.h"
 
 namespace long_line_scans_test {
 

@@ -2,6 +2,9 @@
 // test can show that work on a large file stays within bounds whatever the file holds.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -56,5 +59,28 @@ inline std::optional<IoCounts> iocounts()
         return std::nullopt;
     return IoCounts { *r, *w };
 }
+
+// How far the resident memory rose over a piece of work: the peak is set back to the memory resident at the start,
+// so the work's own peak is read however much an earlier test held.
+class PeakMemory {
+public:
+    PeakMemory()
+    {
+        EXPECT_TRUE(resetpeakmemory()) << "the peak resident memory cannot be set back";
+        const auto kb = process_usage_detail::field("/proc/self/status", "VmRSS");
+        EXPECT_TRUE(kb.has_value()) << "VmRSS is not in /proc/self/status";
+        start_ = kb.value_or(0) * 1024;
+    }
+    // The peak since the start above the memory resident at the start, in megabytes.
+    std::size_t risen_mb() const
+    {
+        const std::optional<std::uint64_t> peak = peakmemory();
+        EXPECT_TRUE(peak.has_value()) << "VmHWM is not in /proc/self/status";
+        return peak.value_or(0) > start_ ? static_cast<std::size_t>((*peak - start_) / (1024 * 1024)) : 0;
+    }
+
+private:
+    std::uint64_t start_ = 0;
+};
 
 } // namespace testing_support
