@@ -11,8 +11,10 @@
 #include "analysis/stock_workers.h"
 #include "chart/slots.h"
 #include "config/index_codes.h"
+#include "formula/builtins.h"
 #include "formula/condition.h"
 #include "formula/context.h"
+#include "formula/formula_check.h"
 #include "formula/long_run.h"
 #include "formula/series_needs.h"
 #include "platform/date.h"
@@ -70,6 +72,15 @@ std::string encodelines(const std::vector<std::string>& lines)
         bytes += "\r\n";
     }
     return bytes;
+}
+
+// A term whose "(" has no ")" is read with its last character taken for the bracket, so the run would answer
+// another condition than the one written without a word: it is refused before the run, in the editor's words.
+void refuseunclosed(const std::string& condition)
+{
+    const std::optional<formula::FormulaFault> fault = formula::checkcondition(condition, formula::builtintable());
+    if (fault && fault->kind == formula::FormulaFault::Kind::unclosed_bracket)
+        throw ScreeningFailed("分析項目の式に読めない所があります。\r\n" + formula::faultmessage(*fault));
 }
 
 // A first price file of 0 or less keeps the store's.
@@ -248,6 +259,7 @@ private:
     {
         def_ = readanalysisfile(analysis_file, kAllLines, extra_result_file);
         result_.title = def_.title;
+        refuseunclosed(def_.condition);
         fixdate(date_text.empty() ? def_.date_text : std::string(date_text));
         const std::vector<Walked> walk = stocks();
         readextra();

@@ -90,6 +90,8 @@ public:
     virtual void startstock(int first, int last) = 0;
     // Part `part` of analysis `a` at day d, leaving the context's trade price as the condition leaves it.
     virtual bool holds(std::size_t a, std::size_t part, int d) = 0;
+    // Whether some comparison of that part has a value on both its sides at day d.
+    virtual bool compared(std::size_t a, std::size_t part, int d) = 0;
     virtual Counts counts(int d) = 0;
     virtual void endstock() = 0;
 };
@@ -110,13 +112,9 @@ public:
         periods(last);
     }
 
-    bool holds(std::size_t a, std::size_t part, int d) override
-    {
-        std::unique_ptr<formula::ConditionSeries>& s = series_[a * kPartsEvaluated + part];
-        if (!s)
-            s = std::make_unique<formula::ConditionSeries>(*cache_, analyses_[a].parts[part]);
-        return s->holds(d);
-    }
+    bool holds(std::size_t a, std::size_t part, int d) override { return series(a, part).holds(d); }
+
+    bool compared(std::size_t a, std::size_t part, int d) override { return series(a, part).compared(d); }
 
     Counts counts(int d) override
     {
@@ -132,6 +130,14 @@ public:
     }
 
 private:
+    formula::ConditionSeries& series(std::size_t a, std::size_t part)
+    {
+        std::unique_ptr<formula::ConditionSeries>& s = series_[a * kPartsEvaluated + part];
+        if (!s)
+            s = std::make_unique<formula::ConditionSeries>(*cache_, analyses_[a].parts[part]);
+        return *s;
+    }
+
     // The week and the month of each day 1..last. Stocks share their days, so the grouping of the stock before
     // is kept while the dates are the same.
     void periods(int last)
@@ -186,6 +192,20 @@ public:
         return formula::conditionholds(ctx_, parts[part]);
     }
 
+    bool compared(std::size_t a, std::size_t part, int d) override
+    {
+        if (part >= analyses_[a].parts.size())
+            return false;
+        cut_->moveto(d);
+        const store::CutInPlace in_place(*cut_, ctx_.db);
+        const formula::Condition& condition = analyses_[a].parts[part];
+        return condition.compares([&](std::size_t j) {
+            bool status = false;
+            condition.side(j).value(ctx_, 0, status);
+            return status;
+        });
+    }
+
     Counts counts(int d) override
     {
         cut_->moveto(d);
@@ -206,6 +226,8 @@ struct StockOutcome {
     SimulatedStock stock;
     std::vector<SimulatedTradeRecord> trades;
     std::vector<UnclosedPosition> unclosed;
+    bool evaluated = false; // a day of the stock was tested
+    bool compared = false; // … and on one of them a comparison of the analysis in force had both its values
 };
 
 // Terms whose value a stock may take over from the stock simulated before it: the trade values (0 until the run
@@ -381,7 +403,10 @@ private:
             const std::size_t base = buy_side ? 0 : kSaleAnalyses;
             if (stage == 0)
                 in_force = base;
-            if (evaluator_->holds(in_force, kMainPart, d)) {
+            const bool fired = evaluator_->holds(in_force, kMainPart, d);
+            out.evaluated = true;
+            out.compared = out.compared || fired || evaluator_->compared(in_force, kMainPart, d);
+            if (fired) {
                 if (stage == 0 && !analyses_[base + 1].text.empty()) {
                     record(base, d);
                     in_force = base + 1;
@@ -508,6 +533,8 @@ public:
             return true;
         };
         steps.take = [&](std::size_t, StockOutcome&& out) {
+            examined_ += out.evaluated ? 1 : 0;
+            valued_ += out.compared ? 1 : 0;
             for (const SimulatedTradeRecord& trade : out.trades) {
                 ++result_.trades;
                 job_.report.trade(out.stock, trade);
@@ -524,6 +551,10 @@ public:
         };
         orderedwork(walk.size(), workers, steps);
         job_.report.runend(result_.outcome == SimulationResult::Outcome::Stopped);
+        // Without a word a run whose analyses read nothing would look like one that found no trade.
+        if (result_.outcome == SimulationResult::Outcome::Done && examined_ > 0 && valued_ == 0
+            && result_.notice.empty())
+            result_.notice = std::string(kSimulationNoValueMessage);
     }
 
 private:
@@ -589,6 +620,8 @@ private:
     store::Database run_;
     store::SeriesNeeds needs_;
     std::optional<store::StockSlot> second_; // none when no part reads the second stock
+    int examined_ = 0; // stocks of which a day was tested
+    int valued_ = 0; // … of which a comparison had both its values on a day
 };
 
 } // namespace

@@ -16,6 +16,8 @@
 namespace analysis {
 
 inline constexpr std::string_view kSimulationStatusHead = "売買シミュレーション中の銘柄：";
+inline constexpr std::string_view kSimulationNoValueMessage
+    = "どの銘柄でも売買条件の値が出ませんでした（式に読めない所がないか確かめて下さい）。";
 
 // How the conditions are evaluated: prepared once and filled over every bar of a stock (the run's path), or
 // evaluated afresh on the series cut at each day (kept to check the first against).
@@ -72,7 +74,8 @@ struct SimulationResult {
     Outcome outcome = Outcome::Done;
     std::string reason; // in Japanese, for the window's message
     // A run that went through but simulated nothing the user asked for: "銘柄コード：…が見つかりません。" when no
-    // stock's code is or begins with the individual text. Empty otherwise.
+    // stock's code is or begins with the individual text; kSimulationNoValueMessage when days were tested but on
+    // none of them did a comparison of the analysis in force have a value on both sides. Empty otherwise.
     std::string notice;
     int stocks = 0; // stocks simulated (each reported with mode 99)
     int trades = 0; // completed trades reported

@@ -21,6 +21,7 @@
 #include "shell/menu_state.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
+#include "shell/writing_commands.h"
 #include "store/database.h"
 #include "update/update_window.h"
 
@@ -40,7 +41,8 @@ struct App {
     // The parts of the state that routines below the App take, built for each call.
     chart::Context chartcontext()
     {
-        return { db, settings, folders, registry_values, view, chart_window, menus.history, prompter, clock };
+        return { db, settings, folders, registry_values, view, chart_window, menus.history, prompter, clock,
+            shell::commandenabled(shell, "chart_Form", shell::kTrendLineGesture) };
     }
     config::RegistryAccess registryaccess()
     {

@@ -60,7 +60,7 @@ void chart_Form::buildmenus()
     // The start-up's second-copy check may run before this window exists: a copy that does not own the data writes
     // none of its files, whenever its menus are built.
     for (const shell::WritingCommand& c : shell::kWritingCommands) {
-        if (c.window != "chart_Form")
+        if (c.window != "chart_Form" || c.reach != shell::WriterReach::Menu)
             continue;
         const QString name = platform::qtext(c.control);
         const bool enabled = shell::commandenabled(app_.shell, c.window, c.control);
@@ -192,6 +192,10 @@ void chart_Form::meigara_mnuselect_Click(int index) { lists::chartmeigaraselect(
 void chart_Form::runhandler(chart::ChartHandler handler, int index)
 {
     using chart::ChartHandler;
+    // A key reaches a command that its menu item only shows the key of: in a copy that may not write what the item
+    // writes, the key writes nothing either.
+    if (!shell::commandenabled(app_.shell, "chart_Form", chart::handleritem(handler).control))
+        return;
     const std::string_view control = chart::chartmenucontrol(handler);
     if (!control.empty()) {
         menuclick(std::string(control), index);

@@ -26,6 +26,9 @@ struct Context {
     config::History& history; // the recently shown stocks, which showing a stock adds to
     platform::Prompter& prompter;
     const platform::Clock& clock;
+    // This copy may write the stocks' trend lines: false in a copy that does not own the data, whose lines the
+    // owner would overwrite (or whose writes would overwrite the owner's).
+    bool trend_lines_writable = true;
 };
 
 } // namespace chart

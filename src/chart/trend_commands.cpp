@@ -36,6 +36,11 @@ int datarecord(const Context& c, TrendStock stock)
 bool save(const Context& c, TrendStock stock, const std::vector<store::TrendLine>& lines)
 {
     store::Database& db = c.db;
+    if (!c.trend_lines_writable) {
+        c.prompter.message(
+            kTrendLinesNotWritable, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Information, 1 });
+        return false;
+    }
     try {
         const std::filesystem::path dir = storeoptions(c.settings, c.folders, c.chart_window).system_dir;
         if (stock == TrendStock::chart)
@@ -109,7 +114,8 @@ bool addsecondtrendline(const Context& c, const std::optional<store::TrendLine>&
 {
     if (line)
         return addto(c, TrendStock::second, *line);
-    save(c, TrendStock::second, linesof(c, TrendStock::second));
+    if (c.trend_lines_writable)
+        save(c, TrendStock::second, linesof(c, TrendStock::second));
     return false;
 }
 

@@ -9,6 +9,10 @@ namespace chart {
 
 struct Context;
 
+// What a copy that does not own the data says instead of changing a trend line (Context::trend_lines_writable).
+inline constexpr const char* kTrendLinesNotWritable
+    = "ほかのポルカナがデータを使用中のため、トレンドラインを保存できません（表示だけできます）。";
+
 // Every change below writes the stock's record of vemo.lin first and changes the lists in memory only when the
 // write succeeded; a failed write is reported in one message and leaves lists and file as they were. The
 // list keeps at most the ten lines that the file holds. When the second stock is the chart stock its list

@@ -22,6 +22,7 @@
 #include "platform/qt/window_registry.h"
 #include "platform/text.h"
 #include "shell/busy_runs.h"
+#include "shell/writing_commands.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 
@@ -78,9 +79,13 @@ note_Form::note_Form(App& app, QWidget* parent)
     name_ = chart_stock ? app_.db.cur_slot.name : app_.db.second_slot.name;
     for (std::size_t i = 0; i < files_.size(); ++i)
         files_[i] = company::noteviewfile(app_.folders.program_dir, static_cast<int>(i), code_);
+    writable_ = shell::commandenabled(app_.shell, "note_Form", shell::kNoteText);
     const std::filesystem::path& note = files_[company::kNoteView];
-    if (!platform::isfile(note))
+    if (writable_ && !platform::isfile(note))
         company::writenotetext(note, {});
+    RichTextBox1->setReadOnly(!writable_);
+    Command1->setEnabled(writable_);
+    Command2->setEnabled(writable_);
     view = company::kNoteView;
     loadview();
 }
@@ -95,6 +100,8 @@ void note_Form::loadview()
 
 bool note_Form::save()
 {
+    if (!writable_)
+        return false;
     const std::string text = RichTextBox1->toPlainText().toStdString();
     // The note file is CP932: a character it cannot hold would be written as "?" unseen.
     if (const std::optional<std::string> character = platform::first_not_cp932(text)) {
@@ -186,7 +193,7 @@ void note_Form::done(int result)
     changed = false;
     const std::filesystem::path& note = files_[company::kNoteView];
     std::error_code error;
-    if (platform::isfile(note) && std::filesystem::file_size(note, error) == 0 && !error)
+    if (writable_ && platform::isfile(note) && std::filesystem::file_size(note, error) == 0 && !error)
         std::filesystem::remove(note, error);
     QDialog::done(result);
 }

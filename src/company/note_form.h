@@ -57,7 +57,7 @@ public:
 private:
     void loadview();
     // Writes the box into the shown view's file; false, after telling the user, when the text holds a character
-    // the file cannot hold (nothing is written).
+    // the file cannot hold (nothing is written); false without a word in a copy that may not write.
     bool save();
 
     App& app_;
@@ -65,6 +65,9 @@ private:
     std::string code_; // blanks removed
     std::string name_;
     std::array<std::filesystem::path, 5> files_;
+    // The notes lie in the program folder, which only the copy that owns the data writes: in another copy the
+    // window shows them and writes, creates and deletes nothing.
+    bool writable_ = true;
 };
 
 namespace company {

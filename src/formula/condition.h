@@ -99,6 +99,17 @@ public:
     const Formula& side(std::size_t index) const;
     // The prepared text without blanks.
     const std::string& prepared() const { return prepared_; }
+    // Whether some comparison has a value on both its sides, valued(j) telling whether side j has one: what tells
+    // a condition that cannot hold, its terms giving no value, from one that does not hold.
+    template <class Valued> bool compares(Valued&& valued) const
+    {
+        for (const OrPart& part : or_parts_)
+            for (const Chain& chain : part)
+                for (std::size_t k = 0; k + 1 < chain.sides.size(); ++k)
+                    if (valued(chain.sides[k].index) && valued(chain.sides[k + 1].index))
+                        return true;
+        return false;
+    }
 
 private:
     struct Side {

@@ -253,6 +253,18 @@ const store::Bar& barat(const std::vector<store::Bar>& bars, int index)
     return bars[static_cast<std::size_t>(index)];
 }
 
+platform::Currency closechange(const std::vector<store::Bar>& bars, int index)
+{
+    const store::Bar& bar = barat(bars, index);
+    barat(bars, index - 1);
+    if (!bar.hasdata())
+        return platform::Currency(0);
+    for (int j = index - 1; j >= 1; --j)
+        if (bars[static_cast<std::size_t>(j)].hasdata())
+            return bar.close - bars[static_cast<std::size_t>(j)].close;
+    return platform::Currency(0);
+}
+
 bool splitterm(std::string_view term, int offset, Term& call)
 {
     const std::size_t open = term.find('(');

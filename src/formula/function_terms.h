@@ -124,6 +124,10 @@ double todouble(std::string_view text);
 int barindex(int count, int k);
 // Element `index` of a 1-based bar array (element 0 unused); throws TermError outside the loaded array.
 const store::Bar& barat(const std::vector<store::Bar>& bars, int index);
+// The close of bar `index` less the close of the latest bar with data before it, as the status bar shows the
+// change: 0 on a day without data and on a stock's first day with data, whose days before hold no close. Throws
+// TermError unless both `index` and the bar before it lie in the loaded array (bar 1 has no change).
+platform::Currency closechange(const std::vector<store::Bar>& bars, int index);
 
 // The name and argument texts of a term `name(arg1,…,argN)` as the frame reads it: the last character is taken
 // for the closing bracket, the arguments are split at commas; call.k and call.offset are set to `offset`.

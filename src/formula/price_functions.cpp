@@ -70,9 +70,9 @@ struct Family {
 
 constexpr std::array<Series, 4> kForms = { Series::daily, Series::weekly, Series::monthly, Series::second };
 
-const Bar& termbar(const Context& c, Series s, const Term& t, int back = 0)
+const Bar& termbar(const Context& c, Series s, const Term& t)
 {
-    return barat(indicators::seriesbars(c.db, s), barindex(indicators::seriescount(c.db, s), t.k) - back);
+    return barat(indicators::seriesbars(c.db, s), barindex(indicators::seriescount(c.db, s), t.k));
 }
 
 // A field of bar (count + k) as stored: a bar without data gives the prices it holds.
@@ -81,8 +81,12 @@ template <Currency Bar::*Field> Outcome barfield(Context& c, Series s, const Ter
     return termbar(c, s, t).*Field;
 }
 
-// The close minus the previous close of the same series; both bars must be loaded.
-Outcome change(Context& c, Series s, const Term& t) { return termbar(c, s, t).close - termbar(c, s, t, 1).close; }
+// The close minus the close of the latest bar with data before it, in the same series; both the bar and the one
+// before it must be loaded.
+Outcome change(Context& c, Series s, const Term& t)
+{
+    return closechange(indicators::seriesbars(c.db, s), barindex(indicators::seriescount(c.db, s), t.k));
+}
 
 // The daily volume of a bar without data is -1 and counts as a value; the weekly, monthly and second-stock
 // volumes of such a bar do not.

@@ -729,6 +729,15 @@ bool ConditionSeries::holds(int d)
     return condition_->holds(cache_->context(), at);
 }
 
+bool ConditionSeries::compared(int d) const
+{
+    return condition_->compares([&](std::size_t j) {
+        bool status = false;
+        sides_[j].value(d, status);
+        return status;
+    });
+}
+
 bool ConditionSeries::walkpart(std::size_t part, int d, Currency& trade_price)
 {
     const SimulatedTrade& trade = cache_->context().trade;

@@ -173,6 +173,8 @@ public:
 
     // condition.holds(ctx) on the series cut at bar d, leaving ctx.trade_price as it leaves it.
     bool holds(int d);
+    // Whether some comparison of the condition has a value on both its sides at bar d (Condition::compares).
+    bool compared(int d) const;
 
 private:
     TermCache* cache_;

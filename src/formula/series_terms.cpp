@@ -175,8 +175,7 @@ void barfield(Context& c, Series s, const Handler&, Term, int from, int to, Curr
 
 void change(Context& c, Series s, const Handler&, Term, int from, int to, Currency* values, std::uint8_t* ok)
 {
-    eachbar(from, to, values, ok,
-        [&](int i) { return Outcome(seriesbar(c.db, s, i).close - seriesbar(c.db, s, i - 1).close); });
+    eachbar(from, to, values, ok, [&](int i) { return Outcome(closechange(indicators::seriesbars(c.db, s), i)); });
 }
 
 // The daily volume of a bar without data (-1) counts as a value; the other series' does not.

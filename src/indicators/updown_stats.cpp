@@ -28,8 +28,12 @@ Currency statistic(const store::Database& db, Series series, int n, int k, int d
     Currency pending_volume;
     int pending_count = 0;
     for (int i = last - n + 1; i <= last; ++i) {
+        // A day without data, and a stock's first day with data (the bar before it is from before its listing and
+        // holds no close), is neither a rise nor a fall and leads up to none.
+        if (!s.hasdata(i) || !s.listed(i - 1))
+            continue;
         const Bar& bar = s.bar(i);
-        if (bar.volume == Currency(0) || bar.volume == Currency(-1)) {
+        if (bar.volume == Currency(0)) {
             ++pending_count; // the counts treat an untraded bar like an unchanged one
             continue;
         }
@@ -135,6 +139,7 @@ bool statistic_fast(
         out[static_cast<std::size_t>(i - first)] = Currency(def);
     paths::Held held(r.bars, from - 1);
     std::int64_t before = held.next().close.raw();
+    const int listing = paths::firstwithdata(r);
     paths::Ring<std::int64_t> terms(static_cast<std::size_t>(n)), pending_at(static_cast<std::size_t>(n));
     DecisiveBars decisive(n);
     std::int64_t total = 0; // the full terms of the window's decisive bars
@@ -143,7 +148,9 @@ bool statistic_fast(
         const Bar& bar = held.next();
         const std::int64_t v = bar.volume.raw(), c = bar.close.raw();
         std::int64_t term = 0;
-        if (v == 0 || v == -Currency::kScale) {
+        if (v == -Currency::kScale || j == listing) {
+            // neither a rise nor a fall, as in the member
+        } else if (v == 0) {
             if (what == Total::count)
                 pending += Currency::kScale;
         } else if (c == before) {

@@ -9,8 +9,9 @@ namespace indicators {
 
 // Each bar of the N bars ending at count + k is compared with the bar before it (a bar without data holding
 // the close of the latest bar with data before it): rising, falling or unchanged. Untraded bars (volume 0 or
-// −1) are never compared. Results are exact and unrounded; the default only when the window and the bar
-// before it do not fit (N + 1 bars); N < 1 is an empty window (0). k > 0 throws IndicatorError.
+// −1) are never compared; a bar without data (volume −1) and a stock's first day with data, which has no close
+// before it, count neither as a move nor towards the next one. Results are exact and unrounded; the default only when
+// the window and the bar before it do not fit (N + 1 bars); N < 1 is an empty window (0). k > 0 throws IndicatorError.
 
 // The volume of the rising (falling) bars plus that of the unchanged bars just before each of them;
 // untraded bars are passed over and keep the pending volume.
@@ -19,7 +20,7 @@ Currency downvolume(const store::Database& db, Series series, int n, int k, int 
 // The total rise of the rising bars, or the total fall of the falling bars (a positive amount).
 Currency risesum(const store::Database& db, Series series, int n, int k, int def);
 Currency fallsum(const store::Database& db, Series series, int n, int k, int def);
-// The number of rising (falling) bars plus the unchanged and untraded bars just before each of them.
+// The number of rising (falling) bars plus the unchanged and untraded (volume 0) bars just before each of them.
 Currency updays(const store::Database& db, Series series, int n, int k, int def);
 Currency downdays(const store::Database& db, Series series, int n, int k, int def);
 

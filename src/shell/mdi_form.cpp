@@ -150,7 +150,11 @@ shell::StartupRoutines MDIForm1::programroutines()
             app.menus.history, app.settings.bus.system_dir, app.settings.chartaction.meigaramemory_number);
     };
     r.clearmemorymenu = [](App& app) { shell::showmemorymenu(app); };
-    r.writememoryfile = [](App& app) { config::writememoryfile(app.menus.history, app.settings.bus.system_dir); };
+    r.writememoryfile = [](App& app) {
+        // A copy that does not own the data leaves the owner's history as the owner writes it.
+        if (shell::commandenabled(app.shell, "MDIForm1", shell::kMemoryFile))
+            config::writememoryfile(app.menus.history, app.settings.bus.system_dir);
+    };
     r.checkindexcodes = [](App& app) { chart::checkindexcodes(app.db, app.settings, app.shell.commandline_code); };
     r.selectchartmeigara
         = [](App& app, std::string& code) { return chart::selectchartmeigara(app.chartcontext(), code); };
@@ -334,6 +338,8 @@ void MDIForm1::applymenuswitches()
 {
     QWidget* chart = registered("chart_Form", false);
     for (const shell::WritingCommand& c : shell::kWritingCommands) {
+        if (c.reach != shell::WriterReach::Menu)
+            continue;
         const std::string name(c.control);
         setmenuenabled(c.window == "chart_Form" ? chart : this, name.c_str(),
             shell::commandenabled(app_.shell, c.window, c.control));

@@ -346,6 +346,9 @@ TEST_F(ScreeningRun, AMalformedAnalysisFileGivesItsReasonAndWritesNothing)
         { "market unknown", [](Fields& f) { f.market = "東証"; }, "4行目" },
         { "latest flag not a number", [](Fields& f) { f.latest = "x"; }, "8行目" },
         { "single stock unknown", [](Fields& f) { f.personal = "XYZ"; }, "銘柄コード：XYZが見つかりません。" },
+        // Read with its last character for the ")", it would run as 出来高(0)>=出来高(- and answer something else.
+        { "condition with an unclosed bracket", [](Fields& f) { f.condition = "出来高(0)>=出来高(-1"; },
+            "「出来高(-1」の「)」がありません。" },
         { "second stock unknown",
             [](Fields& f) {
                 f.condition = "第二銘柄終値(0)>0";

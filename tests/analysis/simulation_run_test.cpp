@@ -506,6 +506,38 @@ TEST_F(SimulationRun, AWholeCodeTakesThatStockAloneAndAnyOtherTextTheCodesBeginn
     }
 }
 
+// A run whose analysis in force never has a comparison with both its values (a term that does not read, a series
+// too short everywhere) says so instead of ending like one that found no trade; one with a value somewhere does
+// not, whether it traded or not. Both paths agree.
+TEST_F(SimulationRun, AnAnalysisWithoutAValueAtAnyStockIsSaid)
+{
+    buildone(flat({ { 5, 90 }, { 9, 110 } }));
+    const std::string none(kSimulationNoValueMessage);
+    const struct {
+        const char* buy;
+        const char* sale;
+        const char* notice;
+        int trades;
+    } cases[] = {
+        { "終値(0) < 95", "終値(0) > 105", "", 1 }, { "終値(0) > 1000", "終値(0) > 105", "", 0 },
+        { "移動平平均(5,0) > 1", "終値(0) > 105", none.c_str(), 0 },
+        { "移動平均(500,0) > 1", "終値(0) > 105", none.c_str(), 0 },
+        { "移動平平均(5,0) > 1 Or 終値(0) > 1000", "終値(0) > 105", "", 0 },
+        { "終値(0) < 95", "移動平平均(5,0) > 1", "", 0 }, // the buy side had its values: the run read something
+    };
+    for (const auto& c : cases) {
+        buy(c.buy);
+        sell(c.sale);
+        for (SimulationPath path : { SimulationPath::WholeSeries, SimulationPath::PerBar }) {
+            Recorder r;
+            const SimulationResult result = run(r, path);
+            ASSERT_EQ(result.outcome, SimulationResult::Outcome::Done) << c.buy << ": " << result.reason;
+            EXPECT_EQ(result.trades, c.trades) << c.buy << " / " << c.sale;
+            EXPECT_EQ(result.notice, c.notice) << c.buy << " / " << c.sale;
+        }
+    }
+}
+
 TEST_F(SimulationRun, AMarketGroupTakesItsListingOrKindAndHidesDeletedStocksUnlessShown)
 {
     build([](testing_support::DbBuilder& b) {

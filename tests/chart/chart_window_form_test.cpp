@@ -10,10 +10,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -24,6 +27,9 @@
 #include "chart/chart_form.h"
 #include "chart/main_window_app.h"
 #include "chart/slots.h"
+#include "chart/trend_commands.h"
+#include "company/note_form.h"
+#include "company/note_views.h"
 #include "platform/qt/picture_box.h"
 #include "platform/qt/window_registry.h"
 #include "shell/mdi_form.h"
@@ -33,6 +39,7 @@
 #include "support/bar_table.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
+#include "support/folder_files.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "update/dailyget_form.h"
@@ -442,6 +449,89 @@ TEST(ChartWindow, ASecondCopyOffersNoCommandThatWritesFromAnyWindow)
     EXPECT_GE(switched, 12) << "the table names the menus and items the windows show";
     EXPECT_TRUE(second->findChild<QMenu*>("mnu_fileselect")->menuAction()->isEnabled());
     main.close();
+}
+
+// The writers without a menu are refused in a copy that owns neither running marker: a trend line dragged or removed
+// with Ctrl+Alt on its chart, the keys that add the chart stock to a work list with 「キー操作で直接登録」 on, a note
+// opened and saved, and the history its shut-down would write. The program, settings and data folders (shared with
+// the owner) are byte for byte as they were, while the owner's own drag stores its line.
+TEST(ChartWindow, ASecondCopyWritesNoTrendLineListNoteOrHistory)
+{
+    Started first;
+    ASSERT_NE(first.form, nullptr);
+    const Qt::KeyboardModifiers keys = Qt::ControlModifier | Qt::AltModifier;
+    const auto drag = [&](chart_Form* form) {
+        QWidget* pane = form->Picture1;
+        const QPoint start(pane->width() / 4, pane->height() * 2 / 5);
+        const QPoint end(pane->width() * 3 / 4, pane->height() * 3 / 5);
+        mouse(pane, QEvent::MouseButtonPress, Qt::LeftButton, start, keys);
+        mouse(pane, QEvent::MouseMove, Qt::LeftButton, end, keys);
+        mouse(pane, QEvent::MouseButtonRelease, Qt::LeftButton, end, keys);
+        QApplication::processEvents();
+    };
+    drag(first.form);
+    ASSERT_EQ(first.app.db.trend_line_count, 1) << "the owner stores its line";
+    first.prompter.clear();
+
+    testing_support::ProgramServices copy;
+    copy.app.folders.program_dir = first.app.folders.program_dir;
+    copy.app.folders.Vemoinidir = first.app.folders.Vemoinidir;
+    copy.prompter.answer(platform::Answer::Yes);
+    auto main = std::make_unique<MDIForm1>(copy.app);
+    chart::registerchartform(copy.app, copy.windows, main->mdiArea());
+    company::registernoteform(copy.app, copy.windows);
+    main->show();
+    ASSERT_EQ(main->MDIForm_Load("/IBM"), shell::StartupResult::Ready) << testing::PrintToString(copy.prompter.texts());
+    ASSERT_FALSE(copy.app.shell.data_menus_enabled);
+    ASSERT_FALSE(copy.app.shell.user_menus_enabled);
+    auto* second = static_cast<chart_Form*>(copy.windows.existing("chart_Form"));
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(copy.app.db.trend_line_count, 1) << "the copy shows the owner's line";
+    copy.prompter.clear();
+    const testing_support::FolderFiles before = testing_support::folderfiles(first.dir.path());
+    const auto unchanged = [&](const char* step) {
+        const std::vector<std::string> changed
+            = testing_support::differing(before, testing_support::folderfiles(first.dir.path()));
+        EXPECT_TRUE(changed.empty()) << step << ":" << testing_support::names(changed);
+    };
+
+    click(second->Picture1, Qt::RightButton, second->Picture1->rect().center(), keys);
+    QApplication::processEvents();
+    EXPECT_EQ(copy.app.db.trend_line_count, 1);
+    unchanged("Ctrl+Alt right click");
+    drag(second);
+    EXPECT_EQ(copy.app.db.trend_line_count, 1);
+    unchanged("Ctrl+Alt drag");
+    EXPECT_EQ(copy.prompter.texts(), std::vector<std::string>(2, chart::kTrendLinesNotWritable));
+
+    copy.app.settings.chartaction.key_adm_make_check = 1;
+    for (int kind = 1; kind <= 3; ++kind)
+        second->runhandler(chart::ChartHandler::ListAddition, kind);
+    unchanged("the keys of 連続/比較/選択銘柄作成");
+
+    const std::filesystem::path note
+        = company::noteviewfile(copy.app.folders.program_dir, company::kNoteView, std::string("IBM"));
+    bool opened = false;
+    testing_support::whenopen<note_Form>(
+        [&](note_Form& w) {
+            EXPECT_FALSE(std::filesystem::exists(note)) << "opening creates no note";
+            EXPECT_FALSE(w.Command1->isEnabled());
+            EXPECT_TRUE(w.RichTextBox1->isReadOnly());
+            w.RichTextBox1->setPlainText(QStringLiteral("memo"));
+            w.Command1->click();
+            EXPECT_FALSE(std::filesystem::exists(note)) << "更新 writes nothing";
+            w.changed = false;
+            w.Command4_Click();
+        },
+        &opened);
+    second->menuclick("mnu_note_select", 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(opened);
+    unchanged("銘柄ノート");
+
+    main->close();
+    main.reset();
+    unchanged("the shut-down");
 }
 
 // The items of the main window and of the chart window whose windows are still to come say so in one line, and

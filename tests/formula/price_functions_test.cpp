@@ -74,15 +74,20 @@ TEST(PriceFunctions, BarsChangesVolumesAndMargins)
         { "終値(-1)", "15", true }, { "終値(-1)", "12", true, -1 },
         { "終値(-4)", "0", true }, // a day without data gives the prices it holds
         { "終値(-7)", "11", true }, { "終値(-8)", "-999", false }, { "終値(1)", "-999", false },
-        { "終値(0,0)", "0", false }, { "前日比(0)", "1", true }, { "前日比(-3)", "14", true }, // no day is skipped
+        { "終値(0,0)", "0", false }, { "前日比(0)", "1", true },
+        { "前日比(-3)", "1", true }, // against the last day with data, 2024/01/03, not the stored 0 of 2024/01/04
+        { "前日比(-4)", "0", true }, // a day without data has no change
         { "前日比(-6)", "1", true }, { "前日比(-7)", "-999", false }, // the first bar has none before it
         { "出来高(0)", "800", true }, { "出来高(-4)", "-1", true }, // a daily volume of -1 is a value
         { "週間終値(0)", "16", true }, { "週間始値(-1)", "10", true }, { "週間出来高(0)", "2100", true },
         { "週間出来高(-2)", "-1", false }, // … a weekly, monthly or second-stock one is not
-        { "前週比(0)", "2", true }, { "前週比(-1)", "14", true }, { "前週比(-2)", "-999", false },
+        { "株価上昇日数(5,0)", "3", true }, // 2024/01/04 without data is no move and leads up to none
+        { "週間株価上昇週数(2,0)", "1", true }, // the first week with data is no rise from the week before it
+        { "前週比(0)", "2", true }, { "前週比(-2)", "-999", false },
+        { "前週比(-1)", "0", true }, // the first week with data rises from nothing: the week before holds no close
         { "月間高値(0)", "17", true }, { "前月比(0)", "8", true }, { "月間出来高(-1)", "900", true },
         { "第二銘柄終値(0)", "24", true }, { "第二銘柄安値(-1)", "20", true }, { "第二銘柄前日比(0)", "-1", true },
-        { "第二銘柄前日比(-4)", "23", true }, { "第二銘柄出来高(-5)", "-1", false },
+        { "第二銘柄前日比(-4)", "1", true }, { "第二銘柄前日比(-5)", "0", true }, { "第二銘柄出来高(-5)", "-1", false },
         { "第二銘柄出来高(-6)", "60", true }, { "週間売り残(0)", "550", true }, { "週間買い残(-1)", "700", true },
         { "月間売り残(0)", "300", true }, { "月間買い残(-1)", "200", true }, { "週間売り残(1)", "-999", false },
         { "月間売り残(-2)", "-999", false }, { "売り残(0)", "-999", false }, // no such name

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "indicators/oscillators.h"
+#include "indicators/updown_stats.h"
 #include "indicators/vr.h"
 #include "store/periods.h"
 #include "support/bar_table.h"
@@ -200,6 +201,10 @@ TEST(LateListing, FirstValuesAfterTheListingDayMeasureNoRiseFromZero)
         { "weekly RSI3 of weeks 62-64", indicators::rsiweekly(db, 3, 64 - weeks, -999), "0" },
         { "VR5 at day 305: four days after the listing day", indicators::vrdaily(db, 5, 305 - days, -999), "-999" },
         { "VR5 at day 306", indicators::vrdaily(db, 5, 306 - days, -999), "0" },
+        // The days before the listing are no moves: the listing day is no rise of its whole price either.
+        { "up count 14 on the listing day", indicators::updaysdaily(db, 14, 301 - days, -999), "0" },
+        { "down count 14 at day 305", indicators::downdaysdaily(db, 14, 305 - days, -999), "4" },
+        { "rise sum 14 at day 305", indicators::risesumdaily(db, 14, 305 - days, -999), "0" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.value, cy(c.expected)) << c.name;

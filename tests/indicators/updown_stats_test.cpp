@@ -45,16 +45,38 @@ TEST(UpDownStats, SixFamiliesOverOneWindow)
             2024/03/06 0 0 0 11 0
             2024/03/07 0 0 0 12 100)",
             3, 0, "3", "200", "2", "0", "0", "0" },
-        { "a bar without data is the previous bar, holding the close before it", R"(
+        // A day without data is no move and leads up to none: the next bar is compared with the close before it.
+        { "a bar without data holds the close before it", R"(
             2024/03/04 0 0 0 10 100
             2024/03/05 0 0 0 12 -1
             2024/03/06 0 0 0 11 300)",
-            2, 0, "2", "300", "1", "0", "0", "0" },
+            2, 0, "1", "300", "1", "0", "0", "0" },
         { "a bar without data with its stored zeros", R"(
             2024/03/04 0 0 0 12 100
             2024/03/05 0 0 0 0 -
             2024/03/06 0 0 0 11 300)",
-            2, 0, "0", "0", "0", "2", "300", "1" },
+            2, 0, "0", "0", "0", "1", "300", "1" },
+        { "days without data inside the window", R"(
+            2024/03/04 0 0 0 10 100
+            2024/03/05 0 0 0 11 100
+            2024/03/06 0 0 0 0 -
+            2024/03/07 0 0 0 0 -
+            2024/03/08 0 0 0 10 200
+            2024/03/11 0 0 0 12 300)",
+            5, 0, "2", "400", "3", "1", "200", "1" },
+        // The stored zeros before a listing are no close: the listing day rises from nothing.
+        { "the listing day alone", R"(
+            2024/03/04 0 0 0 0 -
+            2024/03/05 0 0 0 0 -
+            2024/03/06 0 0 0 10 100)",
+            2, 0, "0", "0", "0", "0", "0", "0" },
+        { "the day after the listing", R"(
+            2024/03/04 0 0 0 0 -
+            2024/03/05 0 0 0 0 -
+            2024/03/06 0 0 0 0 -
+            2024/03/07 0 0 0 10 100
+            2024/03/08 0 0 0 11 100)",
+            4, 0, "1", "100", "1", "0", "0", "0" },
         { "unchanged bars after the last rise are dropped", R"(
             2024/03/04 0 0 0 10 100
             2024/03/05 0 0 0 11 100

@@ -30,9 +30,43 @@ bool hascontrol(std::span<const shell::MenuEntry> entries, std::string_view cont
 TEST(WritingCommands, EveryRowNamesACommandOfItsWindowsMenuBar)
 {
     for (const shell::WritingCommand& c : shell::kWritingCommands) {
+        if (c.reach != shell::WriterReach::Menu)
+            continue;
         ASSERT_TRUE(c.window == "MDIForm1" || c.window == "chart_Form") << c.window;
         const auto entries = c.window == "MDIForm1" ? shell::mainmenuentries() : shell::chartmenuentries();
         EXPECT_TRUE(hascontrol(entries, c.control)) << c.window << " " << c.control;
+    }
+}
+
+// The writers that no menu reaches are rows too, of the price database's side: a trend line drawn or removed on the
+// chart (vemo.lin), a note (the program folder), the history of shown stocks (vemo.mem). Only the owner of the data
+// writes them; no menu of either menu bar bears their names.
+TEST(WritingCommands, WritersWithoutAMenuFollowTheDataOwner)
+{
+    const struct {
+        std::string_view window, control;
+    } writers[] = {
+        { "chart_Form", shell::kTrendLineGesture },
+        { "note_Form", shell::kNoteText },
+        { "MDIForm1", shell::kMemoryFile },
+    };
+    shell::ShellState owner, settings_only, neither;
+    settings_only.data_menus_enabled = false;
+    neither.data_menus_enabled = neither.user_menus_enabled = false;
+    for (const auto& w : writers) {
+        int rows = 0;
+        for (const shell::WritingCommand& c : shell::kWritingCommands)
+            if (c.window == w.window && c.control == w.control) {
+                ++rows;
+                EXPECT_EQ(c.writes, WrittenData::Database) << w.control;
+                EXPECT_EQ(c.reach, shell::WriterReach::Other) << w.control;
+            }
+        EXPECT_EQ(rows, 1) << w.control;
+        EXPECT_FALSE(hascontrol(shell::mainmenuentries(), w.control)) << w.control;
+        EXPECT_FALSE(hascontrol(shell::chartmenuentries(), w.control)) << w.control;
+        EXPECT_TRUE(shell::commandenabled(owner, w.window, w.control)) << w.control;
+        EXPECT_FALSE(shell::commandenabled(settings_only, w.window, w.control)) << w.control;
+        EXPECT_FALSE(shell::commandenabled(neither, w.window, w.control)) << w.control;
     }
 }
 
