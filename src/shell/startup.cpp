@@ -146,15 +146,35 @@ std::vector<fs::path> ownedfolders(const StartupParts& p)
 // temporary files of writes cut short go, but never a side file that a journal not undone still needs.
 void undokilledruns(const StartupParts& p)
 {
-    const platform::FolderRecovery r = platform::recoverfolders(ownedfolders(p));
-    const std::vector<fs::path>& undone = r.undone;
+    const std::vector<fs::path> folders = ownedfolders(p);
+    // Each folder's journal is replayed here first, to tell a run undone from a work file that named nothing to
+    // undo (bytes that are no journal, or one cut short before its first entry): that one is only removed, and
+    // saying that files were put back would not be true.
+    std::vector<fs::path> undone;
+    std::vector<fs::path> removed;
+    for (const fs::path& folder : folders) {
+        const platform::JournalReplay j = platform::replayjournal(folder);
+        if (j.found && j.failed.empty())
+            (j.restored.empty() ? removed : undone).push_back(folder);
+    }
+    // A journal that could not be undone is tried once more here, and the temporary files go.
+    const platform::FolderRecovery r = platform::recoverfolders(folders);
+    for (const fs::path& folder : r.undone)
+        if (std::find(undone.begin(), undone.end(), folder) == undone.end())
+            undone.push_back(folder);
     const std::vector<fs::path>& failed = r.failed;
-    if (undone.empty() && failed.empty())
+    if (undone.empty() && removed.empty() && failed.empty())
         return;
     std::string text;
     if (!undone.empty()) {
         text = "前回の更新が途中で終了したため、更新前の状態に戻しました。";
         for (const fs::path& folder : undone)
+            text += "\r\n" + folderline(folder);
+    }
+    if (!removed.empty()) {
+        text += std::string(text.empty() ? "" : "\r\n\r\n")
+            + "前回の更新の作業ファイルを読み取れなかったため、削除しました。戻したファイルはありません。";
+        for (const fs::path& folder : removed)
             text += "\r\n" + folderline(folder);
     }
     if (!failed.empty()) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/files.h"
@@ -70,10 +71,19 @@ void indexcsvupdate(UpdateRun& run, std::string_view index_code)
     const fs::path csv = c.options.system_dir / (code + ".csv");
     if (!platform::isfile(csv))
         return;
+    // The index's record in every price file stands or falls with the others: a kill half way through would leave
+    // part of its history refreshed. The driver's transaction holds every index of the step; called on its own the
+    // step keeps one of its own.
+    std::optional<platform::FileTransaction> own;
+    platform::FileTransaction* transaction = run.transaction();
+    if (!transaction)
+        transaction = &own.emplace(c.options.system_dir);
     const store::SysHeader h = store::diskheader(c.options.system_dir);
-    datafileextend(c.options.random_dir, h.first_price_file, h.last_price_file, c.db.stock_count);
+    datafileextend(c.options.random_dir, h.first_price_file, h.last_price_file, c.db.stock_count, transaction);
     const int idx = store::findstockrecord(c.db, store::padcode(code), store::CodeMatch::Exact);
     if (idx == store::kNoValue) {
+        if (own)
+            own->commit();
         c.prompter.message("銘柄コード：" + code + "が見つかりません。", platform::kProductTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return;
@@ -89,11 +99,20 @@ void indexcsvupdate(UpdateRun& run, std::string_view index_code)
             continue;
         changes[day->second.file][day->second.slot] = row;
     }
+    // Every file's record is journalled at once (one flush), before the first of them is written.
+    const std::uint64_t offset = static_cast<std::uint64_t>(record - 1) * store::kPriceRecordLength;
+    std::vector<platform::FileTransaction::FileRanges> kept;
+    for (const auto& entry : changes) {
+        const fs::path path = c.options.random_dir / store::pricefilename(entry.first);
+        if (fs::file_size(path) / store::kPriceRecordLength < static_cast<std::uint64_t>(record))
+            throw std::out_of_range("価格ファイルに指数のレコードがありません：" + path.string());
+        kept.push_back({ path, { { offset, store::kPriceRecordLength } } });
+    }
+    if (!kept.empty())
+        transaction->keepranges(kept);
     for (const auto& [file, slots] : changes) {
         RecordFile prices(
             c.options.random_dir / store::pricefilename(file), store::kPriceRecordLength, RecordFile::Mode::ReadWrite);
-        if (prices.record_count() < static_cast<std::uint64_t>(record))
-            throw std::out_of_range("価格ファイルに指数のレコードがありません：" + prices.path().string());
         platform::Record r = prices.read(static_cast<std::uint64_t>(record));
         for (const auto& [slot, bar] : slots) {
             store::Bar day = bar;
@@ -102,6 +121,8 @@ void indexcsvupdate(UpdateRun& run, std::string_view index_code)
         }
         prices.write(static_cast<std::uint64_t>(record), r);
     }
+    if (own)
+        own->commit();
 }
 
 } // namespace update

@@ -22,7 +22,9 @@ void datafileextend(const std::filesystem::path& random_dir, int first_file, int
 // date is a stored day (of the master's price files, as vemo.sys holds them) replaces the index's prices of that
 // day; a row on a day not stored is passed over, and a row whose four prices are 0 changes nothing. Each price
 // file is read and written at most once. An index the master does not hold is named in a message box and left
-// alone. Throws std::invalid_argument for a malformed history file, before any price is written.
+// alone. Throws std::invalid_argument for a malformed history file, before any price is written. The padding and
+// the records are written through the run's transaction (UpdateRun::transaction) when it has one, else through one
+// of its own that is committed at the end: a failure or a kill leaves every price file as it was.
 void indexcsvupdate(UpdateRun& run, std::string_view code);
 
 } // namespace update

@@ -218,11 +218,11 @@ FileReport UpdateRun::updatefromfile(const fs::path& path)
         progress_.update_day = "株価更新日付：" + platform::formatdate(file_.date);
         progress_.bar_shown = true;
         show();
-        if (context_.choices.csv || context_.choices.database)
+        if (context_.choices.csv || context_.choices.database) {
             daysteps(r);
-        step_ = ErrorStep::IndexPrices;
-        for (std::string_view code : kIndexRefreshOrder)
-            steps_.indexcsvupdate(*this, code);
+            r.day_stored = true;
+        }
+        indexsteps();
         step_ = ErrorStep::SaveFiles;
         if (context_.choices.save_file) {
             const int lines = store::countfilelines(file_.path, 0);
@@ -302,6 +302,18 @@ void UpdateRun::daysteps(FileReport& r)
     undo.done = true;
 }
 
+void UpdateRun::indexsteps()
+{
+    step_ = ErrorStep::IndexPrices;
+    // Every index's record in every price file stands or falls together: a run killed half way through leaves a
+    // journal that the next start replays, never a history part refreshed.
+    transaction_ = std::make_unique<platform::FileTransaction>(context_.options.system_dir);
+    for (std::string_view code : kIndexRefreshOrder)
+        steps_.indexcsvupdate(*this, code);
+    transaction_->commit();
+    transaction_.reset();
+}
+
 void UpdateRun::databasesteps(FileReport& r)
 {
     // The stored days decide, not a series loaded up to today: a day stored after the index's last bar, or a
@@ -367,6 +379,10 @@ void UpdateRun::failed(FileReport& r, const std::exception& e)
                            ? "株価更新用ファイルの1行目に日付（yyyymmdd）がありません。\r\n"
                            : "株価更新用ファイルが見つかりません。\r\n")
                 + where;
+    } else if (step_ == ErrorStep::IndexPrices && r.day_stored) {
+        // The day's files were committed before the index step began: only the index's refresh was undone.
+        text = "株価更新用ファイルの株価（" + platform::formatdate(file_.date)
+            + "）は保存しましたが、指数の株価の更新に失敗しました。\r\n" + where;
     }
     context_.prompter.message(text, kErrorTitle, critical);
 }

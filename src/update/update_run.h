@@ -182,6 +182,7 @@ struct FileReport {
     ErrorStep step = ErrorStep::Open; // the last step begun: the one that failed or was stopped
     std::string error; // what failed, in Japanese
     bool saved = false; // the K files were saved
+    bool day_stored = false; // the day's steps were committed (a later step may still have failed)
     std::vector<std::string> skipped_lines; // stock lines passed over as malformed, as the file writes them
     std::vector<std::string> csv_unwritten_lines; // stock lines the CSV step could not write
 };
@@ -220,7 +221,8 @@ public:
     // writes through a transaction of its own). The per-stock CSV step, the day's step and the follow-ups it brings
     // (the delisted check, the trade-file reload, the ranking and its history) write through it, its journal in
     // system_dir. The driver commits it once the last of them stood; a failure or a stop rolls every file back,
-    // and the run's store with them, so a repeated run finds the day still to do and does all of it.
+    // and the run's store with them, so a repeated run finds the day still to do and does all of it. The index step
+    // that follows has a transaction of its own over every price file it changes, committed after its last index.
     platform::FileTransaction* transaction() { return transaction_.get(); }
     // Says the warning through the prompter the first time this run meets it, and nothing after.
     void warnonce(const std::string& text);
@@ -242,6 +244,7 @@ private:
     void stopped(FileReport& r);
     void daysteps(FileReport& r);
     void databasesteps(FileReport& r);
+    void indexsteps();
     void rollback();
 
     UpdateContext& context_;

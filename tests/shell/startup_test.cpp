@@ -1055,6 +1055,37 @@ TEST(Startup, AKilledUpdateIsUndoneBeforeTheDataIsReadAndToldOnce)
     EXPECT_TRUE(next->prompter.shown().empty());
 }
 
+// A work file in the journal's place that holds no entry it can read (random bytes) undoes nothing: the start
+// removes it and says so, never that an update was put back, and the data stays as it was.
+TEST(Startup, AnUnreadableJournalIsRemovedAndSaidAsSuchNotAsAnUndoneUpdate)
+{
+    ShellFixture f;
+    f.writedata();
+    write_bytes(f.program() / "vemo.ini", "");
+    const fs::path data = f.program();
+    std::string noise(512, '\0');
+    std::uint32_t seed = 2026;
+    for (char& c : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        c = static_cast<char>(seed >> 24);
+    }
+    write_bytes(data / "vemo.jnl", noise);
+    const auto before = folderbytes(data);
+
+    RecordingHost host(f.app);
+    Routines r;
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
+    EXPECT_FALSE(fs::exists(data / "vemo.jnl"));
+    ASSERT_EQ(f.prompter.shown().size(), 1u) << testing::PrintToString(f.prompter.texts());
+    EXPECT_EQ(f.prompter.shown()[0].text,
+        "前回の更新の作業ファイルを読み取れなかったため、削除しました。戻したファイルはありません。\r\n"
+            + config::asfolder(data).string());
+    for (const auto& [name, bytes] : before)
+        if (name == "vemo.sys" || name == "vemo.del" || (name.starts_with("vemo0") && name.ends_with(".dat")))
+            EXPECT_EQ(read_bytes(data / name), bytes) << name;
+    shell::MDIForm_Unload(f.app, host, r.table);
+}
+
 TEST(Startup, ASideFileOfAJournalThatCannotBeUndoneSurvivesTheTidy)
 {
     ShellFixture f;

@@ -1,6 +1,7 @@
 // A day through the update driver with every one of the program's follow-ups (the delisted check, the trade-file
-// reload, the ranking and its history rotation), for the kill tests to stop at each of its file changes. A day
-// after the stored ones is appended; a day already stored is rewritten.
+// reload, the ranking and its history rotation) and the index prices of the history files data/ holds, for the kill
+// tests to stop at each of its file changes. A day after the stored ones is appended; a day already stored is
+// rewritten.
 // Usage: day_follow_ups_kill_driver ROOT LAST_DAY UPDATE_FILE RANK_DAY, where ROOT holds data/ (the system and price
 // files), settings/ (the ranking, its history and vemo.trn), backup/ and program/, LAST_DAY is the newest day the
 // program holds and RANK_DAY the ranking's analysis day (the update file's day), both as date values. Says the route
@@ -55,10 +56,8 @@ int run(const fs::path& root, double last_day, const fs::path& file, double rank
         last_day };
     context.ranking = &setup;
     context.analysis_day = platform::formatdate(rank_day);
-    // Every step of the program; the index prices read files this folder does not hold.
-    UpdateSteps steps = programsteps();
-    steps.indexcsvupdate = [](UpdateRun&, std::string_view) {};
-    UpdateRun update(context, steps);
+    // Every step of the program: the index prices when data/ holds an index's history file.
+    UpdateRun update(context, programsteps());
     const FileReport report = update.updatefromfile(file);
     std::printf("route: %s\n",
         report.route == Route::Append        ? "append"

@@ -10,6 +10,7 @@
 
 #include "platform/date.h"
 #include "platform/file_transaction.h"
+#include "platform/files.h"
 #include "support/change_faults.h"
 #include "support/db_builder.h"
 #include "support/kill_checks.h"
@@ -39,6 +40,10 @@ using Files = std::map<std::string, std::string>;
 // a ranking and one history copy; OLD was delisted long ago, so the first day's new listing NEW took its record.
 const double kFirstDay = makedate(2024, 2, 12);
 const double kSecondDay = makedate(2024, 2, 13);
+
+// What the failed run says when the day stood and the index refresh did not.
+const std::string kIndexFailed
+    = "株価更新用ファイルの株価（2024/02/13）は保存しましたが、指数の株価の更新に失敗しました。";
 
 // What each test runs: the update file's lines, its day and the newest day the program holds before it.
 struct Day {
@@ -70,11 +75,16 @@ protected:
             kFirstDay, kFirstDay, "rewrite" };
     }
 
-    // Builds the folder, applies the first day uninterrupted, and records the bytes before and after `day`.
-    void prepare(const Day& day)
+    // Builds the folder, applies the first day uninterrupted, and records the bytes before and after `day`. With the
+    // lines of an index history (data/^DJI.csv, written after the first day) the folder holds 130 days from Monday
+    // 2023/08/14, in two price files, and `stored` records the bytes after the day without the index refresh.
+    void prepare(const Day& day, const std::vector<std::string>& index_csv = {})
     {
         testing_support::DbBuilder builder;
-        builder.days(30, makedate(2024, 1, 1));
+        if (index_csv.empty())
+            builder.days(30, makedate(2024, 1, 1));
+        else
+            builder.days(130, makedate(2023, 8, 14));
         builder.stock("AAA", "ALPHA").market(1).industry(10);
         builder.stock("BBB", "BRAVO").market(2).industry(20);
         builder.stock("OLD", "OLD CO").deleted(11, -1);
@@ -94,6 +104,8 @@ protected:
         // The trade-file reload writes only the file it finds missing: without it the day makes it again.
         ASSERT_TRUE(fs::remove(model.path() / "settings" / "vemo.trn"));
 
+        if (!index_csv.empty())
+            platform::write_text_lines(model.path() / "data" / "^DJI.csv", index_csv);
         update_testing::writeupdatefile(model.path() / "in" / "day.txt", day.lines);
         ASSERT_EQ(day.lines.front(), platform::formatdate8(day.date));
         last_day = day.last_day;
@@ -106,6 +118,15 @@ protected:
         ASSERT_EQ(run.end, DriverEnd::Finished) << run.output;
         ASSERT_NE(run.output.find("route: " + day.route + "\n"), std::string::npos) << run.output;
         after = snapshot(reference.path());
+        if (!index_csv.empty()) {
+            TempDir without;
+            copyfolder(model.path(), without.path());
+            fs::remove(without.path() / "data" / "^DJI.csv");
+            const DriverRun day_only = drive(without.path());
+            ASSERT_EQ(day_only.end, DriverEnd::Finished) << day_only.output;
+            stored = snapshot(without.path());
+            stored["data/^DJI.csv"] = before.at("data/^DJI.csv");
+        }
     }
     // The files the day changes, for a fixture to show that each follow-up left undone would be seen.
     std::vector<std::string> changed() const { return differing(before, after); }
@@ -134,9 +155,35 @@ protected:
         EXPECT_GT(runs.done, 0);
     }
 
+    // Kills the run at each change of a day with an index refresh: after the replay the folder is as before, as
+    // after the day alone (the refresh of the index has its own transaction after the day's) or as after; a second
+    // replay finds nothing to do, and the repeated run gives the uninterrupted bytes.
+    void killateverychangewithindex()
+    {
+        int as_stored = 0;
+        testing_support::ateverychange(
+            PORUKANA_DAY_FOLLOW_UPS_KILL_DRIVER, args(work.path()), work.path(), Fault::Kill, 5000, [&] { reset(); },
+            [&](long at, const DriverRun&) {
+                const Files found = nextstart();
+                as_stored += found == stored;
+                EXPECT_TRUE(found == before || found == stored || found == after)
+                    << "killed at change " << at << ": differs from before in" << names(differing(found, before))
+                    << "; from the day alone in" << names(differing(found, stored)) << "; from after in"
+                    << names(differing(found, after));
+                EXPECT_EQ(nextstart(), found) << "a second start after a kill at change " << at;
+                const DriverRun repeat = drive(work.path());
+                EXPECT_EQ(repeat.end, DriverEnd::Finished) << "repeated after a kill at change " << at << ":\n"
+                                                           << repeat.output;
+                EXPECT_EQ(differing(snapshot(work.path()), after), std::vector<std::string> {})
+                    << "repeated after a kill at change " << at;
+            });
+        EXPECT_GT(as_stored, 0) << "no kill fell in the index refresh";
+    }
+
     // Fails each change as on a full disk: the run fails with one message and leaves the data, settings and backup
     // folders as before (the error file goes to the program folder), or, when the change failed was past the
-    // commit's point of no return, the run went through.
+    // commit's point of no return, the run went through. A change of the index refresh that fails leaves the day
+    // stored and the index as it was, and the one message says so.
     void faileachchange(int least)
     {
         auto datafiles = [](Files files) {
@@ -153,6 +200,14 @@ protected:
                 }
                 ++failed;
                 EXPECT_EQ(run.code, 3) << "failed at change " << at << ":\n" << run.output;
+                if (!stored.empty() && run.output.find(kIndexFailed) != std::string::npos) {
+                    ++index_failed;
+                    EXPECT_EQ(
+                        differing(datafiles(snapshot(work.path())), datafiles(stored)), std::vector<std::string> {})
+                        << "failed in the index refresh at change " << at << ":\n"
+                        << run.output;
+                    return;
+                }
                 EXPECT_EQ(differing(datafiles(snapshot(work.path())), datafiles(before)), std::vector<std::string> {})
                     << "failed at change " << at << ":\n"
                     << run.output;
@@ -164,6 +219,8 @@ protected:
     double last_day = 0;
     double rank_day = 0;
     Files before, after;
+    Files stored; // with an index history: after the day without the index refresh
+    int index_failed = 0; // failed runs that said the day was stored and the index refresh failed
 };
 
 bool has(const std::vector<std::string>& files, const std::string& name)
@@ -176,6 +233,14 @@ class DayAppendFollowUpsKillTest : public DayFollowUpsKillTest { };
 class DayAppendFollowUpsFailTest : public DayFollowUpsKillTest { };
 class DayRewriteKillTest : public DayFollowUpsKillTest { };
 class DayRewriteFailTest : public DayFollowUpsKillTest { };
+class DayIndexPricesKillTest : public DayFollowUpsKillTest { };
+class DayIndexPricesFailTest : public DayFollowUpsKillTest { };
+
+// The index's history over both price files: two days of the older file, the newest stored day and the appended
+// day, each with other prices than the update files bring.
+const std::vector<std::string> kIndexHistory { "年月日 , 始値, 高値, 安値, 終値, 出来高",
+    "2023/08/14,80,81,79,80.5,7000", "2023/12/29,82,83,81,82.5,7100", "2024/02/09,84,85,83,84.5,7200",
+    "2024/02/13,86,87,85,86.5,7300" };
 
 } // namespace
 
@@ -206,6 +271,23 @@ TEST_F(DayRewriteFailTest, AChangeThatFailsLeavesEveryFileAsBeforeWithOneMessage
 {
     ASSERT_NO_FATAL_FAILURE(prepare(rewritten()));
     faileachchange(10);
+}
+
+TEST_F(DayIndexPricesKillTest, AKillInTheIndexRefreshLeavesTheDayStoredAndTheIndexAsItWasOrRefreshed)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(appended(), kIndexHistory));
+    // The refresh writes the index's record in both price files: a kill between them is what the test must see.
+    for (const char* name : { "data/vemo001.dat", "data/vemo002.dat" }) {
+        EXPECT_TRUE(has(differing(stored, after), name)) << name << " is not refreshed:" << names(changed());
+    }
+    killateverychangewithindex();
+}
+
+TEST_F(DayIndexPricesFailTest, AFailedIndexRefreshSaysTheDayWasStored)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(appended(), kIndexHistory));
+    faileachchange(100);
+    EXPECT_GT(index_failed, 0) << "no failure fell in the index refresh";
 }
 
 } // namespace day_follow_ups_kill_test

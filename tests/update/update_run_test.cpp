@@ -30,6 +30,7 @@ namespace {
 struct Recorder {
     std::vector<std::string> calls;
     Step extra_append;
+    IndexStep extra_index;
 
     UpdateSteps steps()
     {
@@ -45,8 +46,11 @@ struct Recorder {
         s.delistedcheck = record("delistedcheck");
         s.loadtradefile = record("loadtradefile");
         s.rankinganalysis = record("rankinganalysis");
-        s.indexcsvupdate
-            = [this](UpdateRun&, std::string_view code) { calls.push_back("indexcsvupdate " + std::string(code)); };
+        s.indexcsvupdate = [this](UpdateRun& run, std::string_view code) {
+            calls.push_back("indexcsvupdate " + std::string(code));
+            if (extra_index)
+                extra_index(run, code);
+        };
         return s;
     }
 };
@@ -324,6 +328,51 @@ TEST_F(UpdateRunTest, AFailedAppendSkipsItsFollowUpStepsAndTheKFiles)
     EXPECT_EQ(errorlines()[1], "エラー番号：9");
     EXPECT_EQ(prompter.texts(),
         std::vector<std::string> { "株価更新中のエラー情報が" + errorfile().string() + "に出力されています。" });
+}
+
+// The index refresh comes after the day's files were committed: its failure undoes its own writes only, and the one
+// message says that the day was stored. Without the day's steps nothing was stored, and the message is the usual.
+TEST_F(UpdateRunTest, AFailedIndexRefreshSaysWhetherTheDayWasStored)
+{
+    const std::string where = "株価更新中のエラー情報が" + errorfile().string() + "に出力されています。";
+    struct Case {
+        const char* name;
+        bool database;
+        std::vector<std::string> calls;
+        bool day_stored;
+        std::string text;
+    };
+    const std::vector<Case> cases {
+        { "with the day", true, { "randomupdate", "delistedcheck", "loadtradefile", "indexcsvupdate ^DJI" }, true,
+            "株価更新用ファイルの株価（2024/01/05）は保存しましたが、指数の株価の更新に失敗しました。\r\n" + where },
+        { "without the day", false, { "indexcsvupdate ^DJI" }, false, where },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.calls.clear();
+        prompter.clear();
+        choices.database = c.database;
+        const fs::path price = market.data() / "vemo001.dat";
+        const std::string price_before = read_bytes(price);
+        recorder.extra_index = [&](UpdateRun& run, std::string_view) {
+            ASSERT_NE(run.transaction(), nullptr) << "the refresh writes through a transaction";
+            run.transaction()->keeprange(price, 0, 4);
+            write_bytes(price, "half" + price_before.substr(4));
+            throw std::out_of_range("record 0");
+        };
+        const std::string stored = read_bytes(price);
+        UpdateContext ctx = context();
+        UpdateRun run(ctx, recorder.steps());
+        const FileReport r = run.updatefromfile(file("day.txt", updatelines("20240105", 2)));
+        EXPECT_EQ(r.outcome, Outcome::Failed);
+        EXPECT_EQ(r.step, ErrorStep::IndexPrices);
+        EXPECT_EQ(r.day_stored, c.day_stored);
+        EXPECT_EQ(recorder.calls, c.calls);
+        EXPECT_EQ(read_bytes(price), stored) << "the refresh's write is undone";
+        ASSERT_FALSE(errorlines().empty());
+        EXPECT_EQ(errorlines()[0], "ポルカナエラーＮＯ：65");
+        EXPECT_EQ(prompter.texts(), std::vector<std::string> { c.text });
+    }
 }
 
 TEST_F(UpdateRunTest, KFilesAreSavedFromThe1001stLine)
