@@ -205,7 +205,8 @@ TEST(PriceRepair, WhatIsNotPlacedIsSaid)
     } cases[] = {
         { "empty lines at the end", savedtext({ heading, d1, d2, "", "" }, Saved::Cp932), 2, { 1, 2 }, "" },
         { "a short date", savedtext({ d1, "2020/1/17,1,2,3,4,5", d3 }, Saved::Cp932), 1, { 3 },
-            "IBM.csv：1行目から1行目の1行は、後の2行目（「2020/1/17,1,2,3,4,5」）がデータの行でないため使っていません" },
+            "IBM.csv：1行目から1行目の1行は、後の2行目（「2020/1/"
+            "17,1,2,3,4,5」）がデータの行でないため使っていません" },
         { "an empty file", "", 0, {},
             "銘柄IBMの株価は修正していません。ＣＳＶファイルに修正に使える日付の行がありません。" },
         { "a note at the end", savedtext({ d1, d2, "以上" }, Saved::Cp932), 0, {},
