@@ -34,6 +34,7 @@
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/form_widgets.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/termination_signals.h"
 #include "platform/qt/virtual_keys.h"
 #include "store/text_helpers.h"
 
@@ -577,7 +578,8 @@ ToolRunner WindowRuns::toolrun(std::size_t panel, std::string_view task)
         QApplication::processEvents();
         return long_run_.stopasked();
     };
-    display.stopasked = [this] { return long_run_.stopasked(); };
+    // A signal waits for the event loop, which such a run turns only now and then: it is read as a stop here.
+    display.stopasked = [this] { return long_run_.stopasked() || platform::TerminationSignals::pending(); };
     display.idle_caption = idle_caption_;
     return ToolRunner(running_, std::move(display), task);
 }

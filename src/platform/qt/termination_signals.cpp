@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -75,6 +76,14 @@ TerminationSignals::TerminationSignals(std::function<void()> on_signal, QObject*
     sigaction(SIGHUP, &action, &g_previous_hup);
     sigset_t set = terminationset();
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+bool TerminationSignals::pending()
+{
+    if (g_read_end < 0)
+        return false;
+    pollfd waiting { g_read_end, POLLIN, 0 };
+    return ::poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN) != 0;
 }
 
 TerminationSignals::~TerminationSignals()

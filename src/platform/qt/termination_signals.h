@@ -22,6 +22,9 @@ public:
     // Installs the handlers and lets held signals through; `on_signal` runs on the event loop's thread,
     // once per signal received. Only one may exist at a time.
     explicit TerminationSignals(std::function<void()> on_signal, QObject* parent = nullptr);
+    // True while a signal has arrived that the event loop has not handled yet: a run that lets the loop turn only
+    // now and then reads it as a stop, as it reads the user's 中止.
+    static bool pending();
     ~TerminationSignals() override;
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
