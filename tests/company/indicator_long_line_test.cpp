@@ -44,13 +44,18 @@ store::Database master(const std::vector<std::string>& codes)
     return db;
 }
 
-// The page (UTF-8): a line naming another code and then sixteen million ">", then each stock's block.
+// The page (UTF-8): a line naming another code and then sixteen million ">", then each stock's whole block.
 std::string longlinepage(const std::vector<std::string>& codes)
 {
     std::string text = "<html><body>\n<b>Index(NYSE:QQ)</b>" + std::string(16000000, '>') + "\n";
-    for (std::size_t i = 0; i < codes.size(); ++i)
+    for (std::size_t i = 0; i < codes.size(); ++i) {
         text += "<tr><td><b>Name(NYSE:" + codes[i] + ")</b></td></tr>\n<tr><td>発行済株式数<td>" + std::to_string(i + 1)
-            + ",000株</td></tr>\n<tr><td>単元株数<td>100株</td></tr>\n";
+            + ",000株</td></tr>\n";
+        // Every other label too: a block with fewer than half of them is not taken as the stock's.
+        for (const char* row : { "1株配当<td>1.5", "1株利益<td>-2", "1株株主資本<td>300", "株主資本比率<td>45.25%",
+                 "株主資本利益率<td>12.5%", "総資産利益率<td>---", "決算年月<td>2004年12月", "単元株数<td>100株" })
+            text += std::string("<tr><td>") + row + "</td></tr>\n";
+    }
     return text + "</body></html>\n";
 }
 

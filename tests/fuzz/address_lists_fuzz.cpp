@@ -8,6 +8,7 @@
 #include "config/folders.h"
 #include "fuzz_support.h"
 #include "maintenance/address_lists.h"
+#include "maintenance/db_build.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/lists.h"
@@ -25,7 +26,7 @@ std::vector<std::string> linesof(const std::filesystem::path& path)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+static int fuzzinput(const std::uint8_t* data, std::size_t size)
 {
     auto files = fuzzing::parts(data, size, 5);
     const std::filesystem::path& sample = fuzzing::samplefolder(kStocks, kDays);
@@ -69,4 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::require(address.empty() || store::removeblanks(address).starts_with("http:"),
         "a company-data page gave an address that is none");
     return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // A file the tools cannot decode (UTF-16, mixed text) is refused by its line before anything is written.
+    try {
+        return fuzzinput(data, size);
+    } catch (const maintenance::BuildRefused&) {
+        return 0;
+    }
 }

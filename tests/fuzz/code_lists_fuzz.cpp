@@ -7,10 +7,11 @@
 
 #include "fuzz_support.h"
 #include "maintenance/code_lists.h"
+#include "maintenance/db_build.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+static int fuzzinput(const std::uint8_t* data, std::size_t size)
 {
     auto files = fuzzing::parts(data, size, 3);
     const auto& dir = fuzzing::Scratch::fresh();
@@ -44,4 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!outcome.format_ok)
         fuzzing::require(written.size() <= 1, "a conversion of the wrong format wrote stock lines");
     return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // A file the tools cannot decode (UTF-16, mixed text) is refused by its line before anything is written.
+    try {
+        return fuzzinput(data, size);
+    } catch (const maintenance::BuildRefused&) {
+        return 0;
+    }
 }

@@ -18,7 +18,7 @@ constexpr int kDays = 20;
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+static int fuzzinput(const std::uint8_t* data, std::size_t size)
 {
     auto files = fuzzing::parts(data, size, 3);
     const std::filesystem::path& sample = fuzzing::samplefolder(kStocks, kDays);
@@ -60,4 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzing::require(
             std::binary_search(lines.begin(), lines.end(), line), "the merged list holds a line of neither list");
     return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // A file the tools cannot decode (UTF-16, mixed text) is refused by its line before anything is written.
+    try {
+        return fuzzinput(data, size);
+    } catch (const maintenance::BuildRefused&) {
+        return 0;
+    }
 }

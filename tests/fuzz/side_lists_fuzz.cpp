@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "maintenance/db_build.h"
 #include "maintenance/list_texts.h"
 #include "maintenance/side_lists.h"
 #include "platform/date.h"
@@ -26,7 +27,7 @@ std::vector<std::string> linesof(const std::filesystem::path& path)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+static int fuzzinput(const std::uint8_t* data, std::size_t size)
 {
     auto files = fuzzing::parts(data, size, 6);
     const bool nasdaq = fuzzing::choice(files[5].substr(0, 1)) & 1;
@@ -75,4 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::require(
         text.size() <= platform::split_lines(files[4]).size() + 1, "the list text holds more stocks than codes");
     return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // A file the tools cannot decode (UTF-16, mixed text) is refused by its line before anything is written.
+    try {
+        return fuzzinput(data, size);
+    } catch (const maintenance::BuildRefused&) {
+        return 0;
+    }
 }
