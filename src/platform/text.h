@@ -57,7 +57,7 @@ std::size_t utf8_len(unsigned char lead);
 std::size_t char_count(std::string_view text);
 // Byte offset of character index (0-based) `chars`; the text's size when past the end.
 std::size_t char_offset(std::string_view text, std::size_t chars);
-// Left, Mid (1-based start, as the Parts count) and Right in characters.
+// Left, Mid and Right in characters; Mid's start is 1-based, in characters.
 std::string left_chars(std::string_view text, std::size_t n);
 std::string mid_chars(std::string_view text, std::size_t start1, std::size_t n = std::string_view::npos);
 std::string right_chars(std::string_view text, std::size_t n);

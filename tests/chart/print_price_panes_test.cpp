@@ -489,10 +489,10 @@ TEST(PrintedParabolic, SegmentsByPhaseAndTheirCurrentValues)
     EXPECT_EQ(segments(quiet, kUp).size(), buy.size());
 }
 
-// Prints that the Parts leave undefined or would fail on go through, with candles where there are bars, every
-// call on the page, veawday and the screen's legend values unchanged: a 50-bar stock prints its 50 bars, a flat
-// range of 0.0003 takes the flat-range rule, a SAR step of 0, periods of 0 that the library refuses (the lines
-// without values are left out, the others print), and a stock without data.
+// Prints of edge cases (too few bars, a flat range, a step or period of 0, no data) go through, with candles where
+// there are bars, every call on the page, veawday and the screen's legend values unchanged: a 50-bar stock prints its
+// 50 bars, a flat range of 0.0003 takes the flat-range rule, a SAR step of 0, periods of 0 that the library refuses
+// (the lines without values are left out, the others print), and a stock without data.
 TEST(PrintedPriceCharts, ShortFlatOrRefusedSeriesPrintWithoutFailing)
 {
     struct Case {

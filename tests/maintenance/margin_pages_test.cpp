@@ -69,7 +69,7 @@ struct PageFolder {
 
 } // namespace
 
-// The row scan: the Part's rule for the two tries, "<font", "--", digit grouping and the first row with numbers.
+// The row scan: the two tries, "<font", "--", digit grouping and the first row with numbers.
 TEST(MarginPageRow, TheScanTakesTheFirstRowWithTwoNumbers)
 {
     struct Case {

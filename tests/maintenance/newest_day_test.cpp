@@ -37,7 +37,7 @@ struct NewestFolder {
 
 } // namespace
 
-// The Part's cases: the values as plain decimals followed by the industry, volume 0 as five zeros, no data no line,
+// One line per stock: the values as plain decimals followed by the industry, volume 0 as five zeros, no data no line,
 // the name's first word; code order; index_table untouched.
 TEST(NewestDay, OneLinePerStockWithDataInCodeOrder)
 {
