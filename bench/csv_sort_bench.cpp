@@ -11,16 +11,11 @@
 #include "generated_market.h"
 #include "maintenance/csv_sort.h"
 #include "platform/files.h"
+#include "quiet_services.h"
 #include "store/text_helpers.h"
 #include "timing.h"
 
 namespace {
-
-class QuietSortLines final : public update::RunDisplay {
-public:
-    void caption(std::string_view) override { }
-    void line(std::string_view, int) override { }
-};
 
 void BM_CsvTextSort(benchmark::State& state)
 {
@@ -38,7 +33,7 @@ void BM_CsvTextSort(benchmark::State& state)
 
     const benchdata::Runs floor
         = benchdata::timedpasses(benchdata::kRuns, [&] { benchmark::DoNotOptimize(platform::read_text_lines(input)); });
-    QuietSortLines display;
+    benchdata::QuietDisplay display;
     // The run is csvtextsort's two steps, each also timed apart: its own work in memory (read, rows, order, output
     // bytes) and the all-or-none write (journal, temporary files, flushes, renames).
     benchdata::Runs own;

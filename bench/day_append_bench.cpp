@@ -15,11 +15,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "child_run.h"
 #include "day_market.h"
 #include "platform/clock.h"
 #include "platform/window_services.h"
@@ -152,34 +151,12 @@ int appendonce(const fs::path& root, double last_date)
 // One fresh run as a process of its own: the seconds of its update, or -1 when it did not apply the day.
 double freshrun(const Bench& b)
 {
-    int out[2];
-    if (::pipe(out) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string flag = "--append-once";
-    std::string root = b.root.string();
     char date[64];
     std::snprintf(date, sizeof date, "%.17g", b.last_date);
-    char* args[] = { g_program_file.data(), flag.data(), root.data(), date, nullptr };
-    pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, g_program_file.c_str(), &actions, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string said;
-    char c = 0;
-    while (spawned == 0 && ::read(out[0], &c, 1) == 1 && c != '\n')
-        said += c;
-    ::close(out[0]);
-    int status = 0;
-    if (spawned == 0)
-        ::waitpid(child, &status, 0);
+    const benchdata::ChildRun run = benchdata::runchild(g_program_file, { "--append-once", b.root.string(), date });
     int applied = 0;
     double seconds = -1;
-    if (std::sscanf(said.c_str(), "%d %lf", &applied, &seconds) != 2 || applied != 1 || !WIFEXITED(status)
-        || WEXITSTATUS(status) != 0)
+    if (!run.ended_well || std::sscanf(run.line.c_str(), "%d %lf", &applied, &seconds) != 2 || applied != 1)
         return -1;
     return seconds;
 }

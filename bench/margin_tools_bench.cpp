@@ -20,6 +20,7 @@
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
+#include "quiet_services.h"
 #include "read_ahead_floor.h"
 #include "store/layouts.h"
 #include "store/series_reader.h"
@@ -36,25 +37,13 @@ benchdata::GeneratedMarket& margintoolsmarket()
     return m;
 }
 
-class QuietLines final : public update::RunDisplay {
-public:
-    void caption(std::string_view) override { }
-    void line(std::string_view, int) override { }
-};
-
-class FarClock final : public platform::Clock {
-public:
-    double now_local() const override { return 99999; }
-    double now_utc() const override { return 99999; }
-};
-
 void BM_MarginCsvExport(benchmark::State& state)
 {
     benchdata::GeneratedMarket& m = margintoolsmarket();
     const benchdata::Runs floor = benchdata::readaheadfloorruns(m, true, benchdata::kRuns);
     benchdata::NoPrompter prompter;
-    QuietLines display;
-    FarClock clock;
+    benchdata::QuietDisplay display;
+    benchdata::FarClock clock;
     // The files go to a folder of their own; the series are read from the market's price and margin files.
     store::StoreOptions options = m.options;
     options.system_dir = std::filesystem::temp_directory_path() / "porukana-bench-margin-export";
@@ -119,7 +108,7 @@ void BM_MarginUpdateFile(benchmark::State& state)
     });
 
     benchdata::NoPrompter prompter;
-    QuietLines display;
+    benchdata::QuietDisplay display;
     int written = 0;
     const benchdata::Runs runs = benchdata::timed(state, [&] {
         written = maintenance::applymarginupdate(

@@ -19,6 +19,7 @@
 #include "maintenance/price_build.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "quiet_services.h"
 #include "store/layouts.h"
 #include "store/text_helpers.h"
 #include "timing.h"
@@ -26,12 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class QuietDisplay final : public update::RunDisplay {
-public:
-    void caption(std::string_view) override { }
-    void line(std::string_view, int) override { }
-};
 
 struct Bench {
     fs::path root;
@@ -167,7 +162,7 @@ void BM_PriceBuild(benchmark::State& state)
     Bench& b = bench();
     const benchdata::Runs& floor = pricebuildfloor();
     b.datarecords(state.range(0) != 0);
-    QuietDisplay display;
+    benchdata::QuietDisplay display;
     maintenance::PriceBuildReport report;
     const benchdata::Runs runs = benchdata::timed(
         state, [&] { b.removeprices(); },

@@ -23,6 +23,7 @@
 #include "maintenance/price_csv.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "quiet_services.h"
 #include "read_ahead_floor.h"
 #include "store/layouts.h"
 #include "store/text_helpers.h"
@@ -47,12 +48,6 @@ public:
 
 private:
     bool four_;
-};
-
-class QuietDisplay final : public update::RunDisplay {
-public:
-    void caption(std::string_view) override { }
-    void line(std::string_view, int) override { }
 };
 
 // The CPU seconds of every thread of the process so far: beside the wall time, what the export's threads
@@ -125,7 +120,7 @@ void BM_PriceCsvExport(benchmark::State& state)
     state.counters["threads"] = threads;
     const auto exportall = [&] {
         AnswerPrompter prompter(four);
-        QuietDisplay display;
+        benchdata::QuietDisplay display;
         const maintenance::PriceCsvJob job { m.db, options, prompter, 1e9, maintenance::CsvPeriod::Daily,
             maintenance::csvcolumns(settings.chartdisplay, maintenance::CsvPeriod::Daily), {}, threads };
         if (!maintenance::exportpricecsv(job, display, "*fnallcode"))
@@ -189,7 +184,7 @@ struct ImportFolder {
         store::StoreOptions raw = options;
         raw.bunkatsu_auto_check = 0; // the days as stored
         AnswerPrompter four(true);
-        QuietDisplay display;
+        benchdata::QuietDisplay display;
         const config::Settings settings;
         const maintenance::PriceCsvJob job { m.db, raw, four, 1e9, maintenance::CsvPeriod::Daily,
             maintenance::csvcolumns(settings.chartdisplay, maintenance::CsvPeriod::Daily), {},
@@ -232,7 +227,7 @@ void BM_PriceCsvImport(benchmark::State& state)
         state, [&] { folder.reset(m); },
         [&] {
             benchdata::NoPrompter prompter;
-            QuietDisplay display;
+            benchdata::QuietDisplay display;
             const maintenance::PriceImportContext c { m.db, folder.options, prompter };
             if (!maintenance::importpricecsv(c, display, "brandfile"))
                 state.SkipWithError("the import did not run to its end");

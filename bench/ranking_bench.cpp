@@ -13,6 +13,7 @@
 #include "generated_market.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "quiet_services.h"
 #include "read_ahead_floor.h"
 #include "store/series.h"
 #include "timing.h"
@@ -22,16 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class QuietDisplay final : public update::RunDisplay {
-public:
-    void caption(std::string_view) override { }
-    void line(std::string_view, int) override { }
-};
-
 struct Market : benchdata::GeneratedMarket {
     fs::path settings = fs::temp_directory_path() / "porukana-bench-ranking-settings";
     update::RankingSetup setup;
-    QuietDisplay display;
+    benchdata::QuietDisplay display;
     benchdata::NoPrompter prompter;
     // The market's options with the settings folder as the system folder, where the date list goes: the market's
     // folder is only read.

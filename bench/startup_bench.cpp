@@ -22,9 +22,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,6 +34,7 @@
 #include "analysis/verify_form.h"
 #include "app/app.h"
 #include "chart/chart_form.h"
+#include "child_run.h"
 #include "config/folders.h"
 #include "lists/calendar_form.h"
 #include "lists/input_brand_form.h"
@@ -147,35 +146,11 @@ struct ProcessStart {
 ProcessStart startprocess(const Bench& b)
 {
     ProcessStart result;
-    int out[2];
-    if (::pipe(out) != 0)
-        return result;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string program = b.program.string();
-    std::string code = b.code;
-    std::string flag = "--start-once";
-    char* args[] = { g_program_file.data(), flag.data(), program.data(), code.data(), nullptr };
-    pid_t child = 0;
-    const auto at = std::chrono::steady_clock::now();
-    const int spawned = ::posix_spawn(&child, g_program_file.c_str(), &actions, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string said;
-    char c = 0;
-    while (spawned == 0 && ::read(out[0], &c, 1) == 1 && c != '\n')
-        said += c;
-    const double seconds = benchdata::secondssince(at);
-    ::close(out[0]);
-    int status = 0;
-    if (spawned == 0)
-        ::waitpid(child, &status, 0);
+    const benchdata::ChildRun run = benchdata::runchild(g_program_file, { "--start-once", b.program.string(), b.code });
     int shown = 0;
-    if (std::sscanf(said.c_str(), "%d %lf %lf", &shown, &result.toolkit, &result.window) == 3 && shown == 1
-        && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        result.seconds = seconds;
+    if (run.ended_well && std::sscanf(run.line.c_str(), "%d %lf %lf", &shown, &result.toolkit, &result.window) == 3
+        && shown == 1)
+        result.seconds = run.seconds;
     return result;
 }
 

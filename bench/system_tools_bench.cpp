@@ -19,6 +19,7 @@
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
+#include "quiet_services.h"
 #include "store/layouts.h"
 #include "store/text_helpers.h"
 #include "timing.h"
@@ -28,12 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kBenchWeeks = 500;
-
-class SilentDisplay final : public update::RunDisplay {
-public:
-    void caption(std::string_view) override { }
-    void line(std::string_view, int) override { }
-};
 
 struct Bench : benchdata::GeneratedMarket {
     fs::path root;
@@ -134,7 +129,7 @@ void BM_MarginBuild(benchmark::State& state)
 {
     Bench& b = bench();
     const benchdata::Runs floor = timemarginbuildfloor();
-    SilentDisplay display;
+    benchdata::QuietDisplay display;
     maintenance::MarginBuildReport report;
     const benchdata::Runs runs = benchdata::timed(
         state, [&] { b.removemargins(); },

@@ -31,29 +31,18 @@
 #include "platform/http.h"
 #include "platform/qt/window_registry.h"
 #include "platform/registry_store.h"
+#include "quiet_services.h"
 #include "timing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class QuietLines final : public update::RunDisplay {
-public:
-    void caption(std::string_view) override { }
-    void line(std::string_view, int) override { }
-};
-
-class FarClock final : public platform::Clock {
-public:
-    double now_local() const override { return 99999; }
-    double now_utc() const override { return 99999; }
-};
-
 // A window with one tool panel, as the maintenance windows lay theirs out.
 struct ToolWindow {
     benchdata::NoPrompter prompter;
     platform::CurlHttp http;
-    FarClock clock;
+    benchdata::FarClock clock;
     platform::RegistryStore registry;
     platform::WindowRegistry windows;
     App app;
@@ -90,13 +79,13 @@ void BM_ToolRunInTheWindow(benchmark::State& state)
     options.system_dir = work / "data";
     ToolWindow window(work);
     benchdata::NoPrompter prompter;
-    FarClock clock;
+    benchdata::FarClock clock;
     const int threads = analysis::workerthreads(config::Settings {}.chartaction.worker_threads);
     state.counters["threads"] = threads;
     state.counters["stocks"] = m.db.stock_count - 1;
 
     const auto bare = [&] {
-        QuietLines quiet;
+        benchdata::QuietDisplay quiet;
         return maintenance::creditcsvout(m.db, options, prompter, quiet, clock, threads);
     };
     const auto windowed = [&] {

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/file_error.h"
 #include "platform/files.h"
@@ -446,8 +447,12 @@ void RegistryStore::save()
     for (const Change& c : pending_) {
         const std::string folded = fold(c.group);
         auto plan = std::find_if(plans.begin(), plans.end(), [&](const SectionPlan& p) { return p.folded == folded; });
-        if (plan == plans.end())
-            plan = plans.insert(plans.end(), SectionPlan { c.group, folded });
+        if (plan == plans.end()) {
+            SectionPlan added;
+            added.group = c.group;
+            added.folded = folded;
+            plan = plans.insert(plans.end(), std::move(added));
+        }
         if (!c.name) {
             plan->removed = true;
             plan->values.clear();
