@@ -1080,9 +1080,11 @@ TEST(Startup, AnUnreadableJournalIsRemovedAndSaidAsSuchNotAsAnUndoneUpdate)
     EXPECT_EQ(f.prompter.shown()[0].text,
         "前回の更新の作業ファイルを読み取れなかったため、削除しました。戻したファイルはありません。\r\n"
             + config::asfolder(data).string());
-    for (const auto& [name, bytes] : before)
-        if (name == "vemo.sys" || name == "vemo.del" || (name.starts_with("vemo0") && name.ends_with(".dat")))
+    for (const auto& [name, bytes] : before) {
+        if (name == "vemo.sys" || name == "vemo.del" || (name.starts_with("vemo0") && name.ends_with(".dat"))) {
             EXPECT_EQ(read_bytes(data / name), bytes) << name;
+        }
+    }
     shell::MDIForm_Unload(f.app, host, r.table);
 }
 
