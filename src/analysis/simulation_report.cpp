@@ -3,6 +3,7 @@
 #include "analysis/simulation_report.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "ledger/rounding.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "store/text_helpers.h"
 
 namespace analysis {
@@ -68,6 +70,28 @@ void tradeheading(ColumnLines& out, bool exit)
         out.at(52, "損益").at(58, "損益率");
     out.end();
 }
+
+// A trade's two headings and a stock's, laid out once: every trade repeats them, and measuring their full-width
+// words in CP932 was the largest part of laying out a market's trades.
+const std::string& headingline(int which)
+{
+    static const std::array<std::string, 3> lines = [] {
+        std::array<std::string, 3> made;
+        for (int i = 0; i < 3; ++i) {
+            ColumnLines out;
+            if (i < 2)
+                tradeheading(out, i == 1);
+            else
+                out.at(1, "銘柄コード").at(12, "銘柄名").end();
+            made[static_cast<std::size_t>(i)] = out.lines().front();
+        }
+        return made;
+    }();
+    return lines[static_cast<std::size_t>(which)];
+}
+constexpr int kEntryHeading = 0;
+constexpr int kExitHeading = 1;
+constexpr int kStockHeading = 2;
 
 void totalheading(ColumnLines& out) { out.at(40, "勝率").at(49, "投資額").at(59, "損益").at(65, "損益率").end(); }
 
@@ -208,16 +232,15 @@ void SimulationReport::trade(const SimulatedStock& stock, const SimulatedTradeRe
 
     if (last_code_ != code) {
         result_.end();
-        result_.at(1, "銘柄コード").at(12, "銘柄名").end();
+        result_.line(headingline(kStockHeading));
         result_.at(4, code).at(17, t.entry_name).end();
         signal_text_ = code + "," + signalname(stock.short_name) + (buy_first ? ",1" : ",2");
         s.sim_profit_total = Currency(0);
         profit_path_ = setup_.profit_dir / profitfilename(stock.short_name, t.entry_code);
-        profit_lines_.assign(1, std::string(kProfitHeader));
+        profit_bytes_ = platform::utf8_to_cp932(kProfitHeader) + "\r\n";
     }
 
-    result_.line(buy_first ? kBuyBanner : kSellBanner);
-    tradeheading(result_, false);
+    result_.line(buy_first ? kBuyBanner : kSellBanner).line(headingline(kEntryHeading));
     result_.at(kDateColumn, platform::formatdate(t.entry_date))
         .at(kPriceColumn, r10(plaintext(t.entry_price)))
         .at(kFeeColumn, r10(count(entry.fee)))
@@ -265,8 +288,7 @@ void SimulationReport::trade(const SimulatedStock& stock, const SimulatedTradeRe
 
     const double rate
         = buy_total == Currency(0) ? 0.0 : ledger::roundrate((sell_net.to_double() / buy_total.to_double() - 1) * 100);
-    result_.line(buy_first ? kSellBackBanner : kBuyBackBanner);
-    tradeheading(result_, true);
+    result_.line(buy_first ? kSellBackBanner : kBuyBackBanner).line(headingline(kExitHeading));
     result_.at(kDateColumn, platform::formatdate(t.exit_date))
         .at(kPriceColumn, r10(plaintext(t.exit_price)))
         .at(kFeeColumn, r10(count(exit.fee)))
@@ -282,7 +304,16 @@ void SimulationReport::trade(const SimulatedStock& stock, const SimulatedTradeRe
     s.sim_last_date = std::max({ s.sim_last_date, t.entry_date, t.exit_date });
     s.sim_days_held += static_cast<std::int64_t>(t.exit_date) - static_cast<std::int64_t>(t.entry_date) + 1;
     s.sim_profit_total = s.sim_profit_total + profit;
-    profit_lines_.push_back(japanesedate(t.exit_date) + "," + plaintext(profit) + "," + plaintext(s.sim_profit_total));
+    // Made in CP932 as it goes: the numbers are ASCII, and a market's 80,000 dates fall on a few thousand days.
+    auto [date, fresh] = profit_dates_.try_emplace(t.exit_date);
+    if (fresh)
+        date->second = platform::utf8_to_cp932(japanesedate(t.exit_date));
+    profit_bytes_ += date->second;
+    profit_bytes_ += ',';
+    profit.append_to(profit_bytes_);
+    profit_bytes_ += ',';
+    s.sim_profit_total.append_to(profit_bytes_);
+    profit_bytes_ += "\r\n";
 }
 
 namespace {
@@ -323,14 +354,14 @@ bool unpriced(const UnclosedPosition& p)
 
 void SimulationReport::keepprofitfile()
 {
-    if (profit_lines_.empty())
+    if (profit_bytes_.empty())
         return;
     const auto [at, added] = profit_index_.emplace(profit_path_.native(), profits_.size());
     if (added)
-        profits_.emplace_back(profit_path_, reportbytes(profit_lines_));
+        profits_.emplace_back(profit_path_, std::move(profit_bytes_));
     else
-        profits_[at->second].second = reportbytes(profit_lines_);
-    profit_lines_.clear();
+        profits_[at->second].second = std::move(profit_bytes_);
+    profit_bytes_.clear();
 }
 
 void SimulationReport::writeprofitfiles()

@@ -136,7 +136,8 @@ private:
     std::string last_code_; // blank-free code of the stock reported last
     std::string signal_text_; // the current stock's signal line
     std::filesystem::path profit_path_;
-    std::vector<std::string> profit_lines_; // the current stock's profit file; empty when it has not traded
+    std::string profit_bytes_; // the current stock's profit file as the file holds it; empty when it has not traded
+    std::unordered_map<double, std::string> profit_dates_; // each exit date's text in CP932, made once a run
     // The profit files made so far, in the order first made, each with its bytes; a file made twice (two stocks of
     // one name) holds the later bytes, as writing it twice would leave it.
     std::vector<std::pair<std::filesystem::path, std::string>> profits_;
