@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -14,10 +13,6 @@
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
-
-#include <fcntl.h>
-#include <sys/uio.h>
-#include <unistd.h>
 
 #include "analysis/report_columns.h"
 #include "analysis/stock_workers.h"
@@ -27,10 +22,9 @@
 #include "ledger/rounding.h"
 #include "platform/date.h"
 #include "platform/exclusive_run.h"
-#include "platform/failure_text.h"
 #include "platform/file_error.h"
-#include "platform/file_transaction.h"
 #include "platform/files.h"
+#include "platform/staged_files.h"
 #include "platform/text.h"
 #include "store/lookups.h"
 #include "store/run_store.h"
@@ -422,246 +416,6 @@ private:
     ReportEncoder encoder_;
 };
 
-// The files of a run, each written to a temporary file beside it as soon as its bytes are made (so that no report
-// is ever held whole in memory, and the summary is copied from the reports' files rather than put together again),
-// and put in place together at the end of the run's one transaction: their old contents journalled at once, every
-// temporary file flushed and renamed over its file, each folder flushed once and the journal dropped. Until then no
-// file has changed, so a failure leaves every one as it was. Each temporary file is journalled as new before it is
-// made, and the journal goes where the next start recovers it, so a run killed at any point leaves the files as they
-// were and no temporary file behind. Temporary files not put in place are removed.
-class StagedFiles {
-public:
-    // What a staged file's bytes are written with: pieces, queued and written a few hundred at a time (one it does
-    // not own must live until stage() returns), and ranges copied from another staged file.
-    class Output {
-    public:
-        void write(std::string_view bytes)
-        {
-            if (bytes.empty())
-                return;
-            queued_.push_back({ const_cast<char*>(bytes.data()), bytes.size() });
-            written_ += bytes.size();
-            if (queued_.size() == kMostPieces)
-                flush();
-        }
-        void write(std::string&& bytes)
-        {
-            owned_.push_back(std::move(bytes));
-            write(std::string_view(owned_.back()));
-        }
-        // The bytes written so far.
-        std::uint64_t written() const { return written_; }
-        void copy(const fs::path& temp, std::uint64_t offset, std::uint64_t length)
-        {
-            flush();
-            const int in = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-            if (in < 0)
-                fail(temp, errno);
-            auto from = static_cast<off_t>(offset);
-            while (length > 0) {
-                const ssize_t n = ::copy_file_range(in, &from, fd_, nullptr, length, 0);
-                if (n > 0) {
-                    length -= static_cast<std::uint64_t>(n);
-                    written_ += static_cast<std::uint64_t>(n);
-                    continue;
-                }
-                if (n < 0 && errno == EINTR)
-                    continue;
-                // A file system that cannot copy between files itself: the bytes go through memory.
-                if (n < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-                    const int error = errno;
-                    ::close(in);
-                    fail(*file_, error);
-                }
-                std::string buffer(std::min<std::uint64_t>(length, kCopyBuffer), '\0');
-                while (length > 0) {
-                    const ssize_t got
-                        = ::pread(in, buffer.data(), std::min<std::uint64_t>(length, buffer.size()), from);
-                    if (got <= 0) {
-                        const int error = got < 0 ? errno : EIO;
-                        ::close(in);
-                        fail(temp, error);
-                    }
-                    write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-                    flush();
-                    from += got;
-                    length -= static_cast<std::uint64_t>(got);
-                }
-            }
-            ::close(in);
-        }
-
-    private:
-        friend class StagedFiles;
-        static constexpr std::size_t kMostPieces = 512; // within any system's IOV_MAX
-        static constexpr std::uint64_t kCopyBuffer = 1 << 20;
-
-        void flush()
-        {
-            std::size_t at = 0;
-            while (at < queued_.size()) {
-                const ssize_t n = ::writev(fd_, queued_.data() + at, static_cast<int>(queued_.size() - at));
-                if (n < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    fail(*file_, errno);
-                }
-                // A short write: what it took is dropped from the front of the queue.
-                auto left = static_cast<std::size_t>(n);
-                while (at < queued_.size() && left >= queued_[at].iov_len)
-                    left -= queued_[at++].iov_len;
-                if (at < queued_.size()) {
-                    queued_[at].iov_base = static_cast<char*>(queued_[at].iov_base) + left;
-                    queued_[at].iov_len -= left;
-                }
-            }
-            queued_.clear();
-            owned_.clear();
-        }
-
-        int fd_ = -1;
-        const fs::path* file_ = nullptr;
-        std::vector<iovec> queued_;
-        std::deque<std::string> owned_; // the queued pieces given to the output (a deque: they never move)
-        std::uint64_t written_ = 0;
-    };
-
-    explicit StagedFiles(fs::path journal_dir)
-        : journal_dir_(std::move(journal_dir))
-    {
-    }
-    StagedFiles(const StagedFiles&) = delete;
-    StagedFiles& operator=(const StagedFiles&) = delete;
-    ~StagedFiles()
-    {
-        for (const Staged& f : staged_)
-            removetemp(f.temp);
-    }
-
-    // Writes the new content of `file` to a temporary file beside it through `fill`; a file staged again drops its
-    // earlier bytes once the new ones are written. Throws platform::FileError naming the file (what was staged of it
-    // before stays then).
-    void stage(const fs::path& file, const std::function<void(Output&)>& fill)
-    {
-        Staged made { file, {} };
-        Output out;
-        out.file_ = &file;
-        out.fd_ = maketemp(file, made.temp);
-        try {
-            fill(out);
-            out.flush();
-        } catch (...) {
-            ::close(out.fd_);
-            removetemp(made.temp);
-            throw;
-        }
-        if (::close(out.fd_) != 0) {
-            const int error = errno;
-            removetemp(made.temp);
-            fail(file, error);
-        }
-        // Only now is an earlier staging of the file dropped: a staging that failed leaves it as it was.
-        const auto earlier
-            = std::find_if(staged_.begin(), staged_.end(), [&](const Staged& f) { return f.file == file; });
-        if (earlier != staged_.end()) {
-            removetemp(earlier->temp);
-            earlier->temp = std::move(made.temp);
-        } else {
-            staged_.push_back(std::move(made));
-        }
-    }
-
-    // The temporary file holding a staged file's bytes.
-    const fs::path& temp(const fs::path& file) const
-    {
-        return std::find_if(staged_.begin(), staged_.end(), [&](const Staged& f) { return f.file == file; })->temp;
-    }
-
-    // Puts every staged file in place, as the class says. Throws std::runtime_error naming the file that failed
-    // (platform::FileError, std::filesystem::filesystem_error); the files are then as they were.
-    void putinplace()
-    {
-        if (staged_.empty())
-            return;
-        std::vector<fs::path> files;
-        for (const Staged& f : staged_)
-            files.push_back(f.file);
-        platform::FileTransaction& transaction = this->transaction();
-        transaction.keepforwrite(files);
-        // The disk starts on every file before the first flush waits, so the flushes wait for writes made side by
-        // side rather than one after another.
-        for (const Staged& f : staged_) {
-            const int fd = ::open(f.temp.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0) {
-                ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-                ::close(fd);
-            }
-        }
-        std::vector<fs::path> folders;
-        for (Staged& f : staged_) {
-            platform::sync_file(f.temp);
-            if (std::rename(f.temp.c_str(), f.file.c_str()) != 0)
-                fail(f.file, errno);
-            f.temp.clear();
-            if (std::find(folders.begin(), folders.end(), f.file.parent_path()) == folders.end())
-                folders.push_back(f.file.parent_path());
-        }
-        for (const fs::path& folder : folders)
-            platform::sync_folder(folder);
-        transaction.commit();
-        transaction_.reset();
-        staged_.clear();
-    }
-
-private:
-    struct Staged {
-        fs::path file;
-        fs::path temp; // empty once renamed
-    };
-
-    platform::FileTransaction& transaction()
-    {
-        if (!transaction_)
-            transaction_.emplace(journal_dir_);
-        return *transaction_;
-    }
-
-    // A temporary file beside `file` that no one else has, journalled as new before it is made; its descriptor.
-    int maketemp(const fs::path& file, fs::path& temp)
-    {
-        constexpr int kAttempts = 100;
-        for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            temp = platform::temporary_path(file);
-            std::error_code ec;
-            if (fs::exists(fs::symlink_status(temp, ec)))
-                continue;
-            transaction().keepforwrite({ temp });
-            const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            if (fd >= 0)
-                return fd;
-            if (errno != EEXIST)
-                fail(file, errno);
-        }
-        temp.clear();
-        fail(file, EEXIST);
-    }
-
-    [[noreturn]] static void fail(const fs::path& file, int error)
-    {
-        throw platform::FileError(
-            "ファイルに書き込めません：" + file.string() + "（" + platform::reasontext(error) + "）");
-    }
-    static void removetemp(const fs::path& temp)
-    {
-        if (!temp.empty())
-            std::remove(temp.c_str());
-    }
-
-    fs::path journal_dir_;
-    std::optional<platform::FileTransaction> transaction_; // opened at the first file staged
-    std::vector<Staged> staged_;
-};
-
 // A run's stock verifier lent to one file's work, which takes as many of them as the file can share.
 class Lent final : public StockWorker<StockBlock> {
 public:
@@ -708,7 +462,7 @@ public:
 
     // The reports staged so far, each under its path once (a date listed twice keeps its newest): put in place
     // together at the run's end, never one by one.
-    StagedFiles& staged() { return staged_; }
+    platform::StagedFiles& staged() { return staged_; }
     // The bytes of the last report staged: its frame's and its whole length.
     std::uint64_t framesize() const { return frame_size_; }
     std::uint64_t reportsize() const { return report_size_; }
@@ -763,7 +517,7 @@ private:
         };
         std::uint64_t size = 0;
         try {
-            staged_.stage(r.report, [&](StagedFiles::Output& o) {
+            staged_.stage(r.report, [&](platform::StagedFiles::Output& o) {
                 o.write(frame_bytes);
                 steps.take = [&](std::size_t, StockBlock&& block) {
                     if (keep_stock_lines_)
@@ -855,7 +609,7 @@ private:
     std::vector<std::unique_ptr<StockWorker<StockBlock>>> workers_; // made at the first file, kept for the run
     std::string code_; // the stock being verified, for a failure's message
     bool keep_stock_lines_ = true;
-    StagedFiles staged_;
+    platform::StagedFiles staged_;
     std::uint64_t frame_size_ = 0;
     std::uint64_t report_size_ = 0;
 };
@@ -914,7 +668,7 @@ bool isverifydaylist(const fs::path& file) { return basename(file) == kVerifyDay
 namespace {
 
 // Puts the run's staged files in place; the reason when one cannot be, naming it.
-std::optional<std::string> putinplace(StagedFiles& staged, const std::vector<fs::path>& files)
+std::optional<std::string> putinplace(platform::StagedFiles& staged, const std::vector<fs::path>& files)
 {
     try {
         staged.putinplace();
@@ -1030,7 +784,7 @@ BatchReports verifydates(
 
 // The summary staged: the frame, each verified date's report bytes between its frame and its stop lines, and the
 // grand total. The reports' bytes are copied from their staged files as written, not converted or held again.
-void stagesummary(StagedFiles& staged, const fs::path& summary, const BatchReports& reports, int stocks)
+void stagesummary(platform::StagedFiles& staged, const fs::path& summary, const BatchReports& reports, int stocks)
 {
     ColumnLines head;
     frame(head);
@@ -1040,7 +794,7 @@ void stagesummary(StagedFiles& staged, const fs::path& summary, const BatchRepor
     if (reports.stopped)
         tail.end().line(stoppedline(stocks));
     const std::string tail_bytes = tail.bytes();
-    staged.stage(summary, [&](StagedFiles::Output& o) {
+    staged.stage(summary, [&](platform::StagedFiles::Output& o) {
         o.write(frame_bytes);
         for (const BatchReports::Part& p : reports.parts)
             o.copy(staged.temp(p.report), p.begin, p.end - p.begin);

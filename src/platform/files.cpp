@@ -251,48 +251,7 @@ void copy_file_to_new(const std::filesystem::path& from, const std::filesystem::
         ::close(in);
         fail(beside, error);
     }
-    int error = 0;
-    // The kernel copies the bytes itself where it can, without passing them through this process; where it cannot
-    // (another file system, an older kernel) before the first byte, they are read and written here.
-    bool copied = false;
-    for (;;) {
-        ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t { 1 } << 30, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (!copied
-            && ((n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
-                || (n == 0 && st.st_size > 0)))
-            break; // some file systems copy nothing and say so only by a first count of 0
-        if (n <= 0) {
-            error = n < 0 ? errno : 0;
-            copied = true;
-            break;
-        }
-        copied = true;
-    }
-    std::string buffer(copied ? 0 : std::size_t { 1 } << 20, '\0');
-    while (!copied) {
-        ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : 0;
-            break;
-        }
-        std::size_t done = 0;
-        while (done < static_cast<std::size_t>(n)) {
-            ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n) - done);
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0) {
-                error = errno;
-                break;
-            }
-            done += static_cast<std::size_t>(w);
-        }
-        if (error != 0)
-            break;
-    }
+    int error = copy_bytes(in, 0, out, kToEnd).error;
     if (error == 0 && flush && ::fsync(out) != 0)
         error = errno;
     if (::close(out) != 0 && error == 0)
@@ -305,6 +264,52 @@ void copy_file_to_new(const std::filesystem::path& from, const std::filesystem::
         made.clear();
         fail(which, error);
     }
+}
+
+CopyFault copy_bytes(int in, std::uint64_t offset, int out, std::uint64_t length)
+{
+    const bool to_end = length == kToEnd;
+    auto from = static_cast<off_t>(offset);
+    // The kernel copies the bytes itself where it can, without passing them through this process. Where it cannot
+    // (another file system, an older kernel), or copies nothing and says so only by a count of 0, the rest is read
+    // and written here; that read also finds the end of a file copied to its end.
+    while (length > 0) {
+        const ssize_t n
+            = ::copy_file_range(in, &from, out, nullptr, std::min<std::uint64_t>(length, std::uint64_t { 1 } << 30), 0);
+        if (n > 0) {
+            if (!to_end)
+                length -= static_cast<std::uint64_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return { errno, false };
+        break;
+    }
+    std::string buffer(length > 0 ? std::min<std::uint64_t>(length, std::uint64_t { 1 } << 20) : 0, '\0');
+    while (length > 0) {
+        const ssize_t got = ::pread(in, buffer.data(), std::min<std::uint64_t>(length, buffer.size()), from);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got == 0 && to_end)
+            break;
+        if (got <= 0)
+            return { got < 0 ? errno : EIO, true };
+        std::size_t done = 0;
+        while (done < static_cast<std::size_t>(got)) {
+            const ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(got) - done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                return { errno, false };
+            done += static_cast<std::size_t>(w);
+        }
+        from += got;
+        if (!to_end)
+            length -= static_cast<std::uint64_t>(got);
+    }
+    return {};
 }
 
 void create_repeated_file(

@@ -1,6 +1,7 @@
 // Whole-file reads and writes: bytes, CP932 text lines, and writes that replace a file only when complete.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -47,6 +48,17 @@ void copy_file_to_new(const std::filesystem::path& from, const std::filesystem::
 // FileError with the path when it cannot be made or written; the part written is then left for the caller.
 void create_repeated_file(
     const std::filesystem::path& path, std::string_view head, std::string_view piece, std::size_t count);
+
+// What copy_bytes could not do: the error number, and whether it was reading `in` (rather than writing `out`).
+struct CopyFault {
+    int error = 0;
+    bool reading = false;
+};
+inline constexpr std::uint64_t kToEnd = ~std::uint64_t { 0 };
+// Copies `length` bytes of the open file `in` from `offset` (every byte from there to its end with kToEnd) to the
+// open file `out` at its own offset, through the kernel where the file system can copy between files, else through
+// memory. A file that ends before `length` bytes is a fault of reading (EIO).
+CopyFault copy_bytes(int in, std::uint64_t offset, int out, std::uint64_t length);
 
 // The name of a temporary file beside `path` for a whole-file write: "NAME.tmp" and up to six digits.
 std::filesystem::path temporary_path(const std::filesystem::path& path);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/file_error.h"
@@ -553,6 +555,72 @@ TEST(TextFiles, ACopyToANewFileIsWholeFlushedAndLeavesNothingWhenItFails)
     EXPECT_THROW(copy_file_to_new(dir / "missing.dat", dir / "to.dat", made), std::filesystem::filesystem_error);
     EXPECT_TRUE(made.empty());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "nothing left behind";
+}
+
+// A range copied between open files: by the kernel between two files, through memory into a pipe (which the kernel
+// will not copy into); a source that ends early is a fault of reading, a target that cannot be written one of
+// writing.
+TEST(TextFiles, ARangeIsCopiedWholeByTheKernelOrThroughMemoryAndAFaultSaysWhichSide)
+{
+    TempDir dir;
+    std::string bytes(3 << 20, '\0');
+    std::mt19937 rng(7);
+    std::generate(bytes.begin(), bytes.end(), [&] { return static_cast<char>(rng()); });
+    write_bytes(dir / "from.dat", bytes);
+    const int in = ::open((dir / "from.dat").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+    struct Case {
+        std::uint64_t offset, length;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { 0, kToEnd, bytes },
+        { 5, 1000, bytes.substr(5, 1000) },
+        { 1 << 20, kToEnd, bytes.substr(1 << 20) },
+        { bytes.size(), kToEnd, "" },
+        { 17, 0, "" },
+    };
+    for (const Case& c : cases) {
+        // Into a file, with something before the copy to show that it lands at the target's own offset.
+        const int out = ::open((dir / "to.dat").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(out, 0);
+        ASSERT_EQ(::write(out, "head", 4), 4);
+        const CopyFault fault = copy_bytes(in, c.offset, out, c.length);
+        ::close(out);
+        EXPECT_EQ(fault.error, 0) << c.offset << " " << c.length;
+        EXPECT_EQ(read_bytes(dir / "to.dat"), "head" + c.expected) << c.offset << " " << c.length;
+    }
+    {
+        // Into a pipe: read on another thread, since the copy fills more than the pipe holds.
+        int pipe_ends[2];
+        ASSERT_EQ(::pipe(pipe_ends), 0);
+        std::string got;
+        std::thread reader([&] {
+            char buffer[65536];
+            ssize_t n;
+            while ((n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0)
+                got.append(buffer, static_cast<std::size_t>(n));
+        });
+        const CopyFault fault = copy_bytes(in, 3, pipe_ends[1], bytes.size() - 10);
+        ::close(pipe_ends[1]);
+        reader.join();
+        ::close(pipe_ends[0]);
+        EXPECT_EQ(fault.error, 0);
+        EXPECT_TRUE(got == bytes.substr(3, bytes.size() - 10)) << got.size();
+    }
+    const int out = ::open((dir / "to.dat").c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(out, 0);
+    const CopyFault short_source = copy_bytes(in, bytes.size() - 100, out, 1000);
+    EXPECT_EQ(short_source.error, EIO);
+    EXPECT_TRUE(short_source.reading);
+    ::close(out);
+    const int read_only = ::open((dir / "to.dat").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(read_only, 0);
+    const CopyFault unwritable = copy_bytes(in, 0, read_only, 1000);
+    EXPECT_EQ(unwritable.error, EBADF);
+    EXPECT_FALSE(unwritable.reading);
+    ::close(read_only);
+    ::close(in);
 }
 
 TEST(TextFiles, ATemporaryFileIsMadeNewAndNeverTakesANameInUse)
