@@ -3,9 +3,9 @@
 // report's calls counted but nothing written; one core, loading included. Every benchmark times at least five runs
 // and reports the first, the median and the spread, beside a floor timed in the same iterations: the read-ahead
 // floor (every stock's daily bars read once) ahead of each run. The aim is under 3 s a pair on one core. The same
-// pairs on 2, 4 and 8 worker threads, each beside the floor and with the one-thread runs of the same iterations
-// (aim: under 1 s for the MACD pair on eight). And the window's own pair with its loss cut beside the same pair
-// without it, run by run (aim: at most 1.3 times).
+// pairs on 2, 4 and 8 worker threads and on the processors the process may use, each beside the floor and with the
+// one-thread runs of the same iterations (aim: under 1 s for the MACD pair on eight). And the window's own pair with
+// its loss cut beside the same pair without it, run by run (aim: at most 1.3 times).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "analysis/simulation_run.h"
+#include "analysis/stock_workers.h"
 #include "condition_pairs.h"
 #include "generated_market.h"
 #include "indicators/lanes.h"
@@ -120,7 +121,8 @@ void BM_SimulationRunNarrowLanes(benchmark::State& state)
 }
 BENCHMARK(BM_SimulationRunNarrowLanes)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
-// Arguments: the pair and the worker threads (the [ChartAction] worker_threads setting). The threaded runs beside
+// Arguments: the pair and the worker threads (the [ChartAction] worker_threads setting; 0 takes the processors the
+// process may use, as analysis::workerthreads gives them). The threaded runs beside
 // the read-ahead floor, with the one-thread runs of the same pair (one_thread_*) timed in the same iterations; the
 // processor time of the median runs beside them (on a loaded machine the wall time holds the waits for a core). A
 // threaded run that counts other calls than the one-thread run is marked as an error.
@@ -128,7 +130,7 @@ void BM_SimulationThreads(benchmark::State& state)
 {
     benchdata::GeneratedMarket& m = market();
     const benchdata::ConditionPair& p = pair(static_cast<int>(state.range(0)));
-    const int threads = static_cast<int>(state.range(1));
+    const int threads = analysis::workerthreads(static_cast<int>(state.range(1)));
     state.SetLabel(std::string(p.name) + ", " + std::to_string(threads) + " threads beside one");
     benchdata::Runs floor, one, runs, one_cpu, run_cpu;
     Counter one_counted, counted;
@@ -152,7 +154,7 @@ void BM_SimulationThreads(benchmark::State& state)
     state.counters["trades"] = counted.trades;
 }
 BENCHMARK(BM_SimulationThreads)
-    ->ArgsProduct({ { 0, 1 }, { 2, 4, 8 } })
+    ->ArgsProduct({ { 0, 1 }, { 2, 4, 8, 0 } })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(benchdata::kRuns);
 

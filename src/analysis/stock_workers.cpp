@@ -1,14 +1,15 @@
 // The thread count of the long runs.
 #include "analysis/stock_workers.h"
 
+#include "platform/cores.h"
+
 namespace analysis {
 
 int workerthreads(int setting)
 {
     if (setting > 0)
         return setting;
-    const int hardware = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(hardware, 1, kAutomaticWorkerLimit);
+    return std::clamp(platform::usablecores(), 1, kAutomaticWorkerLimit);
 }
 
 } // namespace analysis

@@ -16,13 +16,13 @@
 
 namespace analysis {
 
-// The workers of a run for a thread-count setting: 0 takes the machine's hardware threads, at most
-// kAutomaticWorkerLimit; any other value is taken as it is, at least 1.
+// The workers of a run for a thread-count setting: 0 takes the processors the process may use
+// (platform::usablecores), at most kAutomaticWorkerLimit; any other value is taken as it is, at least 1.
 inline constexpr int kAutomaticWorkerLimit = 8;
 int workerthreads(int setting);
 
-// Consecutive items a worker takes at a time: as many as a series reader reads ahead, so that a block read ahead
-// serves the worker's own next stocks.
+// Consecutive items a worker takes at a time: a few of a series reader's blocks read ahead, so that every block
+// read ahead serves the worker's own next stocks.
 inline constexpr std::size_t kWorkerRun = 32;
 
 // What one worker keeps from stock to stock (its own store, readers and prepared conditions) and the work it does

@@ -527,8 +527,10 @@ private:
                     ++r.stocks;
                     o.write(std::move(block.bytes));
                 };
-                // A file of fewer stocks than two runs of a worker has nothing to share: it is worked on one thread.
-                const std::size_t runs = (stocks.size() + kWorkerRun - 1) / kWorkerRun;
+                // The threads pay only for the stocks whose bars are loaded and scanned here: a stock an earlier
+                // file of the batch scanned is only its report's lines, which the threads would hand over as slowly
+                // as one thread writes them. Fewer such stocks than two runs of a worker are worked on one thread.
+                const std::size_t runs = (unscanned(stocks) + kWorkerRun - 1) / kWorkerRun;
                 std::vector<std::unique_ptr<StockWorker<StockBlock>>> lent;
                 for (std::size_t k = 0; k < std::clamp<std::size_t>(runs, 1, workers_.size()); ++k)
                     lent.push_back(std::make_unique<Lent>(*workers_[k]));
@@ -552,6 +554,18 @@ private:
         r.invest = invest;
         r.proceeds = proceeds;
         r.outcome = stopped ? VerifyFileResult::Outcome::Stopped : VerifyFileResult::Outcome::Done;
+    }
+
+    // The listed stocks without a scan for the analysis day yet (no thread is working when this is asked).
+    std::size_t unscanned(const std::vector<Listed>& stocks)
+    {
+        const std::lock_guard lock(shared_.scans_lock);
+        return static_cast<std::size_t>(std::count_if(stocks.begin(), stocks.end(), [&](const Listed& s) {
+            const auto known = shared_.scans.find(s.position);
+            return known == shared_.scans.end()
+                || std::none_of(known->second.begin(), known->second.end(),
+                    [&](const Scan& sc) { return sc.day == shared_.analysis_day; });
+        }));
     }
 
     // Sets the analysis day to the trading day on or before the date (the first stored day for an earlier date).

@@ -11,7 +11,10 @@ namespace store {
 
 namespace {
 
-constexpr std::uint64_t kReadAhead = 32; // records read at once in a run in record order
+// Records read at once in a run in record order. A block per price file of a few records stays in the reading
+// core's own cache until the next stocks are loaded from it; blocks of many records each would pass through the
+// cache the cores share, and a run on several threads would spend its time waiting on memory.
+constexpr std::uint64_t kReadAhead = 8;
 
 } // namespace
 
@@ -62,9 +65,9 @@ std::string_view SeriesReader::record(Open& o, int r)
     if (!o.present || r < 1 || o.records < static_cast<std::uint64_t>(r))
         return {};
     const auto wanted = static_cast<std::uint64_t>(r);
-    const auto view = [&](const std::string& bytes, std::uint64_t first) {
-        return std::string_view(bytes).substr(
-            static_cast<std::size_t>(wanted - first) * o.record_length, o.record_length);
+    const auto view = [&](const std::unique_ptr<char[]>& bytes, std::uint64_t first) {
+        return std::string_view(
+            bytes.get() + static_cast<std::size_t>(wanted - first) * o.record_length, o.record_length);
     };
     const std::uint64_t block_end = o.block_first + o.block_count;
     if (wanted >= o.block_first && wanted < block_end)
@@ -77,17 +80,22 @@ std::string_view SeriesReader::record(Open& o, int r)
     const auto ahead = [&](std::uint64_t end) { return end > 0 && wanted >= end && wanted - end < kReadAhead; };
     if (ahead(o.block_count > 0 ? block_end : 0) || ahead(o.lone_record > 0 ? o.lone_record + 1 : 0)) {
         const std::uint64_t count = std::min<std::uint64_t>(kReadAhead, o.records - wanted + 1);
-        // The block keeps its largest size: a read after a shorter one zero-fills nothing it reads over.
-        o.block.resize(std::max(o.block.size(), static_cast<std::size_t>(count) * o.record_length));
+        // The block keeps its largest size, so that it is made once per file and reader.
+        const std::size_t size = static_cast<std::size_t>(count) * o.record_length;
         o.block_count = 0; // a read that fails leaves no block
-        o.file.read_span(wanted, static_cast<std::size_t>(count), o.block.data());
+        if (size > o.block_size) {
+            o.block = std::make_unique_for_overwrite<char[]>(size);
+            o.block_size = size;
+        }
+        o.file.read_span(wanted, static_cast<std::size_t>(count), o.block.get());
         o.block_first = wanted;
         o.block_count = count;
         return view(o.block, o.block_first);
     }
-    o.lone.resize(o.record_length);
+    if (!o.lone)
+        o.lone = std::make_unique_for_overwrite<char[]>(o.record_length);
     o.lone_record = 0;
-    o.file.read_span(wanted, 1, o.lone.data());
+    o.file.read_span(wanted, 1, o.lone.get());
     o.lone_record = wanted;
     return view(o.lone, wanted);
 }

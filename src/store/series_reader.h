@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,10 +97,14 @@ private:
         std::size_t record_length = 0;
         std::uint64_t records = 0; // whole records, taken when opened
         std::uint64_t length = 0;
-        std::string block; // records block_first to block_first + block_count − 1 from its start
+        // Records block_first to block_first + block_count − 1 from its start. Its bytes are not cleared when it
+        // is made or grows: a read fills what it serves, and a run's threads would otherwise each clear a block per
+        // file before their first stock.
+        std::unique_ptr<char[]> block;
+        std::size_t block_size = 0;
         std::uint64_t block_first = 0;
         std::uint64_t block_count = 0;
-        std::string lone; // record lone_record (0: none), read by itself beside the block
+        std::unique_ptr<char[]> lone; // record lone_record (0: none), read by itself beside the block
         std::uint64_t lone_record = 0;
     };
     Open& price(int n);

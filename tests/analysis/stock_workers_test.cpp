@@ -10,7 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 #include "analysis/stock_workers.h"
+#include "platform/cores.h"
 
 namespace stock_workers_test {
 
@@ -163,14 +166,34 @@ TEST(OrderedWork, TheSettingGivesTheThreads)
     const int automatic = workerthreads(0);
     EXPECT_GE(automatic, 1);
     EXPECT_LE(automatic, kAutomaticWorkerLimit);
-    const unsigned hardware = std::thread::hardware_concurrency();
-    if (hardware >= 1) {
-        EXPECT_EQ(automatic, std::min(static_cast<int>(hardware), kAutomaticWorkerLimit));
-    }
+    EXPECT_EQ(automatic, std::min(platform::usablecores(), kAutomaticWorkerLimit));
     EXPECT_EQ(workerthreads(1), 1);
     EXPECT_EQ(workerthreads(3), 3);
     EXPECT_EQ(workerthreads(16), 16) << "a count set by hand is not capped";
     EXPECT_EQ(workerthreads(-2), automatic);
+
+    // A process confined to fewer processors than the machine has (taskset, a container) starts no more threads
+    // than it may keep busy: the others would only wait their turn.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set))
+            cpus.push_back(c);
+    for (const std::size_t allowed : { std::size_t { 1 }, std::size_t { 2 } }) {
+        if (cpus.size() < allowed)
+            continue;
+        std::thread([&] {
+            cpu_set_t few;
+            CPU_ZERO(&few);
+            for (std::size_t k = 0; k < allowed; ++k)
+                CPU_SET(cpus[k], &few);
+            ASSERT_EQ(sched_setaffinity(0, sizeof few, &few), 0);
+            EXPECT_EQ(workerthreads(0), static_cast<int>(allowed));
+            EXPECT_EQ(workerthreads(3), 3) << "a count set by hand is still taken as it is";
+        }).join();
+    }
 }
 
 } // namespace
