@@ -23,6 +23,7 @@
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/form_widgets.h"
 #include "platform/qt/help.h"
+#include "platform/qt/qt_prompter.h"
 #include "platform/qt/window_registry.h"
 #include "shell/busy_runs.h"
 #include "store/intraday_files.h"
@@ -254,13 +255,15 @@ void dailyget_Form::Timer1_Timer()
     switch (result.outcome) {
     case update::TickOutcome::Waited:
     case update::TickOutcome::Polled:
-        // Told while the timer stands still, as every box of the tick is.
-        if (!result.notice.empty() && !close_pending_)
-            tell(result.notice, false);
-        if (close_pending_)
+        if (close_pending_) {
             reject();
-        else
-            Timer1->start(result.interval_ms);
+            return;
+        }
+        Timer1->start(result.interval_ms);
+        // The notice asks nothing and the polling goes on: it stays up beside the windows while the timer runs.
+        if (!result.notice.empty())
+            platform::notice(app_.prompter, result.notice, platform::kProductTitle,
+                { platform::Buttons::Ok, platform::Icon::Exclamation });
         return;
     case update::TickOutcome::MarketClosed:
         idle();

@@ -34,7 +34,7 @@ public:
     QPushButton* run_cmd; // 実行
     QPushButton* end_cmd; // 終了
     QPushButton* help_cmd; // ヘルプ
-    QTimer* Timer1; // the polling; stopped while it ticks and while a box of the window is up
+    QTimer* Timer1; // the polling; stopped while it ticks and while a question or a failure of the window is up
 
     // Loading: the code file of registry group 12, the file kind chosen, the one-by-one or 200-codes question.
     void Form_Load();

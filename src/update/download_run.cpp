@@ -16,6 +16,7 @@
 #include "store/text_helpers.h"
 #include "store/usdate.h"
 #include "update/internet_update.h"
+#include "update/update_run.h"
 
 namespace fs = std::filesystem;
 
@@ -60,6 +61,7 @@ std::vector<std::string> downloadstatustexts(const fs::path& program_dir)
         { kDownloadStartText, kCheckingText, kRefetchText, kReadingListingsText, kSplitRefreshText })
         texts.emplace_back(text);
     texts.push_back(convertedfiletext(program_dir));
+    texts.emplace_back(kClosingText);
     return texts;
 }
 
@@ -135,7 +137,15 @@ DownloadRunResult kabugetrun(DownloadState& state, const DownloadRunServices& s)
             kabugetbackup2(folders);
             s.status(kSplitRefreshText);
             step = "株式分割倍率情報の更新";
-            result.history_access = historyaccesscheck(s.db, s.options, s.clock, s.http, s.history, s.yield).access;
+            // The check's fetches wait on the quote service: a stop asked meanwhile ends them within a yield, as it
+            // ends the update's, instead of after their time-out.
+            const std::function<void()> stoppable = [&s] {
+                if (s.yield)
+                    s.yield();
+                if (s.stop_asked())
+                    throw RunStopped {};
+            };
+            result.history_access = historyaccesscheck(s.db, s.options, s.clock, s.http, s.history, stoppable).access;
             store::loadsplitlist(s.db, s.options.system_dir);
             store::savesplitlist(s.db, s.options.system_dir);
             result.refreshed = true;
@@ -174,6 +184,11 @@ DownloadRunResult kabugetrun(DownloadState& state, const DownloadRunServices& s)
             result.warned = true;
         }
         result.end = YahooRunEnd::Done;
+    } catch (const RunStopped&) {
+        // Stopped inside the split refresh: the split list was neither reloaded nor written.
+        s.window.update_mode = kInteractiveMode;
+        s.progress_shown(false);
+        result.end = YahooRunEnd::Stopped;
     } catch (const std::runtime_error& e) {
         // Files, folders and the update window's failures: the run ends here with its controls back.
         s.window.update_mode = kInteractiveMode;

@@ -27,6 +27,9 @@ inline constexpr std::string_view kDownloadStartText = "実行ボタンをクリ
 inline constexpr std::string_view kRefetchText = "株価は最新状態のため、現時点での最新株価を再取得中です。";
 inline constexpr std::string_view kSplitRefreshText = "株式分割倍率情報を取得中です。";
 inline constexpr std::string_view kStaleWarningText = "最新の株価が取得されていない可能性があります。";
+// Label3 once the window was closed during a run: it closes when the run has ended.
+inline constexpr std::string_view kClosingText
+    = "終了の指示を受けたため、実行中の手順が終わりしだい株価の取得を中止して閉じます。";
 inline constexpr std::string_view kCountsCaption = "取得銘柄数：";
 inline constexpr std::string_view kReserveQuestion = "株価ダウンロードを毎日予約しますか？\r\n"
                                                      "はい　　　：毎日予約\r\n"
@@ -59,7 +62,8 @@ struct DownloadRunServices {
     StatusLine status; // Label3
     std::function<void(bool)> progress_shown; // ProgressBar1 shown or hidden
     std::function<void()> yield; // lets the window's events run during the access check
-    // True once the end of the program asked the run to stop: it ends after the step under way.
+    // True once the end of the program or the window's close asked the run to stop: it ends after the step under
+    // way, or within a yield of the split refresh's access check.
     std::function<bool()> stop_asked = [] { return false; };
 };
 
@@ -68,7 +72,8 @@ enum class YahooRunEnd {
     NoDay, // no index day and no stored day: nothing was done after the update
     Failed, // a step failed: said in one message
     UpdateFailed, // the internet update failed or was stopped and said so itself: nothing was done after it
-    Stopped, // the end of the program asked it to stop: it ended after the internet update or before the day file
+    Stopped, // it was asked to stop: it ended after the internet update, in the split refresh's access check or before
+             // the day file
 };
 
 struct DownloadRunResult {
@@ -86,8 +91,9 @@ double neweststoredday(const DownloadRunServices& s);
 // One run of 実行, from the internet update to the stale-price warning. The newest stored day is read before the
 // update: the month's refresh runs when its day of month (two digits, compared as text) is above the target day's
 // and MonthNotGet is off; the warning shows when it is not before the target day. An internet update that failed or
-// was stopped has said so: the run ends there, with nothing more said or written. A failure inside the run ends it
-// with one critical message naming the step, update_mode back at 0.
+// was stopped has said so: the run ends there, with nothing more said or written. A stop asked ends the run after
+// the step under way, or within a yield of the split refresh's access check, with nothing said. A failure inside the
+// run ends it with one critical message naming the step, update_mode back at 0.
 DownloadRunResult kabugetrun(DownloadState& state, const DownloadRunServices& s);
 
 // Label3's text once the day file is made: "変換先のファイルは" + program_dir/yahoo/YahooHtm.txt + "です。".

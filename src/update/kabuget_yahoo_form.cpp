@@ -124,6 +124,7 @@ void kabuget_yahoo_Form::run_cmd_Click()
         return;
     running_ = true;
     stop_asked_ = false;
+    close_pending_ = false;
     // The end of the program waits for the run: it stops after the step under way, and the update window it shows
     // is asked to stop as well.
     const shell::BusyRuns::Run busy = app_.shell.busy_runs.begin([this] { stop_asked_ = true; });
@@ -135,7 +136,9 @@ void kabuget_yahoo_Form::run_cmd_Click()
         update::historysources(config::inifilepath(app_.folders)), app_.registry_values.MonthNotGet,
         update_Check->isChecked(),
         [this](std::string_view text) {
-            Label3->setText(qtext(text));
+            // Once the window was closed the line keeps saying so until the run has ended.
+            if (!close_pending_)
+                Label3->setText(qtext(text));
             QCoreApplication::processEvents();
         },
         [this](bool shown) { ProgressBar1->setVisible(shown); }, [] { QCoreApplication::processEvents(); },
@@ -149,6 +152,10 @@ void kabuget_yahoo_Form::run_cmd_Click()
     ProgressBar1->hide();
     run_cmd->setEnabled(true);
     running_ = false;
+    // A close asked for during the run is carried out now. The window goes once control is back in its event loop,
+    // so a tick of the reservation clock that started this run still finds it.
+    if (close_pending_)
+        reject();
 }
 
 void kabuget_yahoo_Form::showreserved()
@@ -258,8 +265,16 @@ void kabuget_yahoo_Form::Form_QueryUnload()
 
 void kabuget_yahoo_Form::done(int result)
 {
-    if (running_)
+    if (running_) {
+        // As the end of the program does: the run stops after the step under way and the window closes when it has
+        // ended. A second close meanwhile adds nothing.
+        if (!close_pending_) {
+            close_pending_ = true;
+            stop_asked_ = true;
+            Label3->setText(qtext(update::kClosingText));
+        }
         return;
+    }
     if (!unloaded_) {
         unloaded_ = true;
         Form_QueryUnload();

@@ -55,7 +55,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Every close runs the closing steps once; a close asked for during a run is refused.
+    // Every close runs the closing steps once; a close asked for during a run asks it to stop and closes the window
+    // when it has ended.
     void done(int result) override;
 
 private:
@@ -71,7 +72,8 @@ private:
     update::ReserveClock clock_;
     bool loaded_ = false;
     bool running_ = false;
-    bool stop_asked_ = false; // the end of the program asked the run under way to stop
+    bool stop_asked_ = false; // the end of the program or the window's close asked the run under way to stop
+    bool close_pending_ = false; // the window was closed during the run: it closes when the run has ended
     bool unloaded_ = false;
     // The window active when this one opened.
     QPointer<QWidget> opener_;

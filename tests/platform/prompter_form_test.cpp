@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -99,6 +101,46 @@ TEST(QtPrompter, InputBoxSaysOkAndCancelInJapanese)
         buttonsaying(box, "キャンセル")->click();
     });
     EXPECT_EQ(prompter.input("証券コード", "ポルカナ", "AA"), std::nullopt);
+}
+
+// A notice returns at once and stays up without holding anyone: the caller's timer runs on while it is shown, no
+// window is blocked, and OK closes and deletes it. At the end of the program it only goes to the log.
+TEST(QtPrompter, ANoticeReturnsAtOnceAndTheCallersTimerRunsWhileItIsUp)
+{
+    QWidget owner;
+    owner.show();
+    platform::QtPrompter qt(&owner);
+    platform::Prompter& prompter = qt;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(1);
+    platform::notice(prompter, "日中足データは更新していません。\r\n取得は続けます。", "ポルカナ",
+        { Buttons::Ok, platform::Icon::Exclamation });
+    const QList<QMessageBox*> boxes = owner.findChildren<QMessageBox*>();
+    ASSERT_EQ(boxes.size(), 1);
+    QPointer<QMessageBox> box = boxes.front();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(box->text().toStdString(), "日中足データは更新していません。\r\n取得は続けます。");
+    EXPECT_EQ(box->windowTitle().toStdString(), "ポルカナ");
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(buttontexts(*box), QStringList { "OK" });
+    QElapsedTimer waited;
+    waited.start();
+    while (ticks < 3 && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_GE(ticks, 3) << "the caller's timer stood still";
+    EXPECT_TRUE(box->isVisible());
+    buttonsaying(*box, "OK")->click();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box.isNull());
+
+    qt.answer_at_once();
+    platform::notice(prompter, "取得は続けます。", "ポルカナ", { Buttons::Ok, platform::Icon::Exclamation });
+    EXPECT_TRUE(owner.findChildren<QMessageBox*>().isEmpty());
 }
 
 } // namespace

@@ -8,6 +8,11 @@ namespace testing_support {
 platform::Answer ScriptedPrompter::message(std::string_view text, std::string_view title, platform::MessageStyle style)
 {
     shown_.push_back({ std::string(text), std::string(title), style });
+    if (while_shown) {
+        // A copy: the hook may show further boxes, which grow shown_.
+        const ShownMessage box = shown_.back();
+        while_shown(box);
+    }
     if (style.buttons == platform::Buttons::Ok)
         return platform::Answer::Ok;
     if (answers_.empty()) {

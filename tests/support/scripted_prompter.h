@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ public:
     platform::Answer message(std::string_view text, std::string_view title, platform::MessageStyle style = {}) override;
     std::optional<std::string> input(
         std::string_view prompt, std::string_view title, std::string_view initial = {}) override;
+
+    // When set, runs inside every message box once it is recorded, as the time the box is up before its answer:
+    // a test looks at the program, or lets it work, while the box is shown.
+    std::function<void(const ShownMessage&)> while_shown;
 
     const std::vector<ShownMessage>& shown() const { return shown_; }
     const std::vector<ShownMessage>& prompts() const { return prompts_; }

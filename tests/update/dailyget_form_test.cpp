@@ -149,7 +149,7 @@ TEST(DailygetWindow, AFailingRequestStopsThePollingWithOneMessageAndCloses)
 }
 
 // An error page answered with 200 stores nothing; the pass that ends without a usable quote is told once, and the
-// polling goes on.
+// polling goes on: the notice asks nothing, and the polling timer runs on while it is up.
 TEST(DailygetWindow, APassWithoutAUsableQuoteIsToldOnceAndThePollingGoesOn)
 {
     Started s(update::registerdailygetform);
@@ -161,11 +161,25 @@ TEST(DailygetWindow, APassWithoutAUsableQuoteIsToldOnceAndThePollingGoesOn)
     ASSERT_NE(f, nullptr);
     run(s, *f);
     const std::size_t shown = s.prompter.texts().size();
-    // Three attempts end the pass; then a minute's pause, a second, and the next pass's three attempts.
-    for (int tick = 0; tick < 8; ++tick) {
+    // While the notice is up: a minute's pause, a second, and the next pass's three attempts, each tick of them
+    // started while the polling timer runs.
+    bool polling_while_up = false;
+    std::size_t asked_while_up = 0;
+    s.prompter.while_shown = [&](const testing_support::ShownMessage&) {
+        polling_while_up = f->Timer1->isActive();
+        const std::size_t before = server.requests().size();
+        for (int tick = 0; tick < 5 && f->Timer1->isActive(); ++tick)
+            f->Timer1_Timer();
+        asked_while_up = server.requests().size() - before;
+    };
+    // Three attempts end the pass with the notice.
+    for (int tick = 0; tick < 3; ++tick) {
         f->Timer1_Timer();
         QApplication::processEvents();
     }
+    s.prompter.while_shown = nullptr;
+    EXPECT_TRUE(polling_while_up) << "the polling stood still while the notice was up";
+    EXPECT_EQ(asked_while_up, 3u);
     EXPECT_EQ(server.requests().size(), 6u);
     const std::string host = server.url("").substr(std::string("http://").size());
     ASSERT_EQ(s.prompter.texts().size(), shown + 1);

@@ -3,6 +3,7 @@
 // reservation clock.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 
 #include "platform/date.h"
@@ -305,6 +306,39 @@ TEST(DownloadRun, AStopAskedEndsTheRunAfterTheStepUnderWay)
         const std::vector<bool> shown = passed == 0 ? std::vector<bool> {} : std::vector<bool> { true, false };
         EXPECT_EQ(f.progress, shown) << passed;
     }
+}
+
+// A stop asked while the month's split refresh waits on a quote service that does not answer ends the access
+// check's fetch within a yield, well before its time-out; the split list is neither reloaded nor written, and the day
+// file is not made.
+TEST(DownloadRun, AStopDuringTheSplitRefreshEndsItsFetchAtOnce)
+{
+    RunFolder f;
+    f.add_day = true;
+    f.dji = { row(kStored, "5"), row(kNext, "7") };
+    f.history.options.timeout_seconds = 20;
+    f.server.serve("/q/hp?a=1&b=02&c=2004&d=1&e=03&f=2004&g=d&s=%5EDJI&y=0", { 200, std::string(12, '\n'), 60000 });
+    platform::append_text_lines(f.market->data() / "株式分割.txt", { "KO,COCA COLA,2,2004/01/15" });
+    const std::string splits_before = testing_support::read_bytes(f.market->data() / "株式分割.txt");
+    // The stop points passed: the one after the update, the fetch's yield before its attempt and its first yield
+    // while the answer is awaited; the next yield finds the stop.
+    f.asks_to_stop = 3;
+    const auto started = std::chrono::steady_clock::now();
+    const DownloadRunResult r = f.run();
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(r.end, YahooRunEnd::Stopped);
+    EXPECT_LT(took, std::chrono::seconds(3)) << "the fetch waited for its answer or its time-out";
+    EXPECT_TRUE(f.said(kSplitRefreshText));
+    EXPECT_EQ(f.server.requests().size(), 1U) << "stopped inside the first address's fetch";
+    EXPECT_FALSE(r.refreshed);
+    EXPECT_EQ(testing_support::read_bytes(f.market->data() / "株式分割.txt"), splits_before);
+    EXPECT_TRUE(fs::exists(f.yahoo() / "SAVEK20040202.txt")) << "the day file was not made";
+    EXPECT_EQ(platform::read_text_lines(f.yahoo() / "YahooHtm.txt"), std::vector<std::string> { "20040202" })
+        << "the list's date line only";
+    EXPECT_EQ(f.modes, std::vector<int> { kInternetMode });
+    EXPECT_EQ(f.state.update_mode, kInteractiveMode);
+    EXPECT_EQ(f.prompter.texts(), std::vector<std::string> {});
+    EXPECT_EQ(f.progress, (std::vector<bool> { true, false }));
 }
 
 // A step that fails ends the run with one critical message naming it; update_mode is 0 again and nothing after the

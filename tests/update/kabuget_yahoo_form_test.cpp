@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -98,6 +99,21 @@ struct Program {
     std::vector<int> modes;
 };
 
+// The ways the window is closed: 終了, Escape and the title bar's close.
+struct Closing {
+    const char* name;
+    std::function<void(kabuget_yahoo_Form&)> close;
+};
+const Closing kClosings[] = {
+    { "終了", [](kabuget_yahoo_Form& f) { f.end_cmd->click(); } },
+    { "Escape",
+        [](kabuget_yahoo_Form& f) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&f, &escape);
+        } },
+    { "the title bar", [](kabuget_yahoo_Form& f) { f.close(); } },
+};
+
 } // namespace
 
 // 実行 runs the download in the update window and makes the kept day file the update file; the counts and the day
@@ -147,22 +163,11 @@ TEST(DownloadWindow, ARunFetchesTheMissingDayAndShowsTheCounts)
     p.open([&](kabuget_yahoo_Form& f) { EXPECT_TRUE(f.update_Check->isChecked()) << "read back from group 18"; });
 }
 
-// A keyboard press of 実行 runs once; closing with 終了 or Escape saves group 18 and hands the focus back to the main
-// window.
+// A keyboard press of 実行 runs once; closing with 終了, Escape or the title bar saves group 18 and hands the focus
+// back to the main window.
 TEST(DownloadWindow, AKeyPressRunsAndClosingHandsTheFocusBack)
 {
-    struct Case {
-        const char* name;
-        std::function<void(kabuget_yahoo_Form&)> close;
-    } cases[] = {
-        { "終了", [](kabuget_yahoo_Form& f) { f.end_cmd->click(); } },
-        { "Escape",
-            [](kabuget_yahoo_Form& f) {
-                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                QApplication::sendEvent(&f, &escape);
-            } },
-    };
-    for (const Case& c : cases) {
+    for (const Closing& c : kClosings) {
         SCOPED_TRACE(c.name);
         Program p;
         ASSERT_NE(p.s.form, nullptr);
@@ -186,6 +191,63 @@ TEST(DownloadWindow, AKeyPressRunsAndClosingHandsTheFocusBack)
         EXPECT_EQ(p.modes, (std::vector<int> { update::kInternetMode, update::kDownloadedFileMode }));
         EXPECT_EQ(p.s.registry.get(config::kRegistryApp, config::kCommonSection, "YahooKabugetAndUpdate"), "1");
         EXPECT_EQ(QApplication::activeWindow(), &p.s.main);
+    }
+}
+
+// A close of the window while its run works (終了, Escape, the title bar's close) asks the run to stop after the step
+// under way and says so in the status line; a second close adds nothing. The window closes once the run has ended:
+// the update that was under way finished, but no day file was made and nothing was applied again.
+TEST(DownloadWindow, AClosingDuringARunStopsItAndClosesTheWindowAtItsEnd)
+{
+    for (const Closing& c : kClosings) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        ASSERT_NE(p.s.form, nullptr);
+        p.s.prompter.clear();
+        // Closes the download window twice while the update window it shows is at work.
+        QPointer<kabuget_yahoo_Form> window;
+        bool closed_twice = false;
+        bool open_while_stopping = false;
+        std::string said_while_stopping;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (closed_twice || !window || !qobject_cast<update_Form*>(QApplication::activeModalWidget()))
+                return;
+            closed_twice = true;
+            c.close(*window);
+            c.close(*window);
+            open_while_stopping = window->isVisible();
+            said_while_stopping = window->Label3->text().toStdString();
+        });
+        closer.start(0);
+        bool open_after_run = true;
+        std::string said_after_run;
+        p.open([&](kabuget_yahoo_Form& f) {
+            window = &f;
+            f.update_Check->setChecked(true);
+            click(f.run_cmd, Qt::LeftButton);
+            open_after_run = f.isVisible();
+            said_after_run = f.Label3->text().toStdString();
+        });
+        closer.stop();
+        QApplication::processEvents();
+        EXPECT_TRUE(closed_twice);
+        EXPECT_TRUE(open_while_stopping) << "the window waits for the run";
+        EXPECT_EQ(said_while_stopping, update::kClosingText);
+        EXPECT_FALSE(open_after_run) << "the window stayed open after the run";
+        EXPECT_EQ(said_after_run, update::kClosingText);
+        EXPECT_TRUE(window.isNull()) << "the closed window is deleted";
+        EXPECT_EQ(p.s.app.shell.last_data_date, p.next) << "the update under way finished";
+        EXPECT_TRUE(fs::exists(p.yahoo() / ("SAVEK" + platform::formatdate8(p.next) + ".txt")));
+        EXPECT_FALSE(fs::exists(p.yahoo() / "YahooHtm.txt"));
+        EXPECT_EQ(p.modes, std::vector<int> { update::kInternetMode }) << "nothing applied again";
+        EXPECT_EQ(p.s.app.update_window.update_mode, update::kInteractiveMode);
+        EXPECT_EQ(p.shown(update::kDownloadCaption), 0) << testing::PrintToString(p.s.prompter.texts());
+        for (const std::string& text : p.s.prompter.texts())
+            EXPECT_NE(text, update::kStaleWarningText);
+        EXPECT_EQ(p.s.registry.get(config::kRegistryApp, config::kCommonSection, "YahooKabugetAndUpdate"), "1")
+            << "the closing steps ran";
+        EXPECT_FALSE(p.s.app.shell.busy_runs.busy());
     }
 }
 

@@ -65,15 +65,10 @@ Answer closedanswer(const std::vector<std::pair<QMessageBox::StandardButton, Ans
     return buttons.front().second;
 }
 
-} // namespace
-
-Answer QtPrompter::message(std::string_view text, std::string_view title, MessageStyle style)
+// The box's title, text, icon and buttons (in Japanese, the default one marked); the buttons with their answers.
+std::vector<std::pair<QMessageBox::StandardButton, Answer>> setupbox(
+    QMessageBox& box, std::string_view text, std::string_view title, MessageStyle style)
 {
-    if (at_once_) {
-        log_line("answered at the end: " + std::string(title) + ": " + std::string(text));
-        return closedanswer(buttons_of(style.buttons));
-    }
-    QMessageBox box(parent_);
     box.setWindowTitle(qtext(title));
     box.setText(qtext(text));
     switch (style.icon) {
@@ -103,12 +98,46 @@ Answer QtPrompter::message(std::string_view text, std::string_view title, Messag
     std::size_t def = static_cast<std::size_t>(style.default_button < 1 ? 1 : style.default_button) - 1;
     if (def < buttons.size())
         box.setDefaultButton(buttons[def].first);
+    return buttons;
+}
+
+} // namespace
+
+Answer QtPrompter::message(std::string_view text, std::string_view title, MessageStyle style)
+{
+    if (at_once_) {
+        log_line("answered at the end: " + std::string(title) + ": " + std::string(text));
+        return closedanswer(buttons_of(style.buttons));
+    }
+    QMessageBox box(parent_);
+    const auto buttons = setupbox(box, text, title, style);
     int pressed = box.exec();
     for (auto& [b, a] : buttons)
         if (pressed == b)
             return a;
     // Closed with Escape or the window's close button.
     return closedanswer(buttons);
+}
+
+void QtPrompter::notice(std::string_view text, std::string_view title, MessageStyle style)
+{
+    if (at_once_) {
+        log_line("told at the end: " + std::string(title) + ": " + std::string(text));
+        return;
+    }
+    auto* box = new QMessageBox(parent_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    setupbox(*box, text, title, style);
+    box->show();
+}
+
+void notice(Prompter& prompter, std::string_view text, std::string_view title, MessageStyle style)
+{
+    if (auto* qt = dynamic_cast<QtPrompter*>(&prompter))
+        qt->notice(text, title, style);
+    else
+        prompter.message(text, title, style);
 }
 
 std::optional<std::string> QtPrompter::input(std::string_view prompt, std::string_view title, std::string_view initial)
