@@ -1,6 +1,6 @@
-// Chart 2's Ichimoku, Bollinger and parabolic panes drawn at 300 bars on the recording canvas over the generated
-// market's longest series, with the settings file's defaults; each reported beside the floor measured in the same
-// run: the Bollinger pane with every line switched off, which draws the same frame, grid and candles and computes
+// Chart 2's Ichimoku, Bollinger, parabolic and stochastics panes drawn at 300 bars on the recording canvas over the
+// generated market's longest series, with the settings file's defaults; each reported beside the floor measured in the
+// same run: the Bollinger pane with every line switched off, which draws the same frame, grid and candles and computes
 // nothing. Aim: under 1 ms of computation per pane.
 #include <benchmark/benchmark.h>
 
@@ -67,7 +67,7 @@ Market& market()
 }
 
 // The pane and the floor pane in turn, each timed alone with the canvas emptied before it; every run of each kept.
-void reportpane(benchmark::State& state, chart::Chart2 view)
+void reportpane(benchmark::State& state, chart::Chart2 view, int shown = kShown)
 {
     Market& m = market();
     const chart::Chart2Renderer pane = chart::chart2renderers()[view];
@@ -78,7 +78,7 @@ void reportpane(benchmark::State& state, chart::Chart2 view)
     for (auto _ : state) {
         m.surface.recorded(2).clear();
         auto start = std::chrono::steady_clock::now();
-        pane(m.context(), m.surface, position, kShown);
+        pane(m.context(), m.surface, position, shown);
         runs.add(benchdata::secondssince(start));
 
         auto& d = m.settings.chartdisplay;
@@ -86,7 +86,7 @@ void reportpane(benchmark::State& state, chart::Chart2 view)
         d.bollinger_check = d.bollinger_check1 = d.bollinger_check2 = d.bollinger_check3 = 0;
         m.surface.recorded(2).clear();
         start = std::chrono::steady_clock::now();
-        floor(m.context(), m.surface, position, kShown);
+        floor(m.context(), m.surface, position, shown);
         floors.add(benchdata::secondssince(start));
         d = kept;
     }
@@ -101,5 +101,13 @@ void BM_parabolic_pane_300(benchmark::State& state) { reportpane(state, chart::C
 BENCHMARK(BM_ichimoku_pane_300)->Iterations(30);
 BENCHMARK(BM_bollinger_pane_300)->Iterations(30);
 BENCHMARK(BM_parabolic_pane_300)->Iterations(30);
+// The stochastics pane's %K and %D, at 300 bars and over the whole series.
+void BM_stochastics_pane_300(benchmark::State& state) { reportpane(state, chart::Chart2::drawstochastics); }
+void BM_stochastics_pane_all(benchmark::State& state)
+{
+    reportpane(state, chart::Chart2::drawstochastics, market().db.chart.daily_count);
+}
+BENCHMARK(BM_stochastics_pane_300)->Iterations(30);
+BENCHMARK(BM_stochastics_pane_all)->Iterations(30);
 
 } // namespace
