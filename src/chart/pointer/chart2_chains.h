@@ -48,8 +48,8 @@ struct PressRow {
     bool newest; // only while daily_pos is the newest daily bar
 };
 
-inline constexpr int kAlt = kAltKey;
-inline constexpr int kCtrlAlt = kCtrlKey | kAltKey;
+inline constexpr int kAlt = kAltMask;
+inline constexpr int kCtrlAlt = kCtrlMask | kAltMask;
 
 // The chain, tried in this order: the first row that takes a press chooses its action; row n is entry n − 1.
 inline constexpr std::array<PressRow, 23> kChart2PressChain { {
@@ -68,7 +68,7 @@ inline constexpr std::array<PressRow, 23> kChart2PressChain { {
     { Chart2Press::vrreadout, kAlt, only(kind_vr), SubChart::any, 0, 0, false },
     { Chart2Press::kagireadout, kAlt, only(kind_kagi), SubChart::any, 0, 0, false },
     { Chart2Press::ichimokureadout, kAlt, only(kind_ichimoku), SubChart::any, 0, 0, false },
-    { Chart2Press::ichimokuahead, kShiftKey, only(kind_ichimoku), SubChart::any, kRightButton, 0, true },
+    { Chart2Press::ichimokuahead, kShiftMask, only(kind_ichimoku), SubChart::any, kRightButton, 0, true },
     { Chart2Press::dowkairireadout, kAlt, only(kind_dowkairi), SubChart::any, 0, 0, false },
     // Only the left button reads the equivolume chart out; the middle one does nothing at all, not even page.
     { Chart2Press::equivolumereadout, kAlt, only(kind_equivolume), SubChart::any, kLeftButton, kMiddleButton, false },
