@@ -22,7 +22,7 @@ namespace chart {
 
 namespace {
 
-constexpr int kShiftCtrl = kShiftKey | kCtrlKey;
+constexpr int kShiftCtrl = kShiftMask | kCtrlMask;
 // The pane that Label2's overlay belongs to.
 constexpr int kOverlayPicture = 3;
 
@@ -59,8 +59,8 @@ Tooltip listtooltip(const WindowState& w, const config::Settings& s)
 Label2Action label2action(int button, int shift)
 {
     if (button == kLeftButton)
-        return shift == kShiftKey ? Label2Action::Overlay : Label2Action::Legend;
-    if (button == kRightButton && shift == kShiftKey)
+        return shift == kShiftMask ? Label2Action::Overlay : Label2Action::Legend;
+    if (button == kRightButton && shift == kShiftMask)
         return Label2Action::ExtraView;
     if (button == kRightButton && shift == kShiftCtrl)
         return Label2Action::DayUnit;
@@ -170,9 +170,9 @@ std::optional<Label3Step> label3step(int button, int shift)
     switch (shift) {
     case kShiftCtrl:
         return Label3Step { StepSequence::Personal, direction };
-    case kShiftKey:
+    case kShiftMask:
         return Label3Step { StepSequence::Serial, direction };
-    case kCtrlKey:
+    case kCtrlMask:
         return Label3Step { StepSequence::Compare, direction };
     default:
         return Label3Step { StepSequence::Master, direction };
@@ -185,7 +185,7 @@ Label12Action label12action(int chart_kind, int button, int shift)
         return Label12Action::None;
     if (button == kRightButton)
         return Label12Action::Menu;
-    if (shift == kShiftKey && chart_kind == kind_seconddaily)
+    if (shift == kShiftMask && chart_kind == kind_seconddaily)
         return Label12Action::Linkage;
     return Label12Action::None;
 }
@@ -203,9 +203,9 @@ RankPress rankpress(bool second_stock, int chart_kind, int button, int shift)
 {
     if (button != kLeftButton || (second_stock && !twostockkind(chart_kind)))
         return RankPress::None;
-    if (shift == kShiftKey)
+    if (shift == kShiftMask)
         return RankPress::Note;
-    if (shift == kCtrlKey)
+    if (shift == kCtrlMask)
         return RankPress::Account;
     return RankPress::RankTip;
 }

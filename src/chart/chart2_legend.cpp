@@ -32,7 +32,7 @@ namespace {
 using platform::Color;
 using platform::Currency;
 
-constexpr int kShiftCtrl = kShiftKey | kCtrlKey;
+constexpr int kShiftCtrl = kShiftMask | kCtrlMask;
 constexpr int kMarginSubchart = 2;
 constexpr int kLegendLines = 6;
 // Blanks that line up names or values never run longer than these.
@@ -475,7 +475,7 @@ Label7Action label7action(int chart_kind, int subchart, int button, int shift)
         return Label7Action::Menu;
     if (button != kLeftButton)
         return Label7Action::None;
-    const bool shift_alone = shift == kShiftKey;
+    const bool shift_alone = shift == kShiftMask;
     switch (chart_kind) {
     case kind_weekly:
         if (shift_alone)

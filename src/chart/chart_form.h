@@ -77,8 +77,8 @@ public:
 
     // The window's menu bar, shown in the main window's bar while this window is the active document window.
     QMenuBar* documentmenubar() override { return menubar; }
-    // Runs the handler of a menu item by its control's name and Index, as the dispatch table routes it; items
-    // whose handlers are still to come do nothing.
+    // Runs the handler of a menu item by its control's name and Index, as the dispatch table routes it, or opens
+    // the その他 window it names; an item without a function, or whose command is off in this copy, does nothing.
     void menuclick(const std::string& control, int index);
     // The controls that menuclick runs a handler for: the dispatch table's and the その他 windows'.
     static std::vector<std::string_view> routedmenucontrols();
@@ -167,7 +167,7 @@ public:
     void mnu_simulation_beforeday_Click();
     void simulationnextday();
     // その他: the key assignment, the intraday download, today's prices, the stock note and the financial
-    // information of the chart stock (windows still to come do nothing), and the help file.
+    // information of the chart stock (a window this program does not hold says so in a message), and the help file.
     void mnu_key_select_Click();
     void mnu_daily_select_Click();
     void mnu_real_select_Click();

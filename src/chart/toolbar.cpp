@@ -142,17 +142,17 @@ void toolbarmousedown(WindowState& w, int shift)
     w.toolbar_shiftctrl = false;
     w.toolbar_shift = false;
     switch (shift) {
-    case kShiftKey | kCtrlKey:
+    case kShiftMask | kCtrlMask:
         w.toolbar_shiftctrl = true;
         w.toolbar_ctrl = false;
         w.sync_scroll = false;
         return;
-    case kShiftKey:
+    case kShiftMask:
         w.toolbar_shift = true;
         w.toolbar_ctrl = false;
         w.sync_scroll = false;
         break;
-    case kCtrlKey:
+    case kCtrlMask:
         w.toolbar_ctrl = true;
         break;
     default:

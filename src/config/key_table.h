@@ -11,6 +11,7 @@
 
 #include "config/command_codes.h"
 #include "config/stock_menu_index.h"
+#include "platform/shift_keys.h"
 #include "store/database.h"
 
 namespace config {
@@ -33,9 +34,9 @@ inline constexpr int kVkDown = 40;
 inline constexpr int kVkF1 = 112;
 
 // Modifier masks as key events report them; a table entry's shift state is 0 to 3 (never Alt).
-inline constexpr int kShiftMask = 1;
-inline constexpr int kCtrlMask = 2;
-inline constexpr int kAltMask = 4;
+using platform::kAltMask;
+using platform::kCtrlMask;
+using platform::kShiftMask;
 
 // The number of keys of the key list (and of the entries a complete key table holds).
 inline constexpr int kKeyCount = 122;

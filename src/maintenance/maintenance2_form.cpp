@@ -49,6 +49,7 @@
 #include "maintenance/side_lists.h"
 #include "maintenance/split_pages.h"
 #include "maintenance/stock_info.h"
+#include "platform/canvas.h"
 #include "platform/date.h"
 #include "platform/failure_text.h"
 #include "platform/prompter.h"
@@ -85,8 +86,7 @@ constexpr int kTabWidth = 7212;
 constexpr int kTabHeight = 3792;
 constexpr int kGridWidth = 6375;
 constexpr int kGridHeight = 2415;
-constexpr double kTwipsPerPixel = 15;
-int pixels(int twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+int pixels(int twips) { return static_cast<int>(std::lround(twips / platform::kTwipsPerPixel)); }
 // The lowest a control may be squeezed to, in pixels, so that the tabs' controls fit the window.
 constexpr int kControlHeight = 18;
 

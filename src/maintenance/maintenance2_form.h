@@ -156,8 +156,8 @@ public:
     void Command24_Click();
     void transsearchcmd_Click();
     void transtxt_DblClick();
-    // The conversion options: a click puts the option's folder into transtxt; 変換 runs option 0's margin report
-    // conversion and stays off for the options whose converters are still to come.
+    // The conversion options: a click puts the option's folder into transtxt; 変換 runs the chosen option's
+    // conversion (margin reports, option files, morning-paper or 株勝 files) on the file named there.
     void transopt_Click(int index);
     void transcmd_Click();
     void Command12_Click();

@@ -29,6 +29,7 @@
 #include "maintenance/maintenance2_form.h"
 #include "maintenance/maintenance_form.h"
 #include "maintenance/web_fetch.h"
+#include "platform/canvas.h"
 #include "platform/date.h"
 #include "platform/prompter.h"
 #include "platform/qt/file_dialog.h"
@@ -47,7 +48,6 @@ namespace {
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
-constexpr int kTwipsPerPixel = 15;
 // The grid's height beyond its ten rows, in pixels.
 constexpr int kGridSlack = 5;
 
@@ -221,7 +221,8 @@ void SystemFileView::showselect()
 {
     const std::string path = utf8(showtext_->text());
     const ViewKind kind = viewkind(path);
-    const int width = std::max(grid_view_->viewport()->width(), grid_view_->minimumWidth()) * kTwipsPerPixel;
+    const int width = static_cast<int>(
+        std::max(grid_view_->viewport()->width(), grid_view_->minimumWidth()) * platform::kTwipsPerPixel);
     std::optional<platform::GridData> layout = viewlayout(kind, width);
     if (!layout) {
         refuse(path);
@@ -242,7 +243,9 @@ void SystemFileView::showselect()
     }
     lists::showgriddata(grid_view_, grid_);
     for (int c = 0; c < grid_.cols(); ++c)
-        grid_view_->setColumnWidth(c, grid_.col_widths[static_cast<std::size_t>(c)] / kTwipsPerPixel);
+        // Whole pixels, cut toward zero as the widths in twips always were.
+        grid_view_->setColumnWidth(
+            c, static_cast<int>(grid_.col_widths[static_cast<std::size_t>(c)] / platform::kTwipsPerPixel));
     paged_->setvalue(1);
     grid_view_->setVisible(true);
     bar_->setVisible(true);

@@ -24,6 +24,7 @@
 #include "config/key_table.h"
 #include "config/settings.h"
 #include "ledger/torihiki_form.h"
+#include "platform/canvas.h"
 #include "platform/qt/form_widgets.h"
 #include "platform/qt/mdi_documents.h"
 #include "platform/qt/program_icon.h"
@@ -42,9 +43,6 @@
 using platform::makelabel;
 
 namespace {
-
-// Window geometry is kept in twips: 15 to the pixel at 96 dots per inch.
-constexpr float kTwipsPerPixel = 15;
 
 // The logo shown when the picture file cannot be read.
 QPixmap builtinlogo() { return logo_Form::builtinpicture(); }
@@ -92,8 +90,8 @@ MDIForm1::MDIForm1(App& app, shell::StartupRoutines routines, QWidget* parent)
     buildmenus();
     resize(1024, 768);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        app_.shell.screen_width_twips = static_cast<float>(screen->geometry().width()) * kTwipsPerPixel;
-        app_.shell.screen_height_twips = static_cast<float>(screen->geometry().height()) * kTwipsPerPixel;
+        app_.shell.screen_width_twips = static_cast<float>(screen->geometry().width() * platform::kTwipsPerPixel);
+        app_.shell.screen_height_twips = static_cast<float>(screen->geometry().height() * platform::kTwipsPerPixel);
     }
 }
 
@@ -265,10 +263,10 @@ config::Placement MDIForm1::placement() const
     config::Placement p;
     p.state = isMaximized() ? 2 : isMinimized() ? 1 : 0;
     QRect g = geometry();
-    p.left = static_cast<float>(g.x()) * kTwipsPerPixel;
-    p.top = static_cast<float>(g.y()) * kTwipsPerPixel;
-    p.width = static_cast<float>(g.width()) * kTwipsPerPixel;
-    p.height = static_cast<float>(g.height()) * kTwipsPerPixel;
+    p.left = static_cast<float>(g.x() * platform::kTwipsPerPixel);
+    p.top = static_cast<float>(g.y() * platform::kTwipsPerPixel);
+    p.width = static_cast<float>(g.width() * platform::kTwipsPerPixel);
+    p.height = static_cast<float>(g.height() * platform::kTwipsPerPixel);
     return p;
 }
 
@@ -276,8 +274,9 @@ void MDIForm1::applyplacement(const config::Placement& p)
 {
     if (p.state == 0) {
         setWindowState(Qt::WindowNoState);
-        setGeometry(static_cast<int>(p.left / kTwipsPerPixel), static_cast<int>(p.top / kTwipsPerPixel),
-            static_cast<int>(p.width / kTwipsPerPixel), static_cast<int>(p.height / kTwipsPerPixel));
+        // The stored twips become whole pixels cut toward zero.
+        auto pixels = [](float twips) { return static_cast<int>(twips / platform::kTwipsPerPixel); };
+        setGeometry(pixels(p.left), pixels(p.top), pixels(p.width), pixels(p.height));
     } else {
         setWindowState(Qt::WindowMaximized);
     }

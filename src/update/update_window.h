@@ -12,6 +12,7 @@
 
 #include "platform/mouse_buttons.h"
 #include "platform/prompter.h"
+#include "platform/shift_keys.h"
 #include "update/update_run.h"
 
 namespace update {
@@ -43,11 +44,11 @@ inline constexpr int kDownloadedFileMode = 1;
 inline constexpr int kInternetMode = 10;
 
 // Mouse buttons and the modifier mask of a press, as the window's handlers receive them.
+using platform::kAltMask;
+using platform::kCtrlMask;
 using platform::kLeftButton;
 using platform::kRightButton;
-inline constexpr int kShiftMask = 1;
-inline constexpr int kCtrlMask = 2;
-inline constexpr int kAltMask = 4;
+using platform::kShiftMask;
 inline constexpr int kShiftCtrl = kShiftMask | kCtrlMask;
 inline constexpr int kCtrlAlt = kCtrlMask | kAltMask;
 

@@ -13,6 +13,7 @@
 #include "chart/pointer/chart_pointer.h"
 #include "chart/pointer/press_record.h"
 #include "chart/test_app.h"
+#include "config/chart_kinds.h"
 #include "config/key_table.h"
 #include "support/bar_table.h"
 
@@ -309,6 +310,37 @@ TEST(Chart2Press, EveryRowHasItsAction)
     t.press(M, 4);
     EXPECT_TRUE(t.surface.busy_log.empty());
     EXPECT_EQ(t.app.db.daily_pos, 500);
+}
+
+// Every daily kind from the volume chart to the correlation chart has one row of its own readout, and that row
+// gives its pointer everything: the actions' names, its row in the press, move and release chains (Alt with the
+// row's button), and the program's routines for both actions. A kind added without its row fails here.
+TEST(Chart2Press, EveryDailyKindHasItsReadoutRow)
+{
+    const chart::Chart2PointerTable program = chart::chart2pointeractions();
+    chart::GestureState readout;
+    readout.readout = true;
+    std::size_t kinds = 0;
+    for (const config::ChartKindRow& k : config::kChartKinds) {
+        if (k.kind < chart::kind_volume || k.kind > chart::kind_correlation)
+            continue;
+        ++kinds;
+        const chart::ReadoutRow* row = chart::readoutrow(k.kind);
+        ASSERT_NE(row, nullptr) << "kind " << k.kind;
+        const std::string name(row->name);
+        EXPECT_EQ(row->kind, k.kind) << name;
+        EXPECT_FALSE(name.empty()) << "kind " << k.kind;
+        EXPECT_EQ(chart::chart2actionname(row->press), name);
+        EXPECT_EQ(chart::chart2actionname(row->move), name);
+        const int at = chart::chart2pressrow({ 4, row->button != 0 ? row->button : L, k.kind, 1, false });
+        ASSERT_GT(at, 0) << name;
+        EXPECT_EQ(chart::kChart2PressChain[static_cast<std::size_t>(at - 1)].action, row->press) << name;
+        EXPECT_EQ(chart::chart2moveaction({ L, k.kind, 1, readout }), row->move) << name;
+        EXPECT_EQ(chart::chart2releaseaction({ k.kind, readout }), Chart2Release::readout) << name;
+        EXPECT_TRUE(program[row->press]) << name;
+        EXPECT_TRUE(program[row->move]) << name;
+    }
+    EXPECT_EQ(kinds, chart::kReadoutRows.size()) << "a row for a kind that is no daily kind";
 }
 
 // The kinds from 810 go whole to chart2mousedownext, which walks its own chain (no row below 810 is tried) and

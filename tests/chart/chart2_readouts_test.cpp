@@ -34,7 +34,7 @@ constexpr platform::Color kMove = platform::rgb(64, 255, 255);
 constexpr int L = chart::kLeftButton;
 constexpr int R = chart::kRightButton;
 constexpr int M = chart::kMiddleButton;
-constexpr int kAlt = chart::kAltKey;
+constexpr int kAlt = chart::kAltMask;
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 // A panel's text: the label and the value right-aligned in ten characters.

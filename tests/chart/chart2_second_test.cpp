@@ -32,7 +32,7 @@ using testing_support::Ohlc;
 constexpr int L = chart::kLeftButton;
 constexpr int R = chart::kRightButton;
 constexpr int M = chart::kMiddleButton;
-constexpr int kAlt = chart::kAltKey;
+constexpr int kAlt = chart::kAltMask;
 
 std::map<int, bool> atrest()
 {

@@ -32,7 +32,7 @@ using Display = config::Settings::ChartDisplay;
 constexpr int L = chart::kLeftButton;
 constexpr int R = chart::kRightButton;
 constexpr int M = chart::kMiddleButton;
-constexpr int kAlt = chart::kAltKey;
+constexpr int kAlt = chart::kAltMask;
 
 // One composite line: its switch, caption and formula.
 struct Line {

@@ -35,7 +35,7 @@ constexpr platform::Color kMove = platform::rgb(0, 200, 0);
 constexpr int L = chart::kLeftButton;
 constexpr int R = chart::kRightButton;
 constexpr int M = chart::kMiddleButton;
-constexpr int kAlt = chart::kAltKey;
+constexpr int kAlt = chart::kAltMask;
 
 // One line of a user-formula chart: its switch, caption and formula.
 struct Line {

@@ -39,9 +39,9 @@ using Op = testing_support::DrawCall::Op;
 constexpr int L = chart::kLeftButton;
 constexpr int R = chart::kRightButton;
 constexpr int M = chart::kMiddleButton;
-constexpr int kAlt = chart::kAltKey;
-constexpr int kShift = chart::kShiftKey;
-constexpr int kCtrl = chart::kCtrlKey;
+constexpr int kAlt = chart::kAltMask;
+constexpr int kShift = chart::kShiftMask;
+constexpr int kCtrl = chart::kCtrlMask;
 
 using testing_support::blanks;
 using testing_support::field;

@@ -37,8 +37,8 @@ constexpr platform::Color kTrend = platform::rgb(200, 0, 200);
 constexpr int L = chart::kLeftButton;
 constexpr int R = chart::kRightButton;
 constexpr int M = chart::kMiddleButton;
-constexpr int kAlt = chart::kAltKey;
-constexpr int kCtrlAlt = chart::kCtrlKey | chart::kAltKey;
+constexpr int kAlt = chart::kAltMask;
+constexpr int kCtrlAlt = chart::kCtrlMask | chart::kAltMask;
 constexpr int kNewestDay = 3700; // the calendar days' count (candle_series.h)
 
 // The chart stock (data record 1) with about ten years of calendar days, `weeks` weekly and `months` monthly

@@ -34,7 +34,7 @@ using Op = testing_support::DrawCall::Op;
 constexpr int L = chart::kLeftButton;
 constexpr int R = chart::kRightButton;
 constexpr int M = chart::kMiddleButton;
-constexpr int kCtrlAlt = chart::kCtrlKey | chart::kAltKey;
+constexpr int kCtrlAlt = chart::kCtrlMask | chart::kAltMask;
 constexpr int kRecordBytes = 320;
 // The second stock ^DJI is data record 2 of the master, the chart stock IBM record 1.
 constexpr int kSecondRecord = 2;

@@ -34,7 +34,7 @@ using testing_support::DrawCall;
 using Op = testing_support::DrawCall::Op;
 
 constexpr int L = chart::kLeftButton;
-constexpr int kAlt = chart::kAltKey;
+constexpr int kAlt = chart::kAltMask;
 constexpr int kNoData = 30;
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }

@@ -32,7 +32,7 @@ using platform::Currency;
 
 constexpr int L = chart::kLeftButton;
 constexpr int M = chart::kMiddleButton;
-constexpr int kAlt = chart::kAltKey;
+constexpr int kAlt = chart::kAltMask;
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 // A panel's text: the label and the value right-aligned in ten characters.

@@ -38,7 +38,7 @@ using Op = testing_support::DrawCall::Op;
 constexpr int L = chart::kLeftButton;
 constexpr int R = chart::kRightButton;
 constexpr int M = chart::kMiddleButton;
-constexpr int kAlt = chart::kAltKey;
+constexpr int kAlt = chart::kAltMask;
 constexpr platform::Color kMoveLine = platform::rgb(64, 255, 255);
 
 using testing_support::blanks;

@@ -20,7 +20,8 @@ struct PointerEvent {
     double y = 0;
 };
 
-// The press chains' actions: below 810, one per row in the chain's order; then from 810.
+// The press chains' actions: below 810, one per row in the chain's order; then from 810. A daily kind's own
+// readout has one here and one in Chart2Move, and its row in kReadoutRows names both.
 enum class Chart2Press {
     weeklyreadout,
     weeklycomplexreadout,

@@ -77,18 +77,73 @@ template <std::size_t N> Chart2Release walkreleases(const std::array<ReleaseRow,
     return Chart2Release::nothing;
 }
 
-constexpr std::array<std::string_view, kChart2PressCount> kPressNames { "weeklyreadout", "weeklycomplexreadout",
-    "weeklytrendline", "monthlyreadout", "monthlycomplexreadout", "monthlytrendline", "barmarker", "volumereadout",
-    "rcireadout", "kairireadout", "rsireadout", "stochasticsreadout", "vrreadout", "kagireadout", "ichimokureadout",
-    "ichimokuahead", "dowkairireadout", "equivolumereadout", "reversewatchreadout", "bollingerreadout",
-    "parabolicreadout", "pointandfigurereadout", "correlationreadout", "dailybarreadout", "originalreadout",
-    "complexreadout", "intradayreadout", "seconddailyreadout", "secondtrendline", "spreadreadout", "ratioreadout" };
-constexpr std::array<std::string_view, kChart2MoveCount> kMoveNames { "nothing", "weeklyreadout",
-    "weeklycomplexreadout", "weeklyrubberband", "monthlyreadout", "monthlycomplexreadout", "monthlyrubberband",
-    "barcursor", "volumereadout", "rcireadout", "kairireadout", "rsireadout", "stochasticsreadout", "vrreadout",
-    "kagireadout", "ichimokureadout", "dowkairireadout", "equivolumereadout", "reversewatchreadout", "bollingerreadout",
-    "parabolicreadout", "pointandfigurereadout", "correlationreadout", "dailybarreadout", "originalreadout",
-    "complexreadout", "intradayreadout", "seconddailyreadout", "secondrubberband", "spreadreadout", "ratioreadout" };
+// An action's name, for the actions that no kind's own readout has; those take the name of their row.
+template <class Action> struct ActionName {
+    Action action;
+    std::string_view name;
+};
+
+// The names of an enumeration's actions by their place: the ones given, then each kind's.
+template <std::size_t N, class Action, std::size_t M>
+constexpr std::array<std::string_view, N> actionnames(
+    const std::array<ActionName<Action>, M>& given, Action ReadoutRow::*kindaction)
+{
+    static_assert(M + kReadoutRows.size() == N, "one name for each action");
+    std::array<std::string_view, N> names {};
+    for (const ActionName<Action>& a : given)
+        names[static_cast<std::size_t>(a.action)] = a.name;
+    for (const ReadoutRow& r : kReadoutRows)
+        names[static_cast<std::size_t>(r.*kindaction)] = r.name;
+    return names;
+}
+
+template <std::size_t N> constexpr bool everyonenamed(const std::array<std::string_view, N>& names)
+{
+    for (std::string_view n : names)
+        if (n.empty())
+            return false;
+    return true;
+}
+
+constexpr auto kOtherPressNames = std::to_array<ActionName<Chart2Press>>({
+    { Chart2Press::weeklyreadout, "weeklyreadout" },
+    { Chart2Press::weeklycomplexreadout, "weeklycomplexreadout" },
+    { Chart2Press::weeklytrendline, "weeklytrendline" },
+    { Chart2Press::monthlyreadout, "monthlyreadout" },
+    { Chart2Press::monthlycomplexreadout, "monthlycomplexreadout" },
+    { Chart2Press::monthlytrendline, "monthlytrendline" },
+    { Chart2Press::barmarker, "barmarker" },
+    { Chart2Press::ichimokuahead, "ichimokuahead" },
+    { Chart2Press::dailybarreadout, "dailybarreadout" },
+    { Chart2Press::originalreadout, "originalreadout" },
+    { Chart2Press::complexreadout, "complexreadout" },
+    { Chart2Press::intradayreadout, "intradayreadout" },
+    { Chart2Press::seconddailyreadout, "seconddailyreadout" },
+    { Chart2Press::secondtrendline, "secondtrendline" },
+    { Chart2Press::spreadreadout, "spreadreadout" },
+    { Chart2Press::ratioreadout, "ratioreadout" },
+});
+constexpr auto kOtherMoveNames = std::to_array<ActionName<Chart2Move>>({
+    { Chart2Move::nothing, "nothing" },
+    { Chart2Move::weeklyreadout, "weeklyreadout" },
+    { Chart2Move::weeklycomplexreadout, "weeklycomplexreadout" },
+    { Chart2Move::weeklyrubberband, "weeklyrubberband" },
+    { Chart2Move::monthlyreadout, "monthlyreadout" },
+    { Chart2Move::monthlycomplexreadout, "monthlycomplexreadout" },
+    { Chart2Move::monthlyrubberband, "monthlyrubberband" },
+    { Chart2Move::barcursor, "barcursor" },
+    { Chart2Move::dailybarreadout, "dailybarreadout" },
+    { Chart2Move::originalreadout, "originalreadout" },
+    { Chart2Move::complexreadout, "complexreadout" },
+    { Chart2Move::intradayreadout, "intradayreadout" },
+    { Chart2Move::seconddailyreadout, "seconddailyreadout" },
+    { Chart2Move::secondrubberband, "secondrubberband" },
+    { Chart2Move::spreadreadout, "spreadreadout" },
+    { Chart2Move::ratioreadout, "ratioreadout" },
+});
+constexpr auto kPressNames = actionnames<kChart2PressCount>(kOtherPressNames, &ReadoutRow::press);
+constexpr auto kMoveNames = actionnames<kChart2MoveCount>(kOtherMoveNames, &ReadoutRow::move);
+static_assert(everyonenamed(kPressNames) && everyonenamed(kMoveNames), "every action has its name, once");
 constexpr std::array<std::string_view, kChart2ReleaseCount> kReleaseNames { "nothing", "weeklyreadout",
     "weeklytrendline", "monthlyreadout", "monthlytrendline", "barreadout", "readout", "lookahead", "originalreadout",
     "complexreadout", "intradayreadout", "seconddailyreadout", "secondtrendline", "spreadreadout", "ratioreadout" };

@@ -8,6 +8,7 @@
 #include "chart/kinds.h"
 #include "chart/pointer/buttons.h"
 #include "chart/pointer/chart2_actions.h"
+#include "chart/pointer/chart2_readouts.h"
 
 namespace chart {
 
@@ -48,11 +49,11 @@ struct PressRow {
     bool newest; // only while daily_pos is the newest daily bar
 };
 
-inline constexpr int kAlt = kAltKey;
-inline constexpr int kCtrlAlt = kCtrlKey | kAltKey;
+inline constexpr int kAlt = kAltMask;
+inline constexpr int kCtrlAlt = kCtrlMask | kAltMask;
 
-// The chain, tried in this order: the first row that takes a press chooses its action; row n is entry n − 1.
-inline constexpr std::array<PressRow, 23> kChart2PressChain { {
+// The press rows below 810 that no kind's own readout makes; each stands in the chain at its action's place.
+inline constexpr auto kChart2OtherPressRows = std::to_array<PressRow>({
     { Chart2Press::weeklyreadout, kAlt, only(kind_weekly), SubChart::notcomposite, 0, 0, false },
     { Chart2Press::weeklycomplexreadout, kAlt, only(kind_weekly), SubChart::composite, 0, 0, false },
     { Chart2Press::weeklytrendline, kCtrlAlt, only(kind_weekly), SubChart::notcomposite, 0, 0, false },
@@ -60,24 +61,33 @@ inline constexpr std::array<PressRow, 23> kChart2PressChain { {
     { Chart2Press::monthlycomplexreadout, kAlt, only(kind_monthly), SubChart::composite, 0, 0, false },
     { Chart2Press::monthlytrendline, kCtrlAlt, only(kind_monthly), SubChart::notcomposite, 0, 0, false },
     { Chart2Press::barmarker, kAlt, { kind_volume, kind_correlation }, SubChart::any, kRightButton, 0, false },
-    { Chart2Press::volumereadout, kAlt, only(kind_volume), SubChart::any, 0, 0, false },
-    { Chart2Press::rcireadout, kAlt, only(kind_rci), SubChart::any, 0, 0, false },
-    { Chart2Press::kairireadout, kAlt, only(kind_kairi), SubChart::any, 0, 0, false },
-    { Chart2Press::rsireadout, kAlt, only(kind_rsi), SubChart::any, 0, 0, false },
-    { Chart2Press::stochasticsreadout, kAlt, only(kind_stochastics), SubChart::any, 0, 0, false },
-    { Chart2Press::vrreadout, kAlt, only(kind_vr), SubChart::any, 0, 0, false },
-    { Chart2Press::kagireadout, kAlt, only(kind_kagi), SubChart::any, 0, 0, false },
-    { Chart2Press::ichimokureadout, kAlt, only(kind_ichimoku), SubChart::any, 0, 0, false },
-    { Chart2Press::ichimokuahead, kShiftKey, only(kind_ichimoku), SubChart::any, kRightButton, 0, true },
-    { Chart2Press::dowkairireadout, kAlt, only(kind_dowkairi), SubChart::any, 0, 0, false },
-    // Only the left button reads the equivolume chart out; the middle one does nothing at all, not even page.
-    { Chart2Press::equivolumereadout, kAlt, only(kind_equivolume), SubChart::any, kLeftButton, kMiddleButton, false },
-    { Chart2Press::reversewatchreadout, kAlt, only(kind_reversewatch), SubChart::any, 0, 0, false },
-    { Chart2Press::bollingerreadout, kAlt, only(kind_bollinger), SubChart::any, 0, 0, false },
-    { Chart2Press::parabolicreadout, kAlt, only(kind_parabolic), SubChart::any, 0, 0, false },
-    { Chart2Press::pointandfigurereadout, kAlt, only(kind_pointandfigure), SubChart::any, 0, 0, false },
-    { Chart2Press::correlationreadout, kAlt, only(kind_correlation), SubChart::any, 0, 0, false },
-} };
+    { Chart2Press::ichimokuahead, kShiftMask, only(kind_ichimoku), SubChart::any, kRightButton, 0, true },
+});
+
+// The number of press rows below 810: one per action before the extended ones.
+inline constexpr std::size_t kChart2PressRows = static_cast<std::size_t>(Chart2Press::dailybarreadout);
+static_assert(kChart2OtherPressRows.size() + kReadoutRows.size() == kChart2PressRows,
+    "one press row below 810 for each action, a kind's own readout or another");
+
+// A kind's own readout: Alt with the row's button.
+constexpr PressRow kindpressrow(const ReadoutRow& r)
+{
+    return { r.press, kAlt, only(r.kind), SubChart::any, r.button, r.idle_button, false };
+}
+
+constexpr std::array<PressRow, kChart2PressRows> chart2presschain()
+{
+    std::array<PressRow, kChart2PressRows> chain {};
+    for (const PressRow& r : kChart2OtherPressRows)
+        chain[static_cast<std::size_t>(r.action)] = r;
+    for (const ReadoutRow& r : kReadoutRows)
+        chain[static_cast<std::size_t>(r.press)] = kindpressrow(r);
+    return chain;
+}
+
+// The chain, tried in this order: the first row that takes a press chooses its action; row n is entry n − 1, and
+// each row stands at its action's place in the enumeration.
+inline constexpr std::array<PressRow, kChart2PressRows> kChart2PressChain = chart2presschain();
 
 // Kinds from 810 (chart2mousedownext), tried in this order before the plain press: Alt with the right button reads
 // the plain daily bar where the kind has a cursor line, Alt with any other button the kind's own values; Ctrl+Alt
@@ -102,7 +112,7 @@ struct PressKeys {
     int subchart = 0; // Chart2SubchartDefault
     bool newest = false; // daily_pos is the newest daily bar
 };
-// The number (1 … 23) of the first row that takes the press; 0 when none does.
+// The number (1 … kChart2PressRows) of the first row that takes the press; 0 when none does.
 int chart2pressrow(const PressKeys& keys);
 // The same in kChart2PressExtChain (1 … 9).
 int chart2pressextrow(const PressKeys& keys);
@@ -115,10 +125,35 @@ struct MoveRow {
     int buttons; // the exact sum of the buttons held; -1 any
 };
 
+// The rows that each kind's own readout makes in a chain, in the order of kReadoutRows.
+template <class Row> constexpr std::array<Row, kReadoutRows.size()> kindrows(Row (*make)(const ReadoutRow& r))
+{
+    std::array<Row, kReadoutRows.size()> rows {};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = make(kReadoutRows[i]);
+    return rows;
+}
+
+// The parts of a chain, one after another.
+template <class Row, std::size_t A, std::size_t B, std::size_t C>
+constexpr std::array<Row, A + B + C> joined(
+    const std::array<Row, A>& a, const std::array<Row, B>& b, const std::array<Row, C>& c)
+{
+    std::array<Row, A + B + C> rows {};
+    std::size_t n = 0;
+    for (const Row& r : a)
+        rows[n++] = r;
+    for (const Row& r : b)
+        rows[n++] = r;
+    for (const Row& r : c)
+        rows[n++] = r;
+    return rows;
+}
+
 // Kinds below 810. The weekly and monthly rows take any buttons; the right button alone then reads the plain
-// daily bar on the daily kinds, or does nothing without a readout; a kind without a readout of its own (10)
-// does nothing.
-inline constexpr std::array<MoveRow, 25> kChart2MoveChain { {
+// daily bar on the daily kinds, or does nothing without a readout; each kind's own readout then follows the
+// pointer whatever the buttons; a kind without a readout of its own (10) does nothing.
+inline constexpr auto kChart2MoveFirstRows = std::to_array<MoveRow>({
     { Chart2Move::weeklyreadout, Gesture::readout, only(kind_weekly), SubChart::notcomposite, -1 },
     { Chart2Move::weeklycomplexreadout, Gesture::readout, only(kind_weekly), SubChart::composite, -1 },
     { Chart2Move::weeklyrubberband, Gesture::trenddrag, only(kind_weekly), SubChart::notcomposite, -1 },
@@ -128,23 +163,13 @@ inline constexpr std::array<MoveRow, 25> kChart2MoveChain { {
     { Chart2Move::nothing, Gesture::noreadout, kAnyKind, SubChart::any, kRightButton },
     { Chart2Move::barcursor, Gesture::readout, { kind_volume, kind_correlation }, SubChart::any, kRightButton },
     { Chart2Move::nothing, Gesture::noreadout, kAnyKind, SubChart::any, -1 },
-    { Chart2Move::volumereadout, Gesture::readout, only(kind_volume), SubChart::any, -1 },
-    { Chart2Move::rcireadout, Gesture::readout, only(kind_rci), SubChart::any, -1 },
-    { Chart2Move::kairireadout, Gesture::readout, only(kind_kairi), SubChart::any, -1 },
-    { Chart2Move::rsireadout, Gesture::readout, only(kind_rsi), SubChart::any, -1 },
-    { Chart2Move::stochasticsreadout, Gesture::readout, only(kind_stochastics), SubChart::any, -1 },
-    { Chart2Move::vrreadout, Gesture::readout, only(kind_vr), SubChart::any, -1 },
-    { Chart2Move::kagireadout, Gesture::readout, only(kind_kagi), SubChart::any, -1 },
-    { Chart2Move::ichimokureadout, Gesture::readout, only(kind_ichimoku), SubChart::any, -1 },
-    { Chart2Move::dowkairireadout, Gesture::readout, only(kind_dowkairi), SubChart::any, -1 },
-    { Chart2Move::equivolumereadout, Gesture::readout, only(kind_equivolume), SubChart::any, -1 },
-    { Chart2Move::reversewatchreadout, Gesture::readout, only(kind_reversewatch), SubChart::any, -1 },
-    { Chart2Move::bollingerreadout, Gesture::readout, only(kind_bollinger), SubChart::any, -1 },
-    { Chart2Move::parabolicreadout, Gesture::readout, only(kind_parabolic), SubChart::any, -1 },
-    { Chart2Move::pointandfigurereadout, Gesture::readout, only(kind_pointandfigure), SubChart::any, -1 },
-    { Chart2Move::correlationreadout, Gesture::readout, only(kind_correlation), SubChart::any, -1 },
-    { Chart2Move::nothing, Gesture::any, kAnyKind, SubChart::any, -1 },
-} };
+});
+constexpr MoveRow kindmoverow(const ReadoutRow& r)
+{
+    return { r.move, Gesture::readout, only(r.kind), SubChart::any, -1 };
+}
+inline constexpr auto kChart2MoveChain = joined(kChart2MoveFirstRows, kindrows(&kindmoverow),
+    std::to_array<MoveRow>({ { Chart2Move::nothing, Gesture::any, kAnyKind, SubChart::any, -1 } }));
 
 // Kinds from 810: the right button alone reads the plain daily bar where the kind has a cursor line; kinds 860
 // and 910 read their own values whatever the buttons.
@@ -179,18 +204,24 @@ struct ReleaseRow {
     bool bar_readout; // only after the plain daily readout
 };
 
-// Kinds below 810. The plain daily readout is told by its press, not by the button that comes up.
-inline constexpr std::array<ReleaseRow, 9> kChart2ReleaseChain { {
+// Kinds below 810. The plain daily readout is told by its press, not by the button that comes up; each kind's own
+// readout ends with the shared release, Ichimoku's look-ahead with its own.
+inline constexpr auto kChart2ReleaseFirstRows = std::to_array<ReleaseRow>({
     { Chart2Release::weeklyreadout, Gesture::readout, only(kind_weekly), false },
     { Chart2Release::weeklytrendline, Gesture::trenddrag, only(kind_weekly), false },
     { Chart2Release::monthlyreadout, Gesture::readout, only(kind_monthly), false },
     { Chart2Release::monthlytrendline, Gesture::trenddrag, only(kind_monthly), false },
     { Chart2Release::barreadout, Gesture::readout, { kind_volume, kind_correlation }, true },
-    { Chart2Release::readout, Gesture::readout, { kind_volume, kind_ichimoku }, false },
-    { Chart2Release::lookahead, Gesture::lookahead, only(kind_ichimoku), false },
-    { Chart2Release::readout, Gesture::readout, { kind_dowkairi, kind_correlation }, false },
-    { Chart2Release::nothing, Gesture::any, kAnyKind, false },
-} };
+});
+constexpr ReleaseRow kindreleaserow(const ReadoutRow& r)
+{
+    return { Chart2Release::readout, Gesture::readout, only(r.kind), false };
+}
+inline constexpr auto kChart2ReleaseChain = joined(kChart2ReleaseFirstRows, kindrows(&kindreleaserow),
+    std::to_array<ReleaseRow>({
+        { Chart2Release::lookahead, Gesture::lookahead, only(kind_ichimoku), false },
+        { Chart2Release::nothing, Gesture::any, kAnyKind, false },
+    }));
 
 // Kinds from 810.
 inline constexpr std::array<ReleaseRow, 10> kChart2ReleaseExtChain { {

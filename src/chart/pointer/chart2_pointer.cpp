@@ -164,7 +164,7 @@ void picture2_keydown(const Context& c, int keycode, int shift, const std::funct
 {
     if (keycode != config::kVkLeft && keycode != config::kVkRight)
         return;
-    if (shift == kShiftKey) {
+    if (shift == kShiftMask) {
         if (syncwindows)
             syncwindows(keycode);
         return;

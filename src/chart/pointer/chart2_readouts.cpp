@@ -386,9 +386,7 @@ void dailyreadoutmove(const Context& c, const PointerEvent& e, Chart2Move action
 
 void dailyreadoutrelease(const Context& c, const PointerEvent&, Chart2Release action)
 {
-    if (action == Chart2Release::readout
-        && std::find(kSharedReleaseKinds.begin(), kSharedReleaseKinds.end(), c.view.chart_kind)
-            == kSharedReleaseKinds.end())
+    if (action == Chart2Release::readout && !readoutrow(c.view.chart_kind))
         return;
     ChartSurface& surface = c.chart_window.surface();
     if (hasdailydata(c.db, c.db.daily_pos))
@@ -401,21 +399,13 @@ void adddailyreadouts(Chart2PointerTable& t)
 {
     t[Chart2Press::barmarker] = &dailyreadoutpress;
     t[Chart2Press::dailybarreadout] = &dailyreadoutpress;
-    t[Chart2Press::volumereadout] = &dailyreadoutpress;
-    t[Chart2Press::rcireadout] = &dailyreadoutpress;
-    for (Chart2Press a :
-        { Chart2Press::kairireadout, Chart2Press::rsireadout, Chart2Press::stochasticsreadout, Chart2Press::vrreadout,
-            Chart2Press::kagireadout, Chart2Press::ichimokureadout, Chart2Press::dowkairireadout,
-            Chart2Press::bollingerreadout, Chart2Press::parabolicreadout, Chart2Press::correlationreadout })
-        t[a] = &dailyreadoutpress;
     t[Chart2Move::barcursor] = &dailyreadoutmove;
     t[Chart2Move::dailybarreadout] = &dailyreadoutmove;
-    t[Chart2Move::volumereadout] = &dailyreadoutmove;
-    t[Chart2Move::rcireadout] = &dailyreadoutmove;
-    for (Chart2Move a : { Chart2Move::kairireadout, Chart2Move::rsireadout, Chart2Move::stochasticsreadout,
-             Chart2Move::vrreadout, Chart2Move::kagireadout, Chart2Move::ichimokureadout, Chart2Move::dowkairireadout,
-             Chart2Move::bollingerreadout, Chart2Move::parabolicreadout, Chart2Move::correlationreadout })
-        t[a] = &dailyreadoutmove;
+    for (const ReadoutRow& r : kReadoutRows)
+        if (!twopanerule(r.rule)) {
+            t[r.press] = &dailyreadoutpress;
+            t[r.move] = &dailyreadoutmove;
+        }
     t[Chart2Release::barreadout] = &dailyreadoutrelease;
     t[Chart2Release::readout] = &dailyreadoutrelease;
 }

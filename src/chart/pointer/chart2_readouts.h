@@ -12,6 +12,7 @@
 
 #include "chart/kinds.h"
 #include "chart/kinds/indicator_lines.h"
+#include "chart/pointer/buttons.h"
 #include "chart/pointer/chart2_actions.h"
 #include "config/settings.h"
 #include "platform/currency.h"
@@ -39,15 +40,22 @@ enum class ReadoutRule {
     ichimoku
 };
 
-// A daily kind's readout: its rule, the label of line 1 (and of line 2 where `prefix2` is empty) without its number,
-// each line's switch (shown when exactly 1; one switch where check2 is null), its period and the number its label
-// shows (the period the pane draws that line with), all settings of
-// [ChartDisplay], and for the two-line rule the line's source by period, which the pane draws with too. The rows
-// of the other rules name only the settings they read (Kagi: key_check, key_teiritu; Bollinger: bollinger_number
-// and the switches of kBollingerRows).
+// A daily kind's own readout on chart 2, one row per kind: the actions that its press and move run and their name,
+// the button its Alt press takes (0 any; a further idle button that the press takes and does nothing with), its
+// rule, the label of line 1 (and of line 2 where `prefix2` is empty) without its number, each line's switch (shown
+// when exactly 1; one switch where check2 is null), its period and the number its label shows (the period the pane
+// draws that line with), all settings of [ChartDisplay], and for the two-line rule the line's source by period,
+// which the pane draws with too. The rows of the other rules name only the settings they read (Kagi: key_check,
+// key_teiritu; Bollinger: bollinger_number and the switches of kBollingerRows). The press, move and release chains
+// take a row of each kind from here, and its readout ends with the shared release.
 struct ReadoutRow {
     using Display = config::Settings::ChartDisplay;
     int kind;
+    Chart2Press press;
+    Chart2Move move;
+    std::string_view name; // of both actions
+    int button;
+    int idle_button;
     ReadoutRule rule;
     std::string_view prefix;
     std::string_view prefix2;
@@ -61,51 +69,65 @@ struct ReadoutRow {
 };
 
 using ReadoutDisplay = config::Settings::ChartDisplay;
-inline constexpr std::array<ReadoutRow, 15> kReadoutRows { {
-    { kind_volume, ReadoutRule::twolines, "V", "", &ReadoutDisplay::dekidakaidou1_check,
-        &ReadoutDisplay::dekidakaidou2_check, &ReadoutDisplay::dekidakaidou1_number,
-        &ReadoutDisplay::dekidakaidou2_number, &ReadoutDisplay::dekidakaidou1_number,
-        &ReadoutDisplay::dekidakaidou2_number, &volumeaveragesource },
-    { kind_rci, ReadoutRule::twolines, "RCI", "", &ReadoutDisplay::rci1_check, &ReadoutDisplay::rci2_check,
-        &ReadoutDisplay::rci1_number, &ReadoutDisplay::rci2_number, &ReadoutDisplay::rci1_number,
-        &ReadoutDisplay::rci2_number, &rcisource },
+// In the order of the kinds, which the actions' enumerations follow.
+inline constexpr auto kReadoutRows = std::to_array<ReadoutRow>({
+    { kind_volume, Chart2Press::volumereadout, Chart2Move::volumereadout, "volumereadout", 0, 0, ReadoutRule::twolines,
+        "V", "", &ReadoutDisplay::dekidakaidou1_check, &ReadoutDisplay::dekidakaidou2_check,
+        &ReadoutDisplay::dekidakaidou1_number, &ReadoutDisplay::dekidakaidou2_number,
+        &ReadoutDisplay::dekidakaidou1_number, &ReadoutDisplay::dekidakaidou2_number, &volumeaveragesource },
+    { kind_rci, Chart2Press::rcireadout, Chart2Move::rcireadout, "rcireadout", 0, 0, ReadoutRule::twolines, "RCI", "",
+        &ReadoutDisplay::rci1_check, &ReadoutDisplay::rci2_check, &ReadoutDisplay::rci1_number,
+        &ReadoutDisplay::rci2_number, &ReadoutDisplay::rci1_number, &ReadoutDisplay::rci2_number, &rcisource },
     // The deviation is read over the pane's own periods, the ones its lines, legend and print are drawn with, so
     // that the readout shows the value drawn at that bar whatever the price chart's averages are.
-    { kind_kairi, ReadoutRule::twolines, "乖離", "", &ReadoutDisplay::kairi1_check, &ReadoutDisplay::kairi2_check,
-        &ReadoutDisplay::kairi1_number, &ReadoutDisplay::kairi2_number, &ReadoutDisplay::kairi1_number,
-        &ReadoutDisplay::kairi2_number, &deviationsource },
-    { kind_rsi, ReadoutRule::twolines, "RSI", "", &ReadoutDisplay::rsi1_check, &ReadoutDisplay::rsi2_check,
-        &ReadoutDisplay::rsi1_number, &ReadoutDisplay::rsi2_number, &ReadoutDisplay::rsi1_number,
-        &ReadoutDisplay::rsi2_number, &rsisource },
-    { kind_stochastics, ReadoutRule::stochastics, "%K", "%D", &ReadoutDisplay::stochastics_check, nullptr,
+    { kind_kairi, Chart2Press::kairireadout, Chart2Move::kairireadout, "kairireadout", 0, 0, ReadoutRule::twolines,
+        "乖離", "", &ReadoutDisplay::kairi1_check, &ReadoutDisplay::kairi2_check, &ReadoutDisplay::kairi1_number,
+        &ReadoutDisplay::kairi2_number, &ReadoutDisplay::kairi1_number, &ReadoutDisplay::kairi2_number,
+        &deviationsource },
+    { kind_rsi, Chart2Press::rsireadout, Chart2Move::rsireadout, "rsireadout", 0, 0, ReadoutRule::twolines, "RSI", "",
+        &ReadoutDisplay::rsi1_check, &ReadoutDisplay::rsi2_check, &ReadoutDisplay::rsi1_number,
+        &ReadoutDisplay::rsi2_number, &ReadoutDisplay::rsi1_number, &ReadoutDisplay::rsi2_number, &rsisource },
+    { kind_stochastics, Chart2Press::stochasticsreadout, Chart2Move::stochasticsreadout, "stochasticsreadout", 0, 0,
+        ReadoutRule::stochastics, "%K", "%D", &ReadoutDisplay::stochastics_check, nullptr,
         &ReadoutDisplay::stochasticsk_number, &ReadoutDisplay::stochasticsd_number,
         &ReadoutDisplay::stochasticsk_number, &ReadoutDisplay::stochasticsd_number },
-    { kind_vr, ReadoutRule::twolines, "VR", "", &ReadoutDisplay::dekidakavr1_check, &ReadoutDisplay::dekidakavr2_check,
-        &ReadoutDisplay::dekidakavr1_number, &ReadoutDisplay::dekidakavr2_number, &ReadoutDisplay::dekidakavr1_number,
-        &ReadoutDisplay::dekidakavr2_number, &vrsource },
-    { kind_kagi, ReadoutRule::kagi, "かぎ足 ", "かぎ足値 ", &ReadoutDisplay::key_check, nullptr,
-        &ReadoutDisplay::key_teiritu, nullptr, &ReadoutDisplay::key_teiritu },
-    { kind_dowkairi, ReadoutRule::twolines, "ダウ乖離", "", &ReadoutDisplay::kairi1_check,
-        &ReadoutDisplay::kairi2_check, &ReadoutDisplay::kairi1_number, &ReadoutDisplay::kairi2_number,
-        &ReadoutDisplay::kairi1_number, &ReadoutDisplay::kairi2_number, &dowdeviationsource },
-    { kind_bollinger, ReadoutRule::bollinger, "移動平均 ", "", nullptr, nullptr, &ReadoutDisplay::bollinger_number },
-    { kind_parabolic, ReadoutRule::sar, "SAR ", "" },
-    { kind_correlation, ReadoutRule::regression, "α値：", "β値：", &ReadoutDisplay::correlation_check },
-    { kind_equivolume, ReadoutRule::equivolume, "出来高比率 ", "" },
-    { kind_reversewatch, ReadoutRule::reversewatch, "KI", "DI", &ReadoutDisplay::reverse_check, nullptr,
-        &ReadoutDisplay::reverse_number, nullptr, &ReadoutDisplay::reverse_number, &ReadoutDisplay::reverse_number },
-    { kind_pointandfigure, ReadoutRule::pointandfigure, "", "", &ReadoutDisplay::pointandfigure_check, nullptr,
-        &ReadoutDisplay::pointandfigure_teiritu },
-    { kind_ichimoku, ReadoutRule::ichimoku, "", "", &ReadoutDisplay::ichimoku_check },
-} };
+    { kind_vr, Chart2Press::vrreadout, Chart2Move::vrreadout, "vrreadout", 0, 0, ReadoutRule::twolines, "VR", "",
+        &ReadoutDisplay::dekidakavr1_check, &ReadoutDisplay::dekidakavr2_check, &ReadoutDisplay::dekidakavr1_number,
+        &ReadoutDisplay::dekidakavr2_number, &ReadoutDisplay::dekidakavr1_number, &ReadoutDisplay::dekidakavr2_number,
+        &vrsource },
+    { kind_kagi, Chart2Press::kagireadout, Chart2Move::kagireadout, "kagireadout", 0, 0, ReadoutRule::kagi, "かぎ足 ",
+        "かぎ足値 ", &ReadoutDisplay::key_check, nullptr, &ReadoutDisplay::key_teiritu, nullptr,
+        &ReadoutDisplay::key_teiritu },
+    { kind_ichimoku, Chart2Press::ichimokureadout, Chart2Move::ichimokureadout, "ichimokureadout", 0, 0,
+        ReadoutRule::ichimoku, "", "", &ReadoutDisplay::ichimoku_check },
+    { kind_dowkairi, Chart2Press::dowkairireadout, Chart2Move::dowkairireadout, "dowkairireadout", 0, 0,
+        ReadoutRule::twolines, "ダウ乖離", "", &ReadoutDisplay::kairi1_check, &ReadoutDisplay::kairi2_check,
+        &ReadoutDisplay::kairi1_number, &ReadoutDisplay::kairi2_number, &ReadoutDisplay::kairi1_number,
+        &ReadoutDisplay::kairi2_number, &dowdeviationsource },
+    // Only the left button reads the equivolume chart out; the middle one does nothing at all, not even page.
+    { kind_equivolume, Chart2Press::equivolumereadout, Chart2Move::equivolumereadout, "equivolumereadout", kLeftButton,
+        kMiddleButton, ReadoutRule::equivolume, "出来高比率 ", "" },
+    { kind_reversewatch, Chart2Press::reversewatchreadout, Chart2Move::reversewatchreadout, "reversewatchreadout", 0, 0,
+        ReadoutRule::reversewatch, "KI", "DI", &ReadoutDisplay::reverse_check, nullptr, &ReadoutDisplay::reverse_number,
+        nullptr, &ReadoutDisplay::reverse_number, &ReadoutDisplay::reverse_number },
+    { kind_bollinger, Chart2Press::bollingerreadout, Chart2Move::bollingerreadout, "bollingerreadout", 0, 0,
+        ReadoutRule::bollinger, "移動平均 ", "", nullptr, nullptr, &ReadoutDisplay::bollinger_number },
+    { kind_parabolic, Chart2Press::parabolicreadout, Chart2Move::parabolicreadout, "parabolicreadout", 0, 0,
+        ReadoutRule::sar, "SAR ", "" },
+    { kind_pointandfigure, Chart2Press::pointandfigurereadout, Chart2Move::pointandfigurereadout,
+        "pointandfigurereadout", 0, 0, ReadoutRule::pointandfigure, "", "", &ReadoutDisplay::pointandfigure_check,
+        nullptr, &ReadoutDisplay::pointandfigure_teiritu },
+    { kind_correlation, Chart2Press::correlationreadout, Chart2Move::correlationreadout, "correlationreadout", 0, 0,
+        ReadoutRule::regression, "α値：", "β値：", &ReadoutDisplay::correlation_check },
+});
 // The row of a chart kind; none for a kind without a readout of its own here.
 const ReadoutRow* readoutrow(int kind);
 
-// The kinds whose own readout ends with the shared release (the plain daily-bar readout ends with it on every
-// daily kind).
-inline constexpr std::array<int, 15> kSharedReleaseKinds { kind_volume, kind_rci, kind_kairi, kind_rsi,
-    kind_stochastics, kind_vr, kind_kagi, kind_dowkairi, kind_bollinger, kind_parabolic, kind_correlation,
-    kind_equivolume, kind_reversewatch, kind_pointandfigure, kind_ichimoku };
+// The rules whose readout marks both panes (two_pane_readouts.h); the others are the daily readouts below.
+constexpr bool twopanerule(ReadoutRule rule)
+{
+    return rule == ReadoutRule::equivolume || rule == ReadoutRule::reversewatch || rule == ReadoutRule::pointandfigure;
+}
 
 // A line's value at daily bar b as the pane drew it in that slot: the source's member at the bar's offset
 // (b − daily_count), rounded half away from zero to three decimals; −999 where the member refuses its period.

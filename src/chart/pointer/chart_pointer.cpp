@@ -358,24 +358,24 @@ void picture1_mousedown(const Context& c, int button, int shift, double x, doubl
     const Pane1 p = pane1(c);
     const bool left_or_right = button == kLeftButton || button == kRightButton;
     switch (shift) {
-    case kShiftKey:
+    case kShiftMask:
         if (left_or_right)
             datecursorpress(c, p, x);
         return;
-    case kCtrlKey:
+    case kCtrlMask:
         page(c, button, true);
         return;
-    case kAltKey:
+    case kAltMask:
         if (left_or_right)
             readoutpress(c, p, x);
         return;
-    case kShiftKey | kCtrlKey:
+    case kShiftMask | kCtrlMask:
         if (button == kLeftButton)
             fibotimepress(c, p, x);
         else if (button == kRightButton)
             fibopricepress(c, p, x, y);
         return;
-    case kCtrlKey | kAltKey:
+    case kCtrlMask | kAltMask:
         if (button == kLeftButton)
             trendpress(c, p, x, y);
         else if (button == kRightButton)

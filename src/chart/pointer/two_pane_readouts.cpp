@@ -176,12 +176,11 @@ void twopanereadoutmove(const Context& c, const PointerEvent& e, Chart2Move)
 
 void addtwopanereadouts(Chart2PointerTable& t)
 {
-    for (Chart2Press a :
-        { Chart2Press::equivolumereadout, Chart2Press::reversewatchreadout, Chart2Press::pointandfigurereadout })
-        t[a] = &twopanereadoutpress;
-    for (Chart2Move a :
-        { Chart2Move::equivolumereadout, Chart2Move::reversewatchreadout, Chart2Move::pointandfigurereadout })
-        t[a] = &twopanereadoutmove;
+    for (const ReadoutRow& r : kReadoutRows)
+        if (twopanerule(r.rule)) {
+            t[r.press] = &twopanereadoutpress;
+            t[r.move] = &twopanereadoutmove;
+        }
 }
 
 } // namespace chart

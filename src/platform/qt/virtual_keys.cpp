@@ -88,11 +88,11 @@ int shiftmask(Qt::KeyboardModifiers modifiers)
 {
     int mask = 0;
     if (modifiers & Qt::ShiftModifier)
-        mask |= 1;
+        mask |= kShiftMask;
     if (modifiers & Qt::ControlModifier)
-        mask |= 2;
+        mask |= kCtrlMask;
     if (modifiers & Qt::AltModifier)
-        mask |= 4;
+        mask |= kAltMask;
     return mask;
 }
 

@@ -4,6 +4,7 @@
 #include <Qt>
 
 #include "platform/mouse_buttons.h"
+#include "platform/shift_keys.h"
 
 class QKeyEvent;
 
