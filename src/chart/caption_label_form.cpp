@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
+#include <algorithm>
 
 namespace chart {
 
@@ -79,6 +80,29 @@ void setcaptiontext(QLabel* label, const QString& text)
     label->setText(text);
     if (auto* caption = qobject_cast<CaptionLabel*>(label))
         caption->refreshtip();
+}
+
+void fittitle(const std::array<QLabel*, 13>& labels)
+{
+    constexpr std::size_t kTitle = 7;
+    auto* title = qobject_cast<CaptionLabel*>(labels[kTitle]);
+    if (!title || !title->place().isValid() || !title->parentWidget())
+        return;
+    const QRect place = title->place();
+    int right = title->parentWidget()->width();
+    for (std::size_t n = kTitle + 1; n < labels.size(); ++n)
+        if (const QLabel* other = labels[n]; other && !other->isHidden() && !other->text().trimmed().isEmpty())
+            right = std::min(right, other->x());
+    QString seen = title->text();
+    while (!seen.isEmpty() && seen.back().isSpace())
+        seen.chop(1);
+    const int edges = title->width() - title->contentsRect().width() + 2 * title->margin();
+    const int needed = seen.isEmpty() ? 0 : QFontMetrics(title->font()).horizontalAdvance(seen) + edges;
+    const int width = std::clamp(needed, place.width(), std::max(place.width(), right - place.left()));
+    title->setGeometry(place.left(), place.top(), width, place.height());
+    // Run on over an empty caption, the title takes the presses on its own text.
+    if (width > place.width())
+        title->raise();
 }
 
 } // namespace chart

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QLabel>
+#include <QRect>
+#include <array>
 
 class QPaintEvent;
 class QResizeEvent;
@@ -23,6 +25,9 @@ public:
     QString showntext() const;
     // Sets the tool tip to the whole text while it is cut, and clears it otherwise.
     void refreshtip();
+    // The caption's own place in its row, as the window's layout gives it (invalid until it is placed).
+    void setplace(const QRect& place) { place_ = place; }
+    const QRect& place() const { return place_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,9 +36,16 @@ protected:
 
 private:
     bool elides_;
+    QRect place_;
 };
 
 // Sets a caption's text; a CaptionLabel's tool tip follows it.
 void setcaptiontext(QLabel* label, const QString& text);
+
+// Chart 2's title (Label7) runs on from its own place over the captions right of it (Label8 to Label12) while they
+// are empty, as far as its text needs, up to the first of them that shows a text or the row's end: its own share
+// of the row is too narrow for the longer titles at the usual window sizes, while the captions beside it are often
+// empty. With its text fitting its place it keeps that place.
+void fittitle(const std::array<QLabel*, 13>& labels);
 
 } // namespace chart

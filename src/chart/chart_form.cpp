@@ -323,6 +323,7 @@ void chart_Form::Form_Resize()
     Label[0]->setPalette(p);
     for (int n = 1; n <= 12; ++n)
         chart::setcaptiontext(Label[static_cast<std::size_t>(n)], QString());
+    chart::fittitle(Label);
     MSFlexGrid1->hide();
     VScroll1->hide();
     MSFlexGrid_List->hide();

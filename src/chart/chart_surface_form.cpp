@@ -76,8 +76,11 @@ void chart_Form::setcaption(const std::string& text) { setWindowTitle(QString::f
 
 void chart_Form::setlabel(int n, const std::string& text)
 {
-    if (n >= 0 && n <= 12)
-        chart::setcaptiontext(Label[static_cast<std::size_t>(n)], QString::fromStdString(text));
+    if (n < 0 || n > 12)
+        return;
+    chart::setcaptiontext(Label[static_cast<std::size_t>(n)], QString::fromStdString(text));
+    if (n >= 7)
+        chart::fittitle(Label);
 }
 
 void chart_Form::setlabelcolor(int n, platform::Color color)

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QWidget>
 
+#include "chart/caption_label_form.h"
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/picture_box.h"
 
@@ -159,7 +160,10 @@ void applychartlayout(const ChartLayout& l, const LayoutColors& c, ChartWidgets&
     for (std::size_t i = 0; i < w.labels.size(); ++i) {
         place(w.labels[i], l.labels[i].rect);
         set_font_size(w.labels[i], l.labels[i].font_size);
+        if (auto* caption = qobject_cast<CaptionLabel*>(w.labels[i]))
+            caption->setplace(caption->geometry());
     }
+    fittitle(w.labels);
     for (std::size_t i = 0; i < w.pictures.size(); ++i)
         if (platform::PictureBox* p = w.pictures[i]) {
             place(p, l.pictures[i]);

@@ -40,6 +40,26 @@ QPushButton* button(QWidget* parent, const QString& name, std::string_view capti
     return placed(platform::makebutton(parent, name, caption), at);
 }
 
+// The top of the first row of controls in either frame, as designed.
+constexpr int kFrameFirstRow = 240 / 15;
+
+// Moves a frame's controls down by as far as its caption and line reach below the design's first row in the screen's
+// font and style (the column headings would otherwise sit on the frame's line), and makes the frame as much taller,
+// and tall enough for a frame inside it that grew; returns how much taller it became.
+int clearcaption(QGroupBox* frame)
+{
+    const int down = std::max(0, frame->contentsRect().top() - kFrameFirstRow);
+    int bottom = 0;
+    for (QWidget* control : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        control->move(control->x(), control->y() + down);
+        bottom = std::max(bottom, control->geometry().bottom() + 1);
+    }
+    const int height = std::max(frame->height() + down, bottom + frame->height() - frame->contentsRect().bottom() - 1);
+    const int grown = height - frame->height();
+    frame->resize(frame->width(), height);
+    return grown;
+}
+
 } // namespace
 
 fee_Form::fee_Form(App& app, QWidget* parent)
@@ -88,6 +108,12 @@ fee_Form::fee_Form(App& app, QWidget* parent)
         Label1[static_cast<std::size_t>(17 + i)]
             = label(Frame1, indexedname("Label1", 17 + i), surcharge[i - 1], twipsrect(1200, top, 480, 264));
     }
+
+    clearcaption(Frame1);
+    const int grown = clearcaption(fee_frame);
+    for (QPushButton* b : { Command1, Command2, Command3 })
+        b->move(b->x(), b->y() + grown);
+    setFixedSize(width(), height() + grown);
 
     for (QLineEdit* b : boxes())
         b->installEventFilter(this);

@@ -15,7 +15,7 @@ namespace ledger {
 
 namespace {
 
-constexpr std::size_t kNameWidth = 16; // the name field of a trade record, shown with its trailing blanks
+constexpr std::size_t kNameWidth = 16; // the name field of a trade record, shown as stored less its trailing blanks
 constexpr int kUnsetDate = -1; // an open entry from a file written elsewhere
 constexpr std::size_t kBuyBoxes = 8;
 constexpr std::size_t kSellBoxes = 10;
@@ -94,7 +94,8 @@ EntryView showtorihiki(const Terms& terms, store::Database& db, int torihiki_sub
     v.torihiki_sub = torihiki_sub;
     const bool closing = e.trade_number % 2 == 0;
     v.boxes[0].text = platform::formatdate(a.open ? e.close_date : e.trade_date);
-    v.boxes[1].text = platform::cp932_to_utf8(platform::to_field(e.name, kNameWidth));
+    // The box shows the name only: the blanks that fill the field would scroll a name in a narrow box out of sight.
+    v.boxes[1].text = platform::from_field(platform::to_field(e.name, kNameWidth));
     v.boxes[2].text = store::removeblanks(e.code);
     if (closing) {
         v.torihiki_sub = e.local_number;

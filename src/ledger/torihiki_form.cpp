@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -162,8 +163,12 @@ torihiki_Form::torihiki_Form(App& app, QWidget* parent)
     lower->addLayout(buildtotals());
     top->addLayout(lower);
     connectcontrols();
+    if (const QScreen* shown_on = screen())
+        fitscreen(shown_on->availableGeometry().size());
     Form_Load();
 }
+
+void torihiki_Form::fitscreen(const QSize& available) { resize(sizeHint().boundedTo(available)); }
 
 QGroupBox* torihiki_Form::buildstatement()
 {

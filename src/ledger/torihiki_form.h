@@ -107,6 +107,9 @@ public:
 
     // Applies a display of showtorihiki to the window.
     void apply(const ledger::EntryView& view);
+    // Sizes the window to what its layout asks, within `available` (the screen's work area): left to itself, a
+    // window takes at most two thirds of the screen, and the boxes would then cut their dates and names.
+    void fitscreen(const QSize& available);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

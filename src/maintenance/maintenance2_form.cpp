@@ -1140,12 +1140,18 @@ void maintenance2_Form::Command25_Click()
 {
     const std::filesystem::path list = utf8(sysfiletext2->text());
     maintenance::LastLineReport report;
-    if (runbuild(
-            maintenance::kMarginLastLineTask,
-            [&](maintenance::BuildContext& c) {
-                report = maintenance::marginlastlinecut(c.options.system_dir, list, c.display);
-            },
-            Panel::Tools2))
+    bool started = false; // a run refused while another works leaves that one's caption
+    const bool done = runbuild(
+        maintenance::kMarginLastLineTask,
+        [&](maintenance::BuildContext& c) {
+            started = true;
+            setWindowTitle(qtext(maintenance::kMarginLastLineCaption));
+            report = maintenance::marginlastlinecut(c.options.system_dir, list, c.display);
+        },
+        Panel::Tools2);
+    if (started)
+        setWindowTitle(qtext(platform::kProductTitle));
+    if (done)
         reportpassedover(maintenance::kMarginLastLineTask, report.message());
 }
 

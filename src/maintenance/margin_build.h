@@ -15,6 +15,8 @@ namespace maintenance {
 
 inline constexpr std::string_view kMarginBuildTask = "信用データファイル作成";
 inline constexpr std::string_view kMarginLastLineTask = "ＣＳＶデータの最後を削除";
+// The cut's own caption while it runs; the window is captioned with the product's name when it has run.
+inline constexpr std::string_view kMarginLastLineCaption = "ポルカナ（ＣＳＶデータの最後を削除）";
 inline constexpr BuildWords kMarginBuildWords { kMarginBuildTask, "信用データファイル", "信用残", "週数", "週" };
 
 // The margin CSV of a stock: system_dir/credit/<the code without blanks>.csv; nothing when the code holds another

@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -113,6 +114,13 @@ QString labelname(const ControlId& id)
 
 // Where the controls of one frame go: single controls on lines of their own, elements of the same index of
 // the frame's arrays side by side on one line.
+// Whether the boxes named `name` hold formulas.
+bool isformula(std::string_view name)
+{
+    return std::any_of(settings::formularows().begin(), settings::formularows().end(),
+        [name](const settings::FormulaRows& rows) { return rows.formula == name; });
+}
+
 struct FrameGrid {
     QGridLayout* grid = nullptr;
     int next_row = 0;
@@ -177,12 +185,12 @@ ini_Form::ini_Form(App& app, QWidget* parent)
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
 
-    if (const QScreen* shown_on = screen())
-        fitscreen(shown_on->availableGeometry().size());
-
     visit_ = settings::openini(app_.settings.bus, app_.shell);
     dialog_daily_random_dir = visit_.daily_random_dir_at_load;
     showinisetting();
+    // After the texts: a box is as wide as its text asks.
+    if (const QScreen* shown_on = screen())
+        fitscreen(shown_on->availableGeometry().size());
     deleteshow_clicked = false;
 }
 
@@ -203,7 +211,16 @@ void ini_Form::fitscreen(const QSize& available)
         arrangepage(tab, room);
         whole = whole.expandedTo(static_cast<QScrollArea*>(SSTab1->widget(tab))->widget()->sizeHint());
     }
-    resize((whole + chrome).expandedTo(sizeHint()).boundedTo(available));
+    // A formula longer than its box widens the dialog as far as the screen allows: the formula boxes take what the
+    // other columns leave.
+    int wider = 0;
+    for (const auto& [id, widget] : widgets_)
+        if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && isformula(id.name)) {
+            const QFontMetrics metrics(edit->font());
+            wider = std::max(
+                wider, metrics.horizontalAdvance(edit->text()) - 17 * metrics.horizontalAdvance(QLatin1Char('x')));
+        }
+    resize((whole + chrome + QSize(wider, 0)).expandedTo(sizeHint()).boundedTo(available));
 }
 
 void ini_Form::arrangepage(int tab, const QSize& room)
@@ -224,6 +241,9 @@ void ini_Form::arrangepage(int tab, const QSize& room)
             QVBoxLayout* column = columns[i < split ? 0 : 1];
             column->insertWidget(column->count() - 1, frames[i]);
         }
+        // An empty second column takes no share of the width: the page's boxes then have it all.
+        auto* row = static_cast<QHBoxLayout*>(content->layout());
+        row->setStretch(1, split < frames.size() ? 1 : 0);
         content->layout()->invalidate();
         content->layout()->activate();
     };
@@ -577,6 +597,17 @@ void ini_Form::buildpages()
         const auto [row, column] = frame->second.place(b.control);
         frame->second.grid->addWidget(cell, row, column);
     }
+    // In a frame of formulas the formula boxes take the room the other columns leave: those are as wide as their
+    // texts (fitboxes), while a formula is often wider than any box can be.
+    for (auto& [key, frame] : frames) {
+        const FrameGrid& grid = frame.second;
+        if (std::none_of(grid.array_columns.begin(), grid.array_columns.end(),
+                [&](const auto& column) { return isformula(column.first); }))
+            continue;
+        for (const auto& [name, column] : grid.array_columns)
+            grid.grid->setColumnStretch(column, isformula(name) ? 1 : 0);
+        formula_frames_.push_back(frame.first);
+    }
     for (const settings::ColumnHead& head : settings::columnheads()) {
         auto frame = frames.find(std::make_pair(head.tab, std::string(head.frame)));
         if (frame == frames.end())
@@ -868,6 +899,34 @@ void ini_Form::showinisetting()
     settings::IniControls values;
     settings::showinisetting(app_.settings, values);
     setcontrols(values);
+    fitboxes();
+}
+
+void ini_Form::fitboxes()
+{
+    for (const auto& [id, widget] : widgets_) {
+        auto* edit = qobject_cast<QLineEdit*>(widget);
+        if (!edit || std::none_of(formula_frames_.begin(), formula_frames_.end(), [edit](const QGroupBox* frame) {
+                return frame->isAncestorOf(edit);
+            }))
+            continue;
+        if (isformula(id.name))
+            continue;
+        fitbox(edit);
+        if (!fitted_.count(edit)) {
+            fitted_.insert(edit);
+            connect(edit, &QLineEdit::textChanged, this, [this, edit] { fitbox(edit); });
+        }
+    }
+}
+
+void ini_Form::fitbox(QLineEdit* edit)
+{
+    // The box's own room: its size hint holds seventeen x's besides its frame and margins.
+    const QFontMetrics metrics(edit->font());
+    const int chrome = edit->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+    const int least = 4 * metrics.horizontalAdvance(QStringLiteral("０"));
+    edit->setFixedWidth(std::max(metrics.horizontalAdvance(edit->text()), least) + chrome + 1);
 }
 
 void ini_Form::putinisetting()

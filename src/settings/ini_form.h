@@ -7,8 +7,10 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QDialog>
 
@@ -16,6 +18,7 @@
 #include "settings/ini_lifecycle.h"
 
 class QButtonGroup;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -101,6 +104,10 @@ public:
 
     // Sizes the dialog to show its largest page whole without scrolling, within a screen's available size.
     void fitscreen(const QSize& available);
+    // Makes each box of a frame of formulas, but the formulas', as wide as its text, so that it shows it whole and
+    // leaves the rest of the row to the formula; a box follows its text as it is typed.
+    void fitboxes();
+    void fitbox(QLineEdit* edit);
 
     void reject() override;
 
@@ -141,6 +148,8 @@ private:
     std::map<const QObject*, settings::ControlId> checked_fields_; // checked when the focus leaves them
     std::map<const QObject*, std::function<void()>> double_clicks_;
     std::array<std::array<QVBoxLayout*, 2>, settings::kIniTabs> columns_ {}; // each page's two columns of frames
+    std::vector<QGroupBox*> formula_frames_; // the frames with a column of formulas
+    std::set<QLineEdit*> fitted_; // the boxes that follow their texts
 };
 
 namespace settings {

@@ -6,7 +6,9 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPoint>
 #include <string>
 
 #include "chart/caption_label_form.h"
@@ -14,6 +16,7 @@
 #include "chart/kinds.h"
 #include "chart/main_window_app.h"
 #include "platform/qt/mdi_documents.h"
+#include "support/text_shown.h"
 
 namespace chart2_title_fit_form_test {
 
@@ -105,6 +108,66 @@ TEST(Chart2TitleFit, ALongTitleIsCutVisiblyAndAShortOneShownWhole)
             checkcaption(title, QString::fromStdString("【" + c.title + "】"), c.cut, name.c_str());
         }
     }
+}
+
+// In the main window at its first size, 1024×768, with the chart window maximised in it, every built-in title of
+// chart 2 shows whole: the title runs on over the empty captions beside it and stops before one that holds a text.
+TEST(Chart2TitleFit, BuiltInTitlesShowWholeAtTheDefaultWindowSize)
+{
+    Started s;
+    ASSERT_NE(s.form, nullptr);
+    s.main.resize(1024, 768);
+    QApplication::processEvents();
+    QLabel* title = s.form->Label[7];
+    const struct Case {
+        int kind;
+        const char* title;
+    } cases[] = {
+        { chart::kind_pointandfigure, "【ポイント＆フィギュア】" },
+        { chart::kind_kairi, "【移動平均乖離チャート】" },
+        { chart::kind_dowkairi, "【ダウ指数乖離チャート】" },
+        { chart::kind_original1, "【サイコロジカルライン】" },
+        { chart::kind_complex, "【２５日移動平均チャート】" },
+    };
+    for (const Case& c : cases) {
+        s.form->mnu_chart_Click(c.kind);
+        QApplication::processEvents();
+        ASSERT_TRUE(title->isVisible()) << c.title;
+        ASSERT_EQ(title->text().toStdString().rfind(c.title, 0), 0u) << title->text().toStdString();
+        const auto* caption = qobject_cast<const chart::CaptionLabel*>(title);
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->showntext(), title->text()) << c.title << ": not cut";
+        EXPECT_TRUE(title->toolTip().isEmpty()) << c.title;
+        // The picture holds the title's ink through its last letter (the closing bracket's own ink stands in the
+        // left of its cell, so the check ends before it).
+        const QPoint at = title->mapTo(title->window(), QPoint());
+        EXPECT_TRUE(testing_support::textshownwhole(testing_support::windowshot(title),
+            title->contentsRect().translated(at), title->visibleRegion().boundingRect().translated(at),
+            title->text().chopped(1), title->font(), title->alignment()))
+            << c.title;
+        for (std::size_t n = 8; n <= 12; ++n) {
+            const QLabel* beside = s.form->Label[n];
+            if (beside->isVisible() && !beside->text().trimmed().isEmpty())
+                EXPECT_LE(title->geometry().right(), beside->geometry().left())
+                    << c.title << " leaves Label" << n << " \"" << beside->text().toStdString() << "\" uncovered";
+        }
+    }
+    // A caption beside it that takes a text takes its room back: the title is cut again to the room left.
+    const std::string long_title = "株価と出来高の移動平均乖離率による長期と短期の売買シグナル比較チャート";
+    s.app.settings.chartdisplay.original_title = long_title;
+    s.form->mnu_chart_Click(chart::kind_original1);
+    QApplication::processEvents();
+    const int runs_to = title->geometry().right();
+    s.form->setlabel(8, "ＩＢＭ　ＣＯＲＰ");
+    QApplication::processEvents();
+    EXPECT_LT(title->geometry().right(), runs_to) << "the title gives way to Label8's text";
+    EXPECT_LE(title->geometry().right(), s.form->Label[8]->geometry().left());
+    const auto* caption = qobject_cast<const chart::CaptionLabel*>(title);
+    EXPECT_TRUE(caption->showntext().endsWith(kEllipsis)) << caption->showntext().toStdString();
+    EXPECT_EQ(title->toolTip().toStdString(), "【" + long_title + "】");
+    s.form->setlabel(8, "");
+    QApplication::processEvents();
+    EXPECT_EQ(title->geometry().right(), runs_to) << "and runs on again when Label8 is emptied";
 }
 
 // A caption's tool tip goes with the text that it belonged to: emptied captions and a title that fits carry none.

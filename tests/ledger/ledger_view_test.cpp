@@ -114,9 +114,9 @@ TEST(LedgerView, FreshTradeShowsItsBuyAndItsOpenSale)
     const EntryView& buy = r.views[0];
     EXPECT_FALSE(buy.sell_frame);
     EXPECT_EQ(buy.cash, "500");
-    // The name keeps its blanks to the field's 16 characters; 2.6 of consumption tax shows its fraction.
+    // The name shows without the blanks that fill its 16-character field; 2.6 of consumption tax shows its fraction.
     EXPECT_EQ(texts(buy),
-        (std::vector<std::string> { "2023/03/15", "AAA CORP        ", "AAA", "10", "1000", "52", "2.6", "10054.6" }));
+        (std::vector<std::string> { "2023/03/15", "AAA CORP", "AAA", "10", "1000", "52", "2.6", "10054.6" }));
     expectlocks(buy, false, BoxColour::Cyan, "buy");
     expectbuttons(buy, { false, false, false, false, false }, "buy");
     EXPECT_FALSE(buy.totals);
@@ -124,8 +124,7 @@ TEST(LedgerView, FreshTradeShowsItsBuyAndItsOpenSale)
     const EntryView& sale = r.views[1];
     EXPECT_TRUE(sale.sell_frame);
     EXPECT_EQ(texts(sale),
-        (std::vector<std::string> {
-            "2023/03/25", "AAA CORP        ", "AAA", "12", "1000", "52", "2.6", "0", "0", "11945.4" }));
+        (std::vector<std::string> { "2023/03/25", "AAA CORP", "AAA", "12", "1000", "52", "2.6", "0", "0", "11945.4" }));
     expectlocks(sale, true, BoxColour::Window, "sale");
     expectbuttons(sale, { false, false, true, false, false }, "sale");
     ASSERT_TRUE(sale.totals);

@@ -34,12 +34,14 @@
 #include "platform/files.h"
 #include "platform/profile_file.h"
 #include "platform/qt/window_registry.h"
+#include "platform/text.h"
 #include "store/fee_file.h"
 #include "store/trade_file.h"
 #include "support/currency_values.h"
 #include "support/db_builder.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
 #include "support/text_shown.h"
 
 namespace torihiki_form_test {
@@ -220,6 +222,37 @@ TEST(LedgerWindow, ShowStepTaxDialogCloseAndReopen)
         EXPECT_EQ(text(w.kaitxt[2]), "IBM");
         EXPECT_EQ(text(w.uritxt[6]), "4.16");
     });
+}
+
+// On a 1280×800 screen the ledger opens as wide as its boxes need, each date and the stock's name shown whole, the
+// name without the blanks that fill its field; on a 1024×768 screen it stays within the screen. The stored name
+// keeps its 16-character field.
+TEST(LedgerWindow, OpensAtItsLayoutsSizeWithEveryBoxShownWhole)
+{
+    LedgerProgram p;
+    p.open([&](torihiki_Form& w) {
+        w.fitscreen(QSize(1280, 800));
+        QApplication::processEvents();
+        EXPECT_LE(w.width(), 1280);
+        EXPECT_LE(w.height(), 800);
+        EXPECT_EQ(text(w.kaitxt[1]), "IBM");
+        EXPECT_EQ(text(w.uritxt[1]), "IBM");
+        int checked = 0;
+        for (const QLineEdit* box : w.findChildren<QLineEdit*>()) {
+            if (!box->isVisible() || box->text().isEmpty())
+                continue;
+            ++checked;
+            EXPECT_TRUE(testing_support::lineeditshownwhole(box));
+        }
+        EXPECT_GE(checked, 20);
+        w.fitscreen(QSize(1024, 768));
+        QApplication::processEvents();
+        EXPECT_LE(w.width(), 1024);
+        EXPECT_LE(w.height(), 768);
+    });
+    EXPECT_EQ(p.app.db.trade_table[1].name, "IBM");
+    const std::string file = testing_support::read_bytes(p.tradefile());
+    EXPECT_NE(file.find("IBM" + std::string(13, ' ')), std::string::npos) << "the name is written in its whole field";
 }
 
 // 終了 writes the ledger as it stands in memory, byte for byte; a file that cannot be written is named in one
@@ -741,6 +774,18 @@ TEST(FeeWindow, EveryCaptionShowsWhole)
             const QRect heading = f.Label1[1]->geometry();
             EXPECT_LE(heading.right(), f.Frame1->geometry().left()) << "the surcharge frame";
             EXPECT_LE(heading.right(), f.Label1[10]->geometry().left());
+            // Every control of a frame, its column headings first, stands below the frame's caption and line, and
+            // within the frame; the buttons stand below the frame.
+            for (const QGroupBox* frame : { f.fee_frame, f.Frame1 }) {
+                const QRect inside = frame->contentsRect();
+                for (const QWidget* control : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                    const std::string name = control->objectName().toStdString();
+                    EXPECT_GE(control->y(), inside.top()) << name << " in " << frame->objectName().toStdString();
+                    EXPECT_LE(control->geometry().bottom(), inside.bottom()) << name;
+                }
+            }
+            EXPECT_GT(f.Command1->y(), f.fee_frame->geometry().bottom());
+            EXPECT_LE(f.Command1->geometry().bottom(), f.height());
             seen = true;
             f.Command2->click();
         });

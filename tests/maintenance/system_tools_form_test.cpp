@@ -242,10 +242,21 @@ TEST(SystemToolsWindow, MarginFilesLastLineCutAndNewestDay)
         // 最後を削除 and 今日の日足 sit on ツール２ and show their runs there, not on システムファイル作成.
         auto* system_files_bar = new ShowCounter(f.ProgressBar1);
         auto* tools2_bar = new ShowCounter(f.ProgressBar2);
+        // The cut runs under a caption of its own and leaves the product's name as the caption.
+        std::vector<std::string> captions; // the caption at each stock the cut shows
+        QObject::connect(f.ProgressBar2, &QProgressBar::valueChanged, &f, [&](int value) {
+            if (value > 0 && !f.meigaralabel2->text().isEmpty())
+                captions.push_back(f.windowTitle().toStdString());
+        });
         click(f, "Command25");
         EXPECT_EQ(tools2_bar->shown, 1);
+        EXPECT_FALSE(captions.empty());
+        EXPECT_EQ(captions, std::vector<std::string>(captions.size(), "ポルカナ（ＣＳＶデータの最後を削除）"));
+        EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ");
         f.sysfiletext->setText(QString::fromStdString((sysdata / "dates.txt").string()));
         click(f, "Command13");
+        EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ（メンテナンス２）")
+            << "the build puts the window's own back";
         EXPECT_EQ(system_files_bar->shown, 2) << "信用データファイル作成 runs on its own tab: the survey for its "
                                                  "question, then the build";
         EXPECT_EQ(tools2_bar->shown, 1);

@@ -31,9 +31,11 @@
 #include "settings/ini_binding.h"
 #include "settings/ini_dialog_visit.h"
 #include "settings/ini_form.h"
+#include "settings/pickers.h"
 #include "support/db_builder.h"
 #include "support/main_window_fixture.h"
 #include "support/temp_dir.h"
+#include "support/text_shown.h"
 
 namespace ini_dialog_form_test {
 
@@ -210,6 +212,46 @@ TEST(SettingsDialogLayout, APageShowsWholeOnA1024By768Screen)
             ASSERT_NE(scroll, nullptr) << tab;
             EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "page " << tab;
             EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "page " << tab;
+        }
+    });
+}
+
+// On the screens the dialog is used on, the caption and chart-name boxes of the formula, ranking and composite pages
+// show their whole texts, and so do the formulas, but where one is longer than the dialog can be on the screen: the
+// frames of a page of one column have the page's whole width, and the formula boxes the room the others leave.
+TEST(SettingsDialogLayout, TheFormulaAndCompositePagesShowEachBoxWhole)
+{
+    Program p;
+    const std::set<std::string> pages { "チャート表示５", "チャート表示６", "チャート表示７", "ランキング",
+        "複合チャート", "複合チャート２", "複合チャート３" };
+    p.visit([&](ini_Form& w) {
+        for (const QSize screen : { QSize(1024, 768), QSize(1280, 800), QSize(1600, 1000) }) {
+            w.fitscreen(screen);
+            QApplication::processEvents();
+            int checked = 0;
+            for (int tab = 0; tab < w.SSTab1->count(); ++tab) {
+                if (!pages.count(w.SSTab1->tabText(tab).toStdString()))
+                    continue;
+                w.SSTab1->setCurrentIndex(tab);
+                QApplication::processEvents();
+                for (const QLineEdit* box : page(w, tab)->findChildren<QLineEdit*>()) {
+                    if (!box->isVisible() || box->text().isEmpty())
+                        continue;
+                    ++checked;
+                    const std::string name = box->objectName().toStdString();
+                    // A formula may be longer than any box: it is cut only where the dialog takes the screen's width.
+                    const bool formula = std::any_of(settings::formularows().begin(), settings::formularows().end(),
+                        [&](const settings::FormulaRows& rows) { return name.starts_with(rows.formula); });
+                    if (formula && w.width() == screen.width()) {
+                        EXPECT_GE(box->width(), 2 * box->sizeHint().width())
+                            << name << ": the row's room is the formula's";
+                        continue;
+                    }
+                    EXPECT_TRUE(testing_support::lineeditshownwhole(box))
+                        << screen.width() << "×" << screen.height() << ", " << w.SSTab1->tabText(tab).toStdString();
+                }
+            }
+            EXPECT_GT(checked, 100) << "the standard settings fill the pages' boxes";
         }
     });
 }

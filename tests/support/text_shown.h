@@ -10,8 +10,10 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRect>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -97,6 +99,31 @@ inline testing::AssertionResult labelshownwhole(const QLabel* label)
     if (!shown)
         shown << " in " << label->objectName().toStdString();
     return shown;
+}
+
+// A line edit's whole text fits the room the box gives it, from its first character to its last, and that room shows
+// in the window: none of the text is scrolled out of sight at either end.
+inline testing::AssertionResult lineeditshownwhole(const QLineEdit* edit)
+{
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.rect = edit->rect();
+    frame.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit) : 0;
+    frame.midLineWidth = 0;
+    frame.state |= QStyle::State_Sunken;
+    // A line edit keeps two pixels of its own on either side of its text.
+    constexpr int kEditMargin = 2;
+    const QRect room = edit->style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &frame, edit)
+                           .marginsRemoved(edit->textMargins())
+                           .adjusted(kEditMargin, 0, -kEditMargin, 0);
+    const std::string said = "\"" + edit->text().toStdString() + "\" in " + edit->objectName().toStdString() + " ";
+    const int advance = edit->fontMetrics().horizontalAdvance(edit->text());
+    if (advance > room.width())
+        return testing::AssertionFailure() << said << "needs " << advance << " pixels, has " << room.width();
+    if (!edit->visibleRegion().boundingRect().contains(room))
+        return testing::AssertionFailure() << said << "is not all in sight";
+    return testing::AssertionSuccess();
 }
 
 // The text of an item view's cell shows whole in its window's picture, without the "…" of a text cut to fit.
