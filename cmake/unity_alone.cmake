@@ -1,7 +1,6 @@
 # The program's sources compiled alone in a unity build (cmake/porukana.cmake, porukana_library_unity): each
 # keeps a file-local name (a constant, a helper, an enumeration) that another file of its library also declares,
-# or that a header the unit includes after it declares too; or it turns a warning off for its own code, which a
-# header that another file of the unit included first would not see.
+# or that a header the unit includes after it declares too.
 set(PORUKANA_UNITY_ALONE
   analysis/screening_run.cpp
   analysis/simulation_form.cpp
@@ -30,7 +29,6 @@ set(PORUKANA_UNITY_ALONE
   indicators/energy.cpp
   indicators/kagi.cpp
   indicators/point_and_figure.cpp
-  indicators/rci.cpp
   lists/meigaraselect2_form.cpp
   lists/personal_form.cpp
   lists/stock_entry.cpp
