@@ -20,11 +20,6 @@ endfunction()
 function(porukana_library_unity target)
   if(PORUKANA_LIBRARY_UNITY_BATCH GREATER 0)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PORUKANA_LIBRARY_UNITY_BATCH})
-    # GCC takes a file included into a unit for a header, and warns of a class whose member's type sits in that
-    # file's anonymous namespace; within one unit that is what the namespace is for.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    endif()
     get_target_property(sources ${target} SOURCES)
     foreach(source IN LISTS sources)
       if(NOT source MATCHES "\\.cpp$")

@@ -1,6 +1,7 @@
 # The program's sources compiled alone in a unity build (cmake/porukana.cmake, porukana_library_unity): each
 # keeps a file-local name (a constant, a helper, an enumeration) that another file of its library also declares,
-# or that a header the unit includes after it declares too.
+# or that a header the unit includes after it declares too; or it declares a class with a member whose type sits
+# in its anonymous namespace, of which GCC, taking a file included into a unit for a header, would warn.
 set(PORUKANA_UNITY_ALONE
   analysis/screening_run.cpp
   analysis/simulation_form.cpp
@@ -38,5 +39,6 @@ set(PORUKANA_UNITY_ALONE
   settings/ini_binding.cpp
   store/trade_file.cpp
   update/intraday_store.cpp
+  update/new_listings.cpp
   update/realset_form.cpp
 )
