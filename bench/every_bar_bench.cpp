@@ -44,6 +44,9 @@ const benchdata::ConditionPair& pair(int which)
         benchdata::macdcross("MACD 12/26 crosses its signal"),
         // Terms that only read a bar: what loading, the term cache and reading it per bar cost by themselves.
         { "bar terms only", "終値(-1)<=始値(-1)and終値(0)>始値(0)", "終値(-1)>=始値(-1)and終値(0)<始値(0)" },
+        // Both stochastics lines of one period on either side, as a crossing names them.
+        { "%K 14 crosses %D 14/3", "％Ｋ(14,-1)<=％Ｄ(14,3,-1)and％Ｋ(14,0)>％Ｄ(14,3,0)",
+            "％Ｋ(14,-1)>=％Ｄ(14,3,-1)and％Ｋ(14,0)<％Ｄ(14,3,0)" },
     };
     return pairs[which];
 }
@@ -106,6 +109,7 @@ BENCHMARK(BM_ConditionPairAtEveryBar)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(benchdata::kRuns);
 

@@ -1,7 +1,7 @@
-// Chart 2's Ichimoku, Bollinger and parabolic panes drawn at 300 bars on the recording canvas over the generated
-// market's longest series, with the settings file's defaults; each reported beside the floor measured in the same
-// run: the Bollinger pane with every line switched off, which draws the same frame, grid and candles and computes
-// nothing. Aim: under 1 ms of computation per pane.
+// Chart 2's Ichimoku, Bollinger, parabolic and stochastics panes drawn at 300 bars on the recording canvas over the
+// generated market's longest series, with the settings file's defaults; each reported beside the floor measured in the
+// same run: the Bollinger pane with every line switched off, which draws the same frame, grid and candles and computes
+// nothing (for the stochastics pane, itself with its lines off). Aim: under 1 ms of computation per pane.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -66,27 +66,33 @@ Market& market()
     return m;
 }
 
+using Display = config::Settings::ChartDisplay;
+
+void bollingeroff(Display& d) { d.bollinger_check = d.bollinger_check1 = d.bollinger_check2 = d.bollinger_check3 = 0; }
+
 // The pane and the floor pane in turn, each timed alone with the canvas emptied before it; every run of each kept.
-void reportpane(benchmark::State& state, chart::Chart2 view)
+// The floor is the Bollinger pane with its lines off, or the view itself with `off` applied.
+void reportpane(benchmark::State& state, chart::Chart2 view, int shown = kShown,
+    chart::Chart2 floor_view = chart::Chart2::drawbollinger, void (*off)(Display&) = bollingeroff)
 {
     Market& m = market();
     const chart::Chart2Renderer pane = chart::chart2renderers()[view];
-    const chart::Chart2Renderer floor = chart::chart2renderers()[chart::Chart2::drawbollinger];
+    const chart::Chart2Renderer floor = chart::chart2renderers()[floor_view];
     const int position = m.db.chart.daily_count;
     benchdata::Runs runs;
     benchdata::Runs floors;
     for (auto _ : state) {
         m.surface.recorded(2).clear();
         auto start = std::chrono::steady_clock::now();
-        pane(m.context(), m.surface, position, kShown);
+        pane(m.context(), m.surface, position, shown);
         runs.add(benchdata::secondssince(start));
 
         auto& d = m.settings.chartdisplay;
         const auto kept = d;
-        d.bollinger_check = d.bollinger_check1 = d.bollinger_check2 = d.bollinger_check3 = 0;
+        off(d);
         m.surface.recorded(2).clear();
         start = std::chrono::steady_clock::now();
-        floor(m.context(), m.surface, position, kShown);
+        floor(m.context(), m.surface, position, shown);
         floors.add(benchdata::secondssince(start));
         d = kept;
     }
@@ -101,5 +107,19 @@ void BM_parabolic_pane_300(benchmark::State& state) { reportpane(state, chart::C
 BENCHMARK(BM_ichimoku_pane_300)->Iterations(30);
 BENCHMARK(BM_bollinger_pane_300)->Iterations(30);
 BENCHMARK(BM_parabolic_pane_300)->Iterations(30);
+// The stochastics pane's %K and %D, at 300 bars and over the whole series, beside the same pane with both lines
+// off (its frame, guides and month lines).
+void stochasticsoff(Display& d) { d.stochastics_check = 0; }
+void BM_stochastics_pane_300(benchmark::State& state)
+{
+    reportpane(state, chart::Chart2::drawstochastics, kShown, chart::Chart2::drawstochastics, stochasticsoff);
+}
+void BM_stochastics_pane_all(benchmark::State& state)
+{
+    reportpane(state, chart::Chart2::drawstochastics, market().db.chart.daily_count, chart::Chart2::drawstochastics,
+        stochasticsoff);
+}
+BENCHMARK(BM_stochastics_pane_300)->Iterations(30);
+BENCHMARK(BM_stochastics_pane_all)->Iterations(30);
 
 } // namespace

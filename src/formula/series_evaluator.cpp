@@ -124,6 +124,13 @@ store::StoreCut& TermCache::cut(bool daily_only)
 
 const TermCache::Values& TermCache::operand(std::string_view text, int offset)
 {
+    const Values& values = unsettledoperand(text, offset);
+    settle();
+    return values;
+}
+
+const TermCache::Values& TermCache::unsettledoperand(std::string_view text, int offset)
+{
     std::string key(text);
     key.push_back('\n');
     key += std::to_string(offset);
@@ -132,8 +139,14 @@ const TermCache::Values& TermCache::operand(std::string_view text, int offset)
         auto values = std::make_unique<Values>();
         values->text = text;
         values->offset = offset;
-        make(*values);
-        it = operands_.emplace(std::move(key), std::move(values)).first;
+        const std::size_t waiting = pending_.size();
+        try {
+            make(*values);
+            it = operands_.emplace(std::move(key), std::move(values)).first;
+        } catch (...) {
+            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(waiting), pending_.end());
+            throw;
+        }
     }
     return *it->second;
 }
@@ -218,20 +231,67 @@ void TermCache::make(Values& v)
             periodvalues(v, base, k);
             return;
         }
-        if (lo <= last_) {
-            fillbase(base, lo + k, last_ + k);
-            const auto from = static_cast<std::ptrdiff_t>(lo + k - base.from);
-            const auto to = static_cast<std::ptrdiff_t>(lo - first_);
-            const auto bars = static_cast<std::ptrdiff_t>(last_ - lo + 1);
-            std::copy_n(base.values.begin() + from, bars, v.values.begin() + to);
-            std::copy_n(base.ok.begin() + from, bars, v.ok.begin() + to);
-        }
         // A stock shorter than the shift: no bar of the range reaches a bar of the series, and the cut stops
         // at the range's last bar.
         cut_to = std::min(lo - 1, last_);
+        if (cut_to >= first_)
+            cutevaluate(v, first_, cut_to, v.values.data(), v.ok.data());
+        if (lo <= last_) {
+            // A stochastics line waits for the other line of its period, should the formulas being made name it.
+            const Pending p { &v, &base, lo, k };
+            if (base.fill == stochkfill || base.fill == stochdfill)
+                pending_.push_back(p);
+            else
+                takebase(p);
+        }
+        return;
     }
     if (cut_to >= first_)
         cutevaluate(v, first_, cut_to, v.values.data(), v.ok.data());
+}
+
+void TermCache::fillpending(const std::vector<Pending>& pending)
+{
+    // %K and %D of one period and series, neither filled yet: both over the bars either reads, in one pass.
+    for (const Pending& d : pending) {
+        if (d.base->fill != stochdfill || d.base->to >= d.base->from)
+            continue;
+        for (const Pending& k : pending) {
+            Base& kb = *k.base;
+            Base& db = *d.base;
+            if (kb.fill != stochkfill || kb.to >= kb.from || kb.series != db.series
+                || kb.term.integer(0) != db.term.integer(0))
+                continue;
+            const int from = std::min(k.lo + k.k, d.lo + d.k);
+            const int to = last_ + std::max(k.k, d.k);
+            const auto n = static_cast<std::size_t>(to - from + 1);
+            std::vector<Currency> k_values(n), d_values(n);
+            std::vector<std::uint8_t> k_ok(n), d_ok(n);
+            stochkdfill(ctx_, db.series, { kb.handler, &kb.term, k_values.data(), k_ok.data() },
+                { db.handler, &db.term, d_values.data(), d_ok.data() }, from, to);
+            kb.values = std::move(k_values);
+            kb.ok = std::move(k_ok);
+            db.values = std::move(d_values);
+            db.ok = std::move(d_ok);
+            kb.from = db.from = from;
+            kb.to = db.to = to;
+            break;
+        }
+    }
+    for (const Pending& p : pending)
+        takebase(p);
+}
+
+void TermCache::takebase(const Pending& p)
+{
+    Base& base = *p.base;
+    Values& v = *p.values;
+    fillbase(base, p.lo + p.k, last_ + p.k);
+    const auto from = static_cast<std::ptrdiff_t>(p.lo + p.k - base.from);
+    const auto to = static_cast<std::ptrdiff_t>(p.lo - first_);
+    const auto bars = static_cast<std::ptrdiff_t>(last_ - p.lo + 1);
+    std::copy_n(base.values.begin() + from, bars, v.values.begin() + to);
+    std::copy_n(base.ok.begin() + from, bars, v.ok.begin() + to);
 }
 
 void TermCache::periodvalues(Values& v, Base& base, int k)
@@ -409,7 +469,44 @@ struct TermCache::FormulaValues {
     std::vector<const Currency*> columns;
 };
 
+void TermCache::settle()
+{
+    if (pending_.empty())
+        return;
+    std::vector<Pending> pending;
+    pending.swap(pending_);
+    try {
+        fillpending(pending);
+    } catch (...) {
+        // Operands left unfilled are forgotten with the formulas that hold them, so that the next formula naming
+        // them makes them afresh.
+        const auto unfilled = [&](const Values* v) {
+            return std::any_of(pending.begin(), pending.end(), [&](const Pending& p) { return p.values == v; });
+        };
+        std::erase_if(formulas_, [&](const auto& entry) {
+            const std::vector<const Values*>& operands = entry.second->operands;
+            return std::any_of(operands.begin(), operands.end(), unfilled);
+        });
+        std::erase_if(operands_, [&](const auto& entry) { return unfilled(entry.second.get()); });
+        throw;
+    }
+}
+
 TermCache::FormulaValues& TermCache::formula(const Formula& formula, int offset)
+{
+    FormulaValues& values = unsettledformula(formula, offset);
+    settle();
+    return values;
+}
+
+void TermCache::prepare(std::span<const Formula* const> formulas, int offset)
+{
+    for (const Formula* f : formulas)
+        unsettledformula(*f, offset);
+    settle();
+}
+
+TermCache::FormulaValues& TermCache::unsettledformula(const Formula& formula, int offset)
 {
     // Formulas of the same operands and operators have the same values.
     const Tokens& tokens = formula.tokens();
@@ -422,7 +519,7 @@ TermCache::FormulaValues& TermCache::formula(const Formula& formula, int offset)
     if (it == formulas_.end()) {
         auto values = std::make_unique<FormulaValues>(formula);
         for (const std::string& text : tokens.operands) {
-            const Values& v = operand(text, offset);
+            const Values& v = unsettledoperand(text, offset);
             values->operands.push_back(&v);
             values->live = values->live || v.kind == Values::Kind::live;
             values->trade = values->trade || v.kind == Values::Kind::trade;
@@ -602,6 +699,10 @@ ConditionSeries::ConditionSeries(TermCache& cache, const Condition& condition)
     : cache_(&cache)
     , condition_(&condition)
 {
+    std::vector<const Formula*> sides;
+    for (std::size_t i = 0; i < condition.sidecount(); ++i)
+        sides.push_back(&condition.side(i));
+    cache.prepare(sides, 0);
     sides_.reserve(condition.sidecount());
     for (std::size_t i = 0; i < condition.sidecount(); ++i)
         sides_.emplace_back(cache, condition.side(i), 0);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,12 +35,14 @@ namespace formula {
 // A term of a family with a series fill (series_terms.h) is filled once per set of arguments and read for each
 // offset k: a daily or second-stock term at bar d + k; a weekly or monthly one at bar p + k of its series cut at
 // the range's last bar, p being the period that holds d, except at offset 0 on a day before the last of its
-// period, where the period is not whole yet: there it is evaluated on the series cut at d. Any other term is
-// evaluated at each bar on the cut series and kept. Terms whose offset is a keyword read what the caller changes
-// between bars (the simulation bars): they are evaluated afresh at every read. A trade value (買い値, 売り値,
-// 買い日付, 売り日付) reads only ctx.trade, which the caller changes between bars too, but which is the same at
-// every bar: a formula naming one is computed over a stretch of bars from the bar read, with the trade as it is
-// then, and computed again from the bar read once ctx.trade differs from the trade it was computed with.
+// period, where the period is not whole yet: there it is evaluated on the series cut at d. The daily or
+// second-stock %K and %D of one period, made together (in one formula, or in the formulas of one prepare()), are
+// filled in one pass. Any other term is evaluated at each bar on the cut series and kept. Terms whose offset is a
+// keyword read what the caller changes between bars (the simulation bars): they are evaluated afresh at every
+// read. A trade value (買い値, 売り値, 買い日付, 売り日付) reads only ctx.trade, which the caller changes between
+// bars too, but which is the same at every bar: a formula naming one is computed over a stretch of bars from the
+// bar read, with the trade as it is then, and computed again from the bar read once ctx.trade differs from the
+// trade it was computed with.
 //
 // One cache per stock and range: the stock stays loaded in ctx.db while the cache lives, and the cache reads its
 // series as terms ask for them. Evaluating a cut series exchanges ctx.db's chart and second series and positions
@@ -72,6 +75,9 @@ public:
     // A formula's values at call offset `offset`, shared by every formula of the same operands and operators.
     struct FormulaValues;
     FormulaValues& formula(const Formula& formula, int offset);
+    // The formulas made at once, so that terms one pass computes together (a stochastics %K and %D of one
+    // period, in one formula or in several) are computed together; formula() then finds them made.
+    void prepare(std::span<const Formula* const> formulas, int offset);
     // The formula's value and status at bar d of the range (std::out_of_range outside it): every bar computed at
     // the first read, unless an operand is a trade value (a stretch of bars computed at a time) or is read afresh
     // at every read.
@@ -94,6 +100,19 @@ public:
 
 private:
     struct Base;
+    // A stochastics term whose base is filled once the formulas being made have named all their terms.
+    struct Pending {
+        Values* values;
+        Base* base;
+        int lo; // the range's first bar that reads a bar of the series
+        int k;
+    };
+    const Values& unsettledoperand(std::string_view text, int offset);
+    FormulaValues& unsettledformula(const Formula& formula, int offset);
+    void settle();
+    void fillpending(const std::vector<Pending>& pending);
+    // The base's values over the bars the operand reads, filled where they are not yet, into the operand.
+    void takebase(const Pending& p);
     void make(Values& values);
     void fillbase(Base& base, int from, int to);
     void periodvalues(Values& values, Base& base, int k);
@@ -115,6 +134,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Values>> operands_; // by text and offset
     std::unordered_map<std::string, std::unique_ptr<Base>> bases_; // by name and arguments before the offset
     std::unordered_map<std::string, std::unique_ptr<FormulaValues>> formulas_; // by tokens and offset
+    std::vector<Pending> pending_; // made, their values not yet filled
     std::unique_ptr<store::StoreCut> cut_;
     std::unique_ptr<store::StoreCut> daily_cut_; // for terms that read the daily bars alone
     // The weekly and monthly bar of each day 0..last at the cut at `last` (empty until a term needs them).

@@ -201,6 +201,41 @@ void spread(Context& c, Series, const Handler&, Term, int from, int to, Currency
     });
 }
 
+} // namespace
+
+void stochkfill(Context& c, Series s, const Handler& h, Term t, int from, int to, Currency* values, std::uint8_t* ok)
+{
+    pathn<indicators::stochkseries>(c, s, h, t, from, to, values, ok);
+}
+
+void stochdfill(Context& c, Series s, const Handler& h, Term t, int from, int to, Currency* values, std::uint8_t* ok)
+{
+    pathnm<indicators::stochdseries>(c, s, h, t, from, to, values, ok);
+}
+
+void stochkdfill(Context& c, Series s, const StochFill& k, const StochFill& d, int from, int to)
+{
+    const std::size_t n = span_of(from, to);
+    const int period = k.term->integer(0);
+    const bool paired = period == d.term->integer(0)
+        && novalueon(
+            [&] {
+                indicators::stochkdseries(c.db, s, period, d.term->integer(1), from, to,
+                    std::span<Currency>(k.values, n), std::span<Currency>(d.values, n), kNoValue);
+                return true;
+            },
+            [] { return false; });
+    if (!paired) {
+        stochkfill(c, s, *k.handler, *k.term, from, to, k.values, k.ok);
+        stochdfill(c, s, *d.handler, *d.term, from, to, d.values, d.ok);
+        return;
+    }
+    statusof(k.values, n, k.ok);
+    statusof(d.values, n, d.ok);
+}
+
+namespace {
+
 struct FamilyFill {
     std::string_view name; // the daily name
     SeriesFill fill;
@@ -236,8 +271,8 @@ constexpr std::array<FamilyFill, 59> kFamilies = { {
     { "ＲＣＩ", pathn<ind::rciseries> },
     { "ＲＳＩ", pathn<ind::rsiseries> },
     { "ＶＲ", pathn<ind::vrseries> },
-    { "％Ｋ", pathn<ind::stochkseries> },
-    { "％Ｄ", pathnm<ind::stochdseries> },
+    { "％Ｋ", stochkfill },
+    { "％Ｄ", stochdfill },
     { "基準値", pathn<ind::midpriceseries> },
     { "転換値", pathn<ind::midpriceseries> },
     { "出来高比率", pathn<ind::volumeratioseries> },

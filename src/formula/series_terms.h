@@ -24,6 +24,21 @@ using SeriesFill = void (*)(Context& ctx, indicators::Series series, const Handl
 void perbarfill(Context& ctx, indicators::Series series, const Handler& handler, Term term, int from, int to,
     Currency* values, std::uint8_t* ok);
 
+// The stochastics' fills: %K of N bars, %D of N bars and M windows; and both lines of the same N over the same
+// bars in one pass, each line's values and statuses as its own fill gives them (which it falls back to where the
+// pair is refused or the two terms' N differ).
+void stochkfill(Context& ctx, indicators::Series series, const Handler& handler, Term term, int from, int to,
+    Currency* values, std::uint8_t* ok);
+void stochdfill(Context& ctx, indicators::Series series, const Handler& handler, Term term, int from, int to,
+    Currency* values, std::uint8_t* ok);
+struct StochFill {
+    const Handler* handler;
+    const Term* term;
+    Currency* values;
+    std::uint8_t* ok;
+};
+void stochkdfill(Context& ctx, indicators::Series series, const StochFill& k, const StochFill& d, int from, int to);
+
 // The fill of a name of any form of a family (daily, weekly, monthly, second stock) and which series it reads;
 // nullptr for any other name. Families that read the display position (kagi), bars after their offset (the
 // lagging and leading spans), the margin files or state that a run changes (trade values) have none: they are

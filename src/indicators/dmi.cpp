@@ -153,11 +153,15 @@ private:
     {
         const bool inside = prev.high >= bar.high && prev.low <= bar.low;
         std::int64_t up = 0, down = 0, above = 0, below = 0;
-        const bool moves_fail = __builtin_sub_overflow(bar.high, prev.high, &up)
-            | __builtin_sub_overflow(prev.low, bar.low, &down) | !paths::safe(up) | !paths::safe(down);
-        const bool range_fail = __builtin_sub_overflow(bar.high, bar.low, &t.range)
-            | __builtin_sub_overflow(bar.high, prev.close, &above) | __builtin_sub_overflow(prev.close, bar.low, &below)
-            | !paths::safe(t.range) | !paths::safe(above) | !paths::safe(below);
+        // Every difference is formed before any is tested: the tests read what the subtractions wrote.
+        const bool up_wraps = __builtin_sub_overflow(bar.high, prev.high, &up);
+        const bool down_wraps = __builtin_sub_overflow(prev.low, bar.low, &down);
+        const bool range_wraps = __builtin_sub_overflow(bar.high, bar.low, &t.range);
+        const bool above_wraps = __builtin_sub_overflow(bar.high, prev.close, &above);
+        const bool below_wraps = __builtin_sub_overflow(prev.close, bar.low, &below);
+        const bool moves_fail = up_wraps || down_wraps || !paths::safe(up) || !paths::safe(down);
+        const bool range_fail = range_wraps || above_wraps || below_wraps || !paths::safe(t.range)
+            || !paths::safe(above) || !paths::safe(below);
         t.up = !inside && up > down ? up : 0;
         t.down = !inside && down > up ? down : 0;
         t.range = std::max({ t.range, above, below });

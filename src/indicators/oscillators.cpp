@@ -315,7 +315,7 @@ public:
         for (std::size_t o = 0; o < size; ++o) {
             const bool has = (with[o] != 0) & (range[o] != 0);
             later[undecided] = o;
-            undecided += has & (decided[o] == 0) ? 1 : 0;
+            undecided += static_cast<std::size_t>(has && decided[o] == 0);
             to[o] = Currency::from_raw(has ? raw[o] : none);
         }
         for (std::size_t u = 0; u < undecided; ++u)

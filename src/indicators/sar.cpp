@@ -110,7 +110,10 @@ inline void step(RunState& r, std::int64_t high, std::int64_t low, const Factors
     r.ll = low < r.ll ? low : r.ll;
     r.hh = high > r.hh ? high : r.hh;
     std::int64_t distance = 0, product = 0;
-    overflow |= __builtin_sub_overflow(r.ep, r.sar, &distance) | __builtin_mul_overflow(r.af, distance, &product);
+    // The product reads the distance, so the subtraction comes first.
+    const bool distance_wraps = __builtin_sub_overflow(r.ep, r.sar, &distance);
+    const bool product_wraps = __builtin_mul_overflow(r.af, distance, &product);
+    overflow = overflow || distance_wraps || product_wraps;
     std::int64_t q = product / Currency::kScale, rest = product % Currency::kScale;
     const std::int64_t below = rest >> 63; // −1 for a negative remainder
     rest += below & Currency::kScale;

@@ -24,7 +24,6 @@ namespace {
 
 constexpr std::size_t kCsvSortFields = 20;
 constexpr std::size_t kCsvSortColumnChars = 50;
-constexpr int kCsvSortKeyColumn = 0;
 
 int csvsortpercent(std::size_t done, std::size_t all)
 {

@@ -121,6 +121,40 @@ TEST_F(Engine, ValuesOfTheDefaultFormulasEqualTheFormulaLanguageBarByBar)
     }
 }
 
+// Lines that name both stochastics lines of one period, in one line or in different ones, beside a line switched
+// off and a %D period that the pair refuses, give at each slot what the formula language gives bar by bar.
+TEST_F(Engine, StochasticsLinesFormedTogetherEqualTheFormulaLanguageBarByBar)
+{
+    load(walk(420, 200, 204));
+    const int count = t.app.db.chart.daily_count;
+    const std::vector<FormulaLineSetting> settings { line("％Ｋ(14,0)"), line("％Ｄ(14,3,0)"),
+        line("％Ｄ(9,3,-1)-％Ｋ(9,0)"), line("％Ｄ(5,2,0)", 0), line("％Ｋ(5,0)+％Ｄ(5,0,0)"), line("％Ｄ(5,2,0)") };
+    for (int position : { count, count - 37, 240 }) {
+        const FormulaLines v = lines(settings, position, 240);
+        ASSERT_EQ(v.shown, 240);
+        for (std::size_t l = 0; l < settings.size(); ++l) {
+            ASSERT_EQ(v.lines[l].inuse, settings[l].inuse());
+            int valid = 0;
+            for (int j = 0; j < v.shown; ++j) {
+                const int bar = position - v.shown + 1 + j;
+                bool status = false;
+                Currency expected {};
+                if (settings[l].inuse()) {
+                    const Currency value = formula::formulavalue(ctx, settings[l].analysis, bar - count, status);
+                    if (status)
+                        expected = value;
+                }
+                const auto at = static_cast<std::size_t>(j);
+                ASSERT_EQ(v.lines[l].ok[at] != 0, status) << settings[l].analysis << " bar " << bar;
+                ASSERT_EQ(v.lines[l].value[at], expected) << settings[l].analysis << " bar " << bar;
+                valid += status ? 1 : 0;
+            }
+            // The refused %D leaves its line without a value; every other line in use has values to compare.
+            EXPECT_EQ(valid > 150, settings[l].inuse() && l != 4) << settings[l].analysis;
+        }
+    }
+}
+
 // The weekly and monthly views of the six default composite formulas, and of terms that a view reads apart (a
 // term without a fill, a weekly term of an earlier week), give at each slot what the formula gives on the series
 // cut at the day that closes its period, bit for bit, at the newest bar and at a bar inside the series.

@@ -11,6 +11,7 @@
 #include "chart/chart2.h"
 #include "chart/chart2_legend.h"
 #include "chart/daily_chart.h"
+#include "chart/kinds/indicator_lines.h"
 #include "chart/kinds/kit/pane_frame.h"
 #include "chart/kinds/kit/pane_steps.h"
 #include "chart/label_boxes.h"
@@ -19,6 +20,7 @@
 #include "config/folders.h"
 #include "config/index_codes.h"
 #include "config/settings.h"
+#include "indicators/oscillators.h"
 #include "platform/date.h"
 #include "support/bar_table.h"
 #include "support/currency_values.h"
@@ -564,6 +566,74 @@ TEST(IndicatorPanes, DrawsWithoutValuesOrWithAZeroSpanNeverFail)
             if (k.period < 0 || (!k.dow && view == Chart2::drawdowkairi)) {
                 for (chart::LegendValue v : chart::chart2legendvalues(view))
                     EXPECT_EQ(p.window().*v, kNone) << name;
+            }
+        }
+}
+
+// The stochastics pane's two lines, formed in one pass, give at every slot what their members give bar by bar:
+// asked in either order, over frames of different bars one after the other (so that a line kept for one frame is
+// never taken for another), with periods that the pair or either line refuses, beside days without data.
+TEST(IndicatorPanes, StochasticsLinesFormedTogetherEqualTheirMembersAtEverySlot)
+{
+    std::vector<store::Bar> daily(1);
+    for (int i = 0; i < 90; ++i) {
+        store::Bar b;
+        b.date = platform::makedate(2024, 1, 1) + i;
+        b.volume = Currency(-1);
+        if (i % 17 != 5) {
+            const double close = 100 + (i * 37) % 23;
+            b.open = cy(close - 1);
+            b.high = cy(close + i % 5);
+            b.low = cy(close - 1 - (i * 3) % 4);
+            b.close = cy(close);
+            b.volume = cy(1000);
+        }
+        daily.push_back(b);
+    }
+    Pane p(daily, 720, 240, 8);
+    const store::Database& db = p.t.app.db;
+    const int count = db.chart.daily_count;
+    const chart::Context c = p.context();
+    chart::PaneFrame whole(c, p.surface, count, count, "", 4);
+    chart::PaneFrame inside(c, p.surface, 70, 30, "", 4);
+    struct Ask {
+        bool k_line;
+        const chart::PaneFrame* frame;
+    };
+    const std::vector<std::vector<Ask>> orders {
+        { { true, &whole }, { false, &whole }, { true, &inside }, { false, &inside } },
+        { { false, &whole }, { true, &whole }, { false, &inside }, { true, &inside } },
+        { { true, &whole }, { true, &inside }, { false, &whole }, { false, &inside } },
+    };
+    const std::vector<std::pair<int, int>> periods { { 5, 3 }, { 14, 3 }, { 9, 1 }, { 1, 1 }, { 95, 2 }, { 5, 0 },
+        { 0, 3 } };
+    for (const auto& [n, m] : periods)
+        for (std::size_t o = 0; o < orders.size(); ++o) {
+            indicators::State scratch;
+            const chart::StochasticsSources lines(db, n, m, scratch);
+            for (const Ask& ask : orders[o]) {
+                const chart::LineSource& line = ask.k_line ? lines.k() : lines.d();
+                const std::vector<Currency> got = ask.frame->values(line.path, line.member);
+                const int shown = ask.frame == &whole ? count : 30;
+                const int newest = ask.frame == &whole ? count : 70;
+                ASSERT_EQ(got.size(), static_cast<std::size_t>(shown) + 1);
+                int with_value = 0;
+                for (int j = 1; j <= shown; ++j) {
+                    const int k = newest - shown + j - count;
+                    indicators::State member_scratch;
+                    Currency want = kNone;
+                    try {
+                        want = ask.k_line ? indicators::stochkdaily(db, member_scratch, n, k, store::kNoValue)
+                                          : indicators::stochddaily(db, member_scratch, n, m, k, store::kNoValue);
+                    } catch (const indicators::IndicatorError&) {
+                    }
+                    with_value += want != kNone ? 1 : 0;
+                    ASSERT_EQ(got[static_cast<std::size_t>(j)], want)
+                        << (ask.k_line ? "%K " : "%D ") << n << "," << m << " order " << o << " slot " << j;
+                }
+                // Only a refused period, or a window longer than the series, leaves a line without values.
+                const bool refused = n < 1 || (!ask.k_line && m < 1) || n > count;
+                EXPECT_EQ(with_value > 0, !refused) << n << "," << m << (ask.k_line ? " %K" : " %D");
             }
         }
 }

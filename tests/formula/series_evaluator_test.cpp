@@ -58,6 +58,15 @@ const char* const kFormulas[] = {
     "ＶＲ(25,0)",
     "％Ｋ(9,0)",
     "％Ｄ(5,3,-1)",
+    // Both stochastics lines of one period formed together: in either order, at offsets that differ, of the
+    // second stock; and the pairs that are not formed together: weekly lines, periods that differ, and a %D
+    // period that the pair refuses.
+    "％Ｋ(9,0)-％Ｄ(9,3,0)",
+    "％Ｄ(5,3,-1)+％Ｋ(5,-2)",
+    "第二銘柄％Ｋ(9,0)-第二銘柄％Ｄ(9,3,-1)",
+    "週間％Ｋ(3,0)-週間％Ｄ(3,2,0)",
+    "％Ｋ(9,0)-％Ｄ(5,3,0)",
+    "％Ｋ(9,0)+％Ｄ(9,0,0)",
     "ＡＤＸ(14,14,0)",
     "ＳＡＲ(0)",
     "強エネルギー(10,0)",
@@ -153,7 +162,7 @@ TEST_F(SeriesEvaluatorTest, EveryBarEqualsTheFormulaOnTheSeriesCutAtEachBar)
     // Formulas that have a value at no bar of this stock: the failing terms and operations.
     const std::set<std::string> never = { "終値(2)", "遅行スパン(26,-10)", "先行スパン２(9,-8,-2)", "終値(-99999)",
         "未知の名前(0)", "移動平均(0,0)", "移動平均(abc,0)", "移動平均(25)", "1/0", "移動平均(25,0)/{終値(0)-終値(0)}",
-        "", "売り値+終値(0)", "売り日付" };
+        "", "売り値+終値(0)", "売り日付", "％Ｋ(9,0)+％Ｄ(9,0,0)" };
     for (const int offset : { 0, -2 }) {
         for (const char* text : kFormulas) {
             const Formula f(text);
@@ -271,6 +280,8 @@ TEST_F(SeriesEvaluatorTest, ConditionsHoldWhereTheyHoldBarByBarWithTheSameTradeP
         "週間売り残(0)>週間買い残(0)or第二銘柄終値(0)>=終値(simulationbuy1)/2",
         "買い値*0.9>終値(0)/100or移動平均(5,0)<移動平均(20,0)",
         "買い日付<日付(-1)and終値(0)>=買い値*0.9or売り値>0",
+        "％Ｋ(14,-1)<％Ｄ(14,3,-1)and％Ｋ(14,0)>=％Ｄ(14,3,0)",
+        "％Ｄ(9,3,0)>50or第二銘柄％Ｋ(9,0)<第二銘柄％Ｄ(9,2,0)",
     };
     for (const char* text : conditions) {
         const Condition condition(text);

@@ -154,19 +154,31 @@ FormulaLines formulalines(
         cache = std::make_unique<formula::TermCache>(ctx, cached_first, daily_last, read);
     }
 
+    // The lines' formulas made together: terms that one pass computes (a %K and a %D of one period) are
+    // computed once even where different lines name them.
+    std::vector<formula::Formula> prepared;
+    prepared.reserve(lines.size());
+    std::vector<const formula::Formula*> used;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        prepared.emplace_back(out.lines[l].inuse ? std::string_view(lines[l].analysis) : std::string_view());
+        if (out.lines[l].inuse)
+            used.push_back(&prepared.back());
+    }
+    if (cache)
+        cache->prepare(used, 0);
     for (std::size_t l = 0; l < lines.size(); ++l) {
         FormulaLines::Line& line = out.lines[l];
         if (!line.inuse)
             continue;
-        const formula::Formula prepared(lines[l].analysis);
+        const formula::Formula& formula = prepared[l];
         std::unique_ptr<formula::FormulaSeries> values;
         if (cache)
-            values = std::make_unique<formula::FormulaSeries>(*cache, prepared, 0);
+            values = std::make_unique<formula::FormulaSeries>(*cache, formula, 0);
         for (std::size_t j = 0; j < n; ++j) {
             const int d = days[j];
             bool status = false;
             const Currency v
-                = values && d >= cached_first ? values->value(d, status) : prepared.value(ctx, d - daily_count, status);
+                = values && d >= cached_first ? values->value(d, status) : formula.value(ctx, d - daily_count, status);
             if (status) {
                 line.value[j] = v;
                 line.ok[j] = 1;

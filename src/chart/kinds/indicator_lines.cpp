@@ -63,6 +63,46 @@ LineSource stochdsource(const store::Database& db, int k_period, int d_period, i
     };
 }
 
+StochasticsSources::StochasticsSources(
+    const store::Database& db, int k_period, int d_period, indicators::State& scratch)
+    : db_(db)
+    , k_period_(k_period)
+    , d_period_(d_period)
+    , k_(stochksource(db, k_period, scratch))
+    , d_(stochdsource(db, k_period, d_period, scratch))
+{
+    k_.path = [this](int first, int last, std::span<Currency> out) { path(true, first, last, out); };
+    d_.path = [this](int first, int last, std::span<Currency> out) { path(false, first, last, out); };
+}
+
+void StochasticsSources::path(bool k_line, int first, int last, std::span<Currency> out)
+{
+    Kept& mine = k_line ? kept_k_ : kept_d_;
+    if (mine.held && mine.first == first && mine.last == last && mine.values.size() == out.size()) {
+        std::copy(mine.values.begin(), mine.values.end(), out.begin());
+        mine.held = false;
+        return;
+    }
+    Kept& other = k_line ? kept_d_ : kept_k_;
+    other.held = false;
+    other.values.resize(out.size());
+    const std::span<Currency> k_out = k_line ? out : std::span<Currency>(other.values);
+    const std::span<Currency> d_out = k_line ? std::span<Currency>(other.values) : out;
+    try {
+        indicators::stochkdseries(db_, Series::daily, k_period_, d_period_, first, last, k_out, d_out, store::kNoValue);
+    } catch (const indicators::IndicatorError&) {
+        // The pair refuses what either line refuses: this line alone may still have a path.
+        if (k_line)
+            indicators::stochkseries(db_, Series::daily, k_period_, first, last, out, store::kNoValue);
+        else
+            indicators::stochdseries(db_, Series::daily, k_period_, d_period_, first, last, out, store::kNoValue);
+        return;
+    }
+    other.first = first;
+    other.last = last;
+    other.held = true;
+}
+
 LineSource vrsource(const store::Database& db, int period)
 {
     return {

@@ -3,7 +3,9 @@
 // fixed scales of the oscillators and the ranges that the volume and deviation panes fit to their values.
 #pragma once
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "chart/kinds/kit/pane_frame.h"
 #include "chart/kinds/price_lines.h"
@@ -28,6 +30,38 @@ inline constexpr int kRciFirstGuide = -75;
 LineSource rsisource(const store::Database& db, int period);
 LineSource stochksource(const store::Database& db, int k_period, indicators::State& scratch);
 LineSource stochdsource(const store::Database& db, int k_period, int d_period, indicators::State& scratch);
+// Both stochastics lines of a pane that draws them together: the first path asked forms %K and %D in one pass
+// over its bars (indicators::stochkdseries) and keeps the other line's values, which the other path takes when it
+// is asked for the same bars. Where the pair is refused (a %D period the %K line does not read), each line's
+// path computes it alone, as stochksource and stochdsource do. The members are theirs. It must outlive the
+// sources, and neither it nor `scratch` moves.
+class StochasticsSources {
+public:
+    StochasticsSources(const store::Database& db, int k_period, int d_period, indicators::State& scratch);
+    StochasticsSources(const StochasticsSources&) = delete;
+    StochasticsSources& operator=(const StochasticsSources&) = delete;
+
+    const LineSource& k() const { return k_; }
+    const LineSource& d() const { return d_; }
+
+private:
+    // One line's values over first..last, formed beside the other line's and not yet taken.
+    struct Kept {
+        int first = 0;
+        int last = -1;
+        bool held = false;
+        std::vector<platform::Currency> values;
+    };
+    void path(bool k_line, int first, int last, std::span<platform::Currency> out);
+
+    const store::Database& db_;
+    int k_period_;
+    int d_period_;
+    Kept kept_k_;
+    Kept kept_d_;
+    LineSource k_;
+    LineSource d_;
+};
 LineSource vrsource(const store::Database& db, int period);
 LineSource rcisource(const store::Database& db, int period);
 LineSource volumeaveragesource(const store::Database& db, int period);

@@ -60,9 +60,10 @@ void drawstochastics(const Context& c, ChartSurface& surface, int position, int 
     const int n = d.stochasticsk_number;
     const int m = d.stochasticsd_number;
     indicators::State scratch;
+    const StochasticsSources lines(db, n, m, scratch);
     draw(c, f,
-        { paneline(f, d.stochastics_check, d.stochasticsk_color, "%K", n, stochksource(db, n, scratch)),
-            paneline(f, d.stochastics_check, d.stochasticsd_color, "%D", m, stochdsource(db, n, m, scratch)),
+        { paneline(f, d.stochastics_check, d.stochasticsk_color, "%K", n, lines.k()),
+            paneline(f, d.stochastics_check, d.stochasticsd_color, "%D", m, lines.d()),
             &WindowState::stochastic_k_value, &WindowState::stochastic_d_value });
 }
 

@@ -299,8 +299,9 @@ void printstochastics(const Context& c, const PrintJob& job, int position, int s
     const int n = d.stochasticsk_number;
     const int m = d.stochasticsd_number;
     indicators::State scratch;
-    const PaneLine k = f.line(d.stochastics_check, d.stochasticsk_color, "%K", n, stochksource(db, n, scratch));
-    const PaneLine dline = f.line(d.stochastics_check, d.stochasticsd_color, "%D", m, stochdsource(db, n, m, scratch));
+    const StochasticsSources lines(db, n, m, scratch);
+    const PaneLine k = f.line(d.stochastics_check, d.stochasticsk_color, "%K", n, lines.k());
+    const PaneLine dline = f.line(d.stochastics_check, d.stochasticsd_color, "%D", m, lines.d());
     printoscillator(f, k, dline, kOscillatorRange, kOscillatorGuideStep);
 }
 
