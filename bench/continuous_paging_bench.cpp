@@ -1,9 +1,13 @@
 // One tick of continuous paging: a one-bar step of chart 1 and the redraw of both panes at 300 bars per screen on
 // the image canvas, against the floor of one pass over the shown bars. A tick well under 10 ms keeps a
-// daymovetimer of 0 (a tick every 10 ms) usable.
+// daymovetimer of 0 (a tick every 10 ms) usable. Arg 0: the volume pane in a window 1280 pixels wide. Arg 1: the
+// stochastics pane in a 1600 × 1000 window, with the copy of the four panes to a screen-sized image, as the window
+// shows them; under 5 ms is the aim.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <array>
 #include <cstdlib>
 
@@ -27,9 +31,15 @@ namespace {
 
 constexpr int kShownBars = 300;
 
-// The chart window's four panes as images of a window 1280 pixels wide, and nothing else.
+// The chart window's four panes as images, the two charts `width` pixels wide, and nothing else.
 class ImageSurface final : public chart::ChartSurface {
 public:
+    ImageSurface(int width, int top, int bottom)
+        : pictures_ { platform::QtCanvas(width, top), platform::QtCanvas(width, bottom), platform::QtCanvas(80, top),
+            platform::QtCanvas(80, bottom) }
+    {
+    }
+    const QImage& image(int n) const { return pictures_.at(static_cast<std::size_t>(n - 1)).image(); }
     platform::Canvas& picture(int n) override { return pictures_.at(static_cast<std::size_t>(n - 1)); }
     void setpicturevisible(int, bool) override { }
     double laidoutheight(int n) override { return picture(n).height_twips(); }
@@ -50,8 +60,7 @@ public:
     void showwindow() override { }
 
 private:
-    std::array<platform::QtCanvas, 4> pictures_ { platform::QtCanvas(1200, 420), platform::QtCanvas(1200, 280),
-        platform::QtCanvas(80, 420), platform::QtCanvas(80, 280) };
+    std::array<platform::QtCanvas, 4> pictures_;
 };
 
 struct Chart {
@@ -66,11 +75,12 @@ struct Chart {
     platform::SystemClock clock;
     ImageSurface surface;
 
-    Chart()
+    Chart(int kind, int width, int top, int bottom)
+        : surface(width, top, bottom)
     {
         settings.chartaction.veawday = kShownBars;
         settings.chartaction.moveday = kShownBars;
-        view.chart_kind = chart::kind_volume;
+        view.chart_kind = kind;
         db.cur_slot.code = "IBM";
         window.surface = [this]() -> chart::ChartSurface& { return surface; };
     }
@@ -82,9 +92,21 @@ struct Chart {
 
 void ContinuousPagingTick(benchmark::State& state)
 {
-    Chart chart;
+    const bool large = state.range(0) != 0;
+    // A 1600 × 1000 main window leaves the chart window about 1580 × 900, its scales 80 pixels of that.
+    Chart chart(large ? chart::kind_stochastics : chart::kind_volume, large ? 1500 : 1200, large ? 560 : 420,
+        large ? 340 : 280);
     const chart::Context c = chart.context();
     chart::drawdailychart(c, chart.surface);
+    QImage screen(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+    const auto copytoscreen = [&] {
+        QPainter painter(&screen);
+        const int top = chart.surface.image(1).height();
+        painter.drawImage(0, 0, chart.surface.image(1));
+        painter.drawImage(0, top, chart.surface.image(2));
+        painter.drawImage(chart.surface.image(1).width(), 0, chart.surface.image(3));
+        painter.drawImage(chart.surface.image(1).width(), top, chart.surface.image(4));
+    };
     // Paging back from the newest bar; put back before the series runs out, untimed.
     const benchdata::Runs ticks = benchdata::timed(
         state,
@@ -92,7 +114,11 @@ void ContinuousPagingTick(benchmark::State& state)
             if (chart.db.daily_pos <= kShownBars + 1)
                 chart.db.daily_pos = chart.db.chart.daily_count;
         },
-        [&] { chart::chartstepback(c); });
+        [&] {
+            chart::chartstepback(c);
+            if (large)
+                copytoscreen();
+        });
 
     // The floor: one pass over the shown bars, reading each bar's prices once; each of its runs the mean of a
     // thousand passes, as one pass is too short to time alone.
@@ -112,7 +138,7 @@ void ContinuousPagingTick(benchmark::State& state)
     benchdata::reportagainstfloor(state, ticks, floor);
     state.counters["tick_median_ms"] = ticks.median() * 1e3;
 }
-BENCHMARK(ContinuousPagingTick)->Iterations(200);
+BENCHMARK(ContinuousPagingTick)->Arg(0)->Arg(1)->Iterations(200);
 
 } // namespace
 

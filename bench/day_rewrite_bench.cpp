@@ -225,16 +225,22 @@ void BM_CsvUpdateMidWeek(benchmark::State& state)
     };
     const std::string row = platform::formatdate(wednesday) + ",20,22,18,21,1000\r\n";
     const fs::path floor_dir = b.root / "csv-floor";
+    // A floor folder a stopped run left behind holds other bytes: the floor's files are always copied afresh.
+    fs::remove_all(floor_dir);
     const auto floorrun = [&] {
-        // Untimed: the files the floor writes, in a folder of its own.
-        fs::remove_all(floor_dir);
-        fs::create_directories(floor_dir / "day");
-        fs::create_directories(floor_dir / "week");
-        for (const Made& m : made) {
-            fs::copy_file(paths.csvday_dir / (m.code + ".csv"), floor_dir / "day" / (m.code + ".csv"));
-            fs::copy_file(paths.csvweek_dir / (m.code + ".csv"), floor_dir / "week" / (m.code + ".csv"));
+        // Untimed: the files the floor writes, in a folder of its own. The same day again writes every file with the
+        // bytes it holds, so that floor's files are copied once: copying 1.6 GB before each run made the benchmark
+        // too slow to finish on a busy disk.
+        if (!again || !fs::exists(floor_dir)) {
+            fs::remove_all(floor_dir);
+            fs::create_directories(floor_dir / "day");
+            fs::create_directories(floor_dir / "week");
+            for (const Made& m : made) {
+                fs::copy_file(paths.csvday_dir / (m.code + ".csv"), floor_dir / "day" / (m.code + ".csv"));
+                fs::copy_file(paths.csvweek_dir / (m.code + ".csv"), floor_dir / "week" / (m.code + ".csv"));
+            }
+            ::sync();
         }
-        ::sync();
         const auto start = std::chrono::steady_clock::now();
         for (const Made& m : made) {
             const fs::path daily = floor_dir / "day" / (m.code + ".csv");
