@@ -149,7 +149,7 @@ constexpr ButtonText kTools2Buttons[] = {
     { "Command45", "Command45", "" },
     { "Command35", "Command35", "" },
 };
-// The option chosen when the window opens, and the one option whose conversion is built (the margin report).
+// The option chosen when the window opens, and the four conversions in their order on the window.
 constexpr std::size_t kTransOptionAtStart = 1;
 constexpr std::size_t kTransMarginOption = 0;
 constexpr std::size_t kTransOptionFiles = 1;

@@ -147,9 +147,10 @@ TEST(Chart2TitleFit, BuiltInTitlesShowWholeAtTheDefaultWindowSize)
             << c.title;
         for (std::size_t n = 8; n <= 12; ++n) {
             const QLabel* beside = s.form->Label[n];
-            if (beside->isVisible() && !beside->text().trimmed().isEmpty())
+            if (beside->isVisible() && !beside->text().trimmed().isEmpty()) {
                 EXPECT_LE(title->geometry().right(), beside->geometry().left())
                     << c.title << " leaves Label" << n << " \"" << beside->text().toStdString() << "\" uncovered";
+            }
         }
     }
     // A caption beside it that takes a text takes its room back: the title is cut again to the room left.
