@@ -93,7 +93,7 @@ struct Settings {
         std::string results_site;
         std::string fundamentals_site;
         // Threads that the long runs (simulation, screening, verification) spread their stocks over: 0 the
-        // machine's hardware threads, at most 8; 1 works on one thread.
+        // processors the process may use, at most 8; 1 works on one thread.
         int worker_threads {};
     } chartaction;
 
