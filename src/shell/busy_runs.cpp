@@ -1,6 +1,7 @@
 // The registry of the long runs under way and the end of the program that waits for them.
 #include "shell/busy_runs.h"
 
+#include <memory>
 #include <utility>
 
 namespace shell {
@@ -34,6 +35,15 @@ BusyRuns::Run BusyRuns::begin(std::function<void()> stop)
     if (then_ && kept)
         kept();
     return Run(this, id);
+}
+
+platform::WindowRun::Hold BusyRuns::holder()
+{
+    return [this](std::function<void()> stop) -> std::function<void()> {
+        // The release is copied with the function that holds it; the run it ends is one.
+        auto run = std::make_shared<Run>(begin(std::move(stop)));
+        return [run] { run->end(); };
+    };
 }
 
 bool BusyRuns::stopall(std::function<void()> then)

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "platform/window_run.h"
+
 namespace shell {
 
 // A close of the main window or a termination signal must not end the program while a run that writes is under
@@ -44,6 +46,8 @@ public:
     // A run starts; `stop` asks it to stop at its next stop point. When the end of the program already waits, the
     // run is asked to stop at once.
     [[nodiscard]] Run begin(std::function<void()> stop);
+    // The hold of a window's run: begin() with the run's stop, ended when the run's scope goes.
+    platform::WindowRun::Hold holder();
     bool busy() const { return !stops_.empty(); }
     // The end of the program: when runs are under way, asks each to stop, keeps `then` for the moment the last one
     // has ended and returns true; otherwise returns false and the end goes ahead now (`then` is not kept).

@@ -89,4 +89,32 @@ TEST(BusyRuns, ALateRunIsStoppedAtOnceAndAMovedRunEndsOnce)
     EXPECT_EQ(ends, 1) << "with no run the end is the caller's to do now";
 }
 
+// A window's run is held from its start until its scope goes: the end of the program asks it as the window chose
+// (a stop, or a stop and a close after it) and goes ahead once the scope has gone, after the run's own end.
+TEST(BusyRuns, AWindowRunIsHeldUntilItsScopeGoes)
+{
+    using platform::WindowRun;
+    for (WindowRun::AtProgramEnd at_end : { WindowRun::AtProgramEnd::Stop, WindowRun::AtProgramEnd::StopAndClose }) {
+        const bool closes = at_end == WindowRun::AtProgramEnd::StopAndClose;
+        BusyRuns runs;
+        WindowRun run(runs.holder(), at_end);
+        int ends = 0;
+        {
+            WindowRun::Scope scope = run.start();
+            EXPECT_TRUE(runs.busy()) << closes;
+            ASSERT_TRUE(runs.stopall([&ends] { ++ends; })) << closes;
+            EXPECT_TRUE(run.stopasked()) << closes;
+            EXPECT_EQ(run.closeasked(), closes);
+            EXPECT_EQ(scope.end(), closes);
+            EXPECT_EQ(ends, 0) << closes << ": the end went ahead before the scope went";
+            EXPECT_TRUE(runs.busy()) << closes;
+        }
+        EXPECT_EQ(ends, 1) << closes;
+        EXPECT_FALSE(runs.busy()) << closes;
+        // A run started once the end has gone ahead is not held by it any more.
+        WindowRun::Scope later = run.start();
+        EXPECT_FALSE(run.stopasked()) << closes;
+    }
+}
+
 } // namespace busy_runs_test
