@@ -60,6 +60,7 @@ const platform::MessageStyle kExclamation { platform::Buttons::Ok, platform::Ico
 check2_Form::check2_Form(App& app, QWidget* parent)
     : QDialog(parent)
     , app_(app)
+    , run_(app.shell.busy_runs.holder())
 {
     setObjectName("check2_Form");
     setWindowTitle(qtext(kCaption));
@@ -266,12 +267,11 @@ void check2_Form::Command1_Click()
     job.sar = { display.sarafinitial, display.sarafupcount, display.sarafmax };
     job.threads = analysis::workerthreads(app_.settings.chartaction.worker_threads);
 
-    run_.begin();
-    // Until the end of this handler: the end of the program stops the run and waits for its end message.
-    const shell::BusyRuns::Run busy = app_.shell.busy_runs.begin([this] { run_.stop(); });
+    // Held until the end of this handler: the end of the program stops the run and waits for its end message.
+    platform::WindowRun::Scope run = run_.start();
     setbatchcontrols(true);
     const analysis::BatchResult result = analysis::runscreeningbatch(job, cache_, state_);
-    const bool close_asked = run_.end();
+    const bool close_asked = run.end();
     setbatchcontrols(false);
     QApplication::beep();
     if (!result.last_title.empty())

@@ -10,7 +10,7 @@
 #include "analysis/analysis_cache.h"
 #include "analysis/screening_batch.h"
 #include "analysis/screening_run.h"
-#include "platform/qt/long_run.h"
+#include "platform/window_run.h"
 
 class QCheckBox;
 class QComboBox;
@@ -85,7 +85,7 @@ private:
     App& app_;
     analysis::AnalysisCache cache_;
     analysis::ScreeningState state_;
-    platform::LongRun run_;
+    platform::WindowRun run_;
 };
 
 namespace analysis {

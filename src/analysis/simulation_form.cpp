@@ -48,6 +48,7 @@ constexpr std::string_view kStopCaption = "中止";
 simulation_Form::simulation_Form(App& app, QWidget* parent)
     : QDialog(parent)
     , app_(app)
+    , run_(app.shell.busy_runs.holder())
 {
     setObjectName("simulation_Form");
     setModal(true);
@@ -224,12 +225,11 @@ void simulation_Form::Command3_Click()
     };
     job.stop_requested = [this] { return run_.stopasked(); };
 
-    run_.begin();
-    // Until the end of this handler: the end of the program stops the run and waits for its end message.
-    const shell::BusyRuns::Run busy = app_.shell.busy_runs.begin([this] { run_.stop(); });
+    // Held until the end of this handler: the end of the program stops the run and waits for its end message.
+    platform::WindowRun::Scope run = run_.start();
     setrunning(true);
     const analysis::SimulationResult result = analysis::simulationrun(job, state_);
-    const bool close_asked = run_.end();
+    const bool close_asked = run.end();
     setrunning(false);
 
     if (!result.notice.empty())

@@ -9,7 +9,7 @@
 
 #include "analysis/simulation_fields.h"
 #include "analysis/simulation_run.h"
-#include "platform/qt/long_run.h"
+#include "platform/window_run.h"
 
 class QComboBox;
 class QGroupBox;
@@ -93,7 +93,7 @@ private:
 
     App& app_;
     analysis::SimulationState state_;
-    platform::LongRun run_;
+    platform::WindowRun run_;
 };
 
 namespace analysis {

@@ -45,6 +45,7 @@ QLabel* label(QWidget* parent, const QString& name, std::string_view text, bool 
 verify_Form::verify_Form(App& app, QWidget* parent)
     : QDialog(parent)
     , app_(app)
+    , run_(app.shell.busy_runs.holder())
 {
     setObjectName("verify_Form");
     setModal(true);
@@ -141,13 +142,12 @@ void verify_Form::Command1_Click()
         return run_.stopasked();
     };
 
-    run_.begin();
-    // Until the end of this handler: the end of the program stops the run and waits for its end message.
-    const shell::BusyRuns::Run busy = app_.shell.busy_runs.begin([this] { run_.stop(); });
+    // Held until the end of this handler: the end of the program stops the run and waits for its end message.
+    platform::WindowRun::Scope run = run_.start();
     setrunning(true);
     const analysis::VerifyRunResult result
         = analysis::verifyrun(job, state_, std::filesystem::path(stdtext(verifyfiletxt)));
-    const bool close_asked = run_.end();
+    const bool close_asked = run.end();
     setrunning(false);
     if (close_asked) {
         QDialog::reject();

@@ -7,7 +7,7 @@
 #include <QDialog>
 
 #include "analysis/verify_run.h"
-#include "platform/qt/long_run.h"
+#include "platform/window_run.h"
 
 class QLabel;
 class QLineEdit;
@@ -62,7 +62,7 @@ private:
 
     App& app_;
     analysis::VerifyState state_;
-    platform::LongRun run_;
+    platform::WindowRun run_;
 };
 
 namespace analysis {

@@ -37,6 +37,7 @@ namespace {
 note_Form::note_Form(App& app, QWidget* parent)
     : QDialog(parent)
     , app_(app)
+    , fetch_(app.shell.busy_runs.holder())
 {
     setObjectName("note_Form");
     setWindowTitle(qtext("ポルカナ（銘柄情報ノート）"));
@@ -160,10 +161,9 @@ void note_Form::noteinfostart(std::initializer_list<int> kinds)
         const lists::BusyCursor waiting;
         // The pages are written into the program folder: the end of the program waits for the one under way and
         // fetches no further one.
-        bool stop_asked = false;
-        const shell::BusyRuns::Run busy = app_.shell.busy_runs.begin([&stop_asked] { stop_asked = true; });
+        const platform::WindowRun::Scope fetch = fetch_.start();
         for (int kind : kinds) {
-            if (stop_asked)
+            if (fetch.refused() || fetch_.stopasked())
                 break;
             const company::CompanyPageResult result = company::noteinfoget(app_.db, stock, kind, job);
             if (!result.ok) {

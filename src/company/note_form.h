@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include "platform/window_run.h"
+
 class QPlainTextEdit;
 class QPushButton;
 struct App;
@@ -68,6 +70,8 @@ private:
     // The notes lie in the program folder, which only the copy that owns the data writes: in another copy the
     // window shows them and writes, creates and deletes nothing.
     bool writable_ = true;
+    // The fetch of the pages: the end of the program waits for the page under way and fetches no further one.
+    platform::WindowRun fetch_;
 };
 
 namespace company {

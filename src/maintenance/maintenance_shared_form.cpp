@@ -37,6 +37,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/qt/virtual_keys.h"
+#include "shell/busy_runs.h"
 #include "store/text_helpers.h"
 
 using namespace platform::form_widgets;
@@ -519,10 +520,10 @@ bool FieldControls::eventFilter(QObject* watched, QEvent* event)
 }
 
 WindowRuns::WindowRuns(App& app, QDialog* form, std::string_view name, std::string_view idle_caption, OnClose on_close)
-    : app_(app)
-    , form_(form)
+    : form_(form)
     , idle_caption_(idle_caption)
     , on_close_(on_close)
+    , run_(app.shell.busy_runs.holder())
 {
     form_->setObjectName(qtext(name));
     form_->setWindowTitle(qtext(idle_caption_));
@@ -531,7 +532,7 @@ WindowRuns::WindowRuns(App& app, QDialog* form, std::string_view name, std::stri
 
 void WindowRuns::addpanel(Panel panel)
 {
-    QObject::connect(panel.stop, &QPushButton::clicked, form_, [this] { long_run_.stop(); });
+    QObject::connect(panel.stop, &QPushButton::clicked, form_, [this] { run_.stop(); });
     panels_.push_back(std::move(panel));
 }
 
@@ -544,8 +545,6 @@ void WindowRuns::setrunning(std::size_t panel, bool on)
     for (QWidget* w : p.shown)
         w->setVisible(on);
     if (on) {
-        long_run_.begin();
-        busy_run_ = app_.shell.busy_runs.begin([this] { long_run_.stop(); });
         // The start controls of every tab are off while a run works; the kept buttons and the 中止 stay.
         held_enabled_.clear();
         for (QPushButton* b : form_->findChildren<QPushButton*>()) {
@@ -561,10 +560,9 @@ void WindowRuns::setrunning(std::size_t panel, bool on)
     for (auto& [w, enabled] : held_enabled_)
         w->setEnabled(enabled);
     held_enabled_.clear();
-    if (long_run_.end())
+    // The run itself ends when its runner has gone; only then may an end of the program that waited for it go ahead.
+    if (run_.closeasked())
         QTimer::singleShot(0, form_, &QWidget::close);
-    // Last: an end of the program that waited for this run goes ahead now.
-    busy_run_.end();
 }
 
 ToolRunner WindowRuns::toolrun(std::size_t panel, std::string_view task)
@@ -579,12 +577,12 @@ ToolRunner WindowRuns::toolrun(std::size_t panel, std::string_view task)
     };
     display.yield = [this] {
         QApplication::processEvents();
-        return long_run_.stopasked();
+        return run_.stopasked();
     };
     // A signal waits for the event loop, which such a run turns only now and then: it is read as a stop here.
-    display.stopasked = [this] { return long_run_.stopasked() || platform::TerminationSignals::pending(); };
+    display.stopasked = [this] { return run_.stopasked() || platform::TerminationSignals::pending(); };
     display.idle_caption = idle_caption_;
-    return ToolRunner(running_, std::move(display), task);
+    return ToolRunner(run_, std::move(display), task);
 }
 
 void WindowRuns::shown()
@@ -596,7 +594,7 @@ void WindowRuns::shown()
 bool WindowRuns::closing(QCloseEvent* event)
 {
     // A close during a tool's run stops the run first; the window closes when it has ended.
-    if (long_run_.deferclose()) {
+    if (run_.deferclose()) {
         event->ignore();
         return false;
     }

@@ -22,8 +22,7 @@
 #include "maintenance/viewer_edits.h"
 #include "platform/grid_data.h"
 #include "platform/prompter.h"
-#include "platform/qt/long_run.h"
-#include "shell/busy_runs.h"
+#include "platform/window_run.h"
 
 class QCloseEvent;
 class QComboBox;
@@ -214,7 +213,7 @@ public:
 
     // A tool's run on `panel`, shown as `task` in the caption; refused while another run works.
     ToolRunner toolrun(std::size_t panel, std::string_view task);
-    bool running() const { return running_; }
+    bool running() const { return run_.running(); }
 
     // The window's showEvent: at its first display the window that was active is the one brought back at its close.
     void shown();
@@ -225,16 +224,13 @@ public:
 private:
     void setrunning(std::size_t panel, bool on);
 
-    App& app_;
     QDialog* form_;
     std::string idle_caption_;
     OnClose on_close_;
     std::vector<Panel> panels_;
     std::vector<QPushButton*> kept_;
-    bool running_ = false;
-    platform::LongRun long_run_;
-    // Held while a tool runs: the end of the program asks it to stop and waits for its end.
-    shell::BusyRuns::Run busy_run_;
+    // The tools' one run: the end of the program asks it to stop and waits for its end.
+    platform::WindowRun run_;
     std::vector<std::pair<QWidget*, bool>> held_enabled_; // the start controls a run turned off, with their state
     QPointer<QWidget> opener_;
 };

@@ -7,8 +7,8 @@ namespace maintenance {
 
 std::string taskcaption(std::string_view task) { return "ポルカナ（メンテナンス：" + std::string(task) + "）"; }
 
-ToolRunner::ToolRunner(bool& running, ToolDisplay display, std::string_view task)
-    : exclusive_(running)
+ToolRunner::ToolRunner(platform::WindowRun& run, ToolDisplay display, std::string_view task)
+    : run_(run.start())
     , display_(std::move(display))
 {
     if (refused())

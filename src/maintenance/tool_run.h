@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/exclusive_run.h"
+#include "platform/window_run.h"
 #include "update/update_run.h"
 
 namespace maintenance {
@@ -39,17 +39,17 @@ struct ToolDisplay {
     std::string idle_caption = std::string(kMaintenanceCaption);
 };
 
-// One run of a tool, from its construction to its destruction. `running` is the window's flag shared by all its
-// tools, so that no second run starts while one works.
+// One run of a tool, from its construction to its destruction. `run` is the window's run shared by all its tools,
+// so that no second run starts while one works; it is under way until the runner has gone, after the display's end.
 class ToolRunner final : public update::RunDisplay {
 public:
-    ToolRunner(bool& running, ToolDisplay display, std::string_view task);
+    ToolRunner(platform::WindowRun& run, ToolDisplay display, std::string_view task);
     ~ToolRunner() override;
     ToolRunner(const ToolRunner&) = delete;
     ToolRunner& operator=(const ToolRunner&) = delete;
 
     // True when another run held the window: this one shows nothing and must not work.
-    bool refused() const { return exclusive_.refused(); }
+    bool refused() const { return run_.refused(); }
 
     // Shows "ポルカナ（メンテナンス：" + text + "）" as the caption.
     void caption(std::string_view text) override;
@@ -61,7 +61,7 @@ public:
     void again() { line(last_code_, last_percent_); }
 
 private:
-    platform::ExclusiveRun exclusive_;
+    platform::WindowRun::Scope run_;
     ToolDisplay display_;
     std::string last_code_;
     int last_percent_ = 0;

@@ -65,6 +65,7 @@ dailyget_Form::dailyget_Form(App& app, QWidget* parent)
     , help_cmd(new QPushButton(QStringLiteral("ヘルプ"), this))
     , Timer1(new QTimer(this))
     , app_(app)
+    , tick_(app.shell.busy_runs.holder(), platform::WindowRun::AtProgramEnd::StopAndClose)
 {
     setObjectName("dailyget_Form");
     setWindowTitle(QStringLiteral("ポルカナ（日中足データ取得）"));
@@ -223,10 +224,9 @@ void dailyget_Form::reloadchart(bool intraday)
 
 void dailyget_Form::Timer1_Timer()
 {
-    if (ticking_ || unloaded_)
+    if (tick_.running() || unloaded_)
         return;
     Timer1->stop();
-    ticking_ = true;
     const store::StoreOptions options = chart::storeoptions(app_.settings, app_.folders, app_.chart_window);
     update::QuoteSource source = update::intradaysource(config::inifilepath(app_.folders));
     // The request lets the window's events run, so the charts stay usable while it waits; this window's own
@@ -243,19 +243,20 @@ void dailyget_Form::Timer1_Timer()
         } };
     setEnabled(false);
     update::TickResult result;
+    bool close_asked = false;
     {
         // The tick writes the intraday files: the end of the program waits for it, and the window closes after it.
-        const shell::BusyRuns::Run busy = app_.shell.busy_runs.begin([this] { close_pending_ = true; });
+        platform::WindowRun::Scope tick = tick_.start();
         result = update::pollingtick(state_, services);
+        close_asked = tick.end();
     }
     setEnabled(true);
-    ticking_ = false;
     if (result.redraw)
         reloadchart(true);
     switch (result.outcome) {
     case update::TickOutcome::Waited:
     case update::TickOutcome::Polled:
-        if (close_pending_) {
+        if (close_asked) {
             reject();
             return;
         }
@@ -345,11 +346,9 @@ void dailyget_Form::Form_QueryUnload()
 
 void dailyget_Form::done(int result)
 {
-    if (ticking_) {
-        // The request under way is synchronous: the window closes once it has ended.
-        close_pending_ = true;
+    // The request under way is synchronous: the window closes once it has ended.
+    if (tick_.deferclose())
         return;
-    }
     if (!unloaded_) {
         unloaded_ = true;
         Form_QueryUnload();

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "platform/window_run.h"
 #include "update/intraday_polling.h"
 
 class QComboBox;
@@ -69,8 +70,9 @@ private:
     App& app_;
     update::PollingState state_;
     bool loaded_ = false;
-    bool ticking_ = false;
-    bool close_pending_ = false;
+    // A tick's request under way: a close of the window, or the end of the program, waits for its end and closes
+    // the window after it.
+    platform::WindowRun tick_;
     bool unloaded_ = false;
 };
 

@@ -40,6 +40,7 @@ kabuget_yahoo_Form::kabuget_yahoo_Form(App& app, QWidget* parent)
     , Label1(new QLabel(QStringLiteral("銘柄コード："), this))
     , ProgressBar1(new QProgressBar(this))
     , app_(app)
+    , run_(app.shell.busy_runs.holder())
 {
     setObjectName("kabuget_yahoo_Form");
     setWindowTitle(qtext(update::kDownloadCaption));
@@ -120,14 +121,11 @@ void kabuget_yahoo_Form::Form_Load()
 
 void kabuget_yahoo_Form::run_cmd_Click()
 {
-    if (running_)
-        return;
-    running_ = true;
-    stop_asked_ = false;
-    close_pending_ = false;
     // The end of the program waits for the run: it stops after the step under way, and the update window it shows
     // is asked to stop as well.
-    const shell::BusyRuns::Run busy = app_.shell.busy_runs.begin([this] { stop_asked_ = true; });
+    platform::WindowRun::Scope run = run_.start();
+    if (run.refused())
+        return;
     run_cmd->setEnabled(false);
     meigaracodelbl->clear();
     setWindowTitle(qtext(update::kDownloadRunningCaption));
@@ -137,12 +135,12 @@ void kabuget_yahoo_Form::run_cmd_Click()
         update_Check->isChecked(),
         [this](std::string_view text) {
             // Once the window was closed the line keeps saying so until the run has ended.
-            if (!close_pending_)
+            if (!run_.closeasked())
                 Label3->setText(qtext(text));
             QCoreApplication::processEvents();
         },
         [this](bool shown) { ProgressBar1->setVisible(shown); }, [] { QCoreApplication::processEvents(); },
-        [this] { return stop_asked_; } };
+        [this] { return run_.stopasked(); } };
     const update::DownloadRunResult result = update::kabugetrun(state_, services);
     setWindowTitle(qtext(update::kDownloadCaption));
     if (result.end == update::YahooRunEnd::Done) {
@@ -151,10 +149,9 @@ void kabuget_yahoo_Form::run_cmd_Click()
     }
     ProgressBar1->hide();
     run_cmd->setEnabled(true);
-    running_ = false;
     // A close asked for during the run is carried out now. The window goes once control is back in its event loop,
     // so a tick of the reservation clock that started this run still finds it.
-    if (close_pending_)
+    if (run.end())
         reject();
 }
 
@@ -265,12 +262,11 @@ void kabuget_yahoo_Form::Form_QueryUnload()
 
 void kabuget_yahoo_Form::done(int result)
 {
-    if (running_) {
-        // As the end of the program does: the run stops after the step under way and the window closes when it has
-        // ended. A second close meanwhile adds nothing.
-        if (!close_pending_) {
-            close_pending_ = true;
-            stop_asked_ = true;
+    if (run_.running()) {
+        // The run stops after the step under way and the window closes when it has ended. A second close meanwhile
+        // adds nothing.
+        if (!run_.closeasked()) {
+            run_.deferclose();
             Label3->setText(qtext(update::kClosingText));
         }
         return;

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <functional>
 
+#include "platform/window_run.h"
 #include "update/download_run.h"
 
 class QCheckBox;
@@ -48,7 +49,7 @@ public:
     void end_cmd_Click();
     void help_cmd_Click();
 
-    bool running() const { return running_; }
+    bool running() const { return run_.running(); }
     const update::ReserveClock& reserveclock() const { return clock_; }
     const update::DownloadState& downloadstate() const { return state_; }
 
@@ -71,9 +72,9 @@ private:
     update::DownloadState state_;
     update::ReserveClock clock_;
     bool loaded_ = false;
-    bool running_ = false;
-    bool stop_asked_ = false; // the end of the program or the window's close asked the run under way to stop
-    bool close_pending_ = false; // the window was closed during the run: it closes when the run has ended
+    // A close asked during the run stops it and closes the window when it has ended; the end of the program only
+    // stops it.
+    platform::WindowRun run_;
     bool unloaded_ = false;
     // The window active when this one opened.
     QPointer<QWidget> opener_;

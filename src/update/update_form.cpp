@@ -27,6 +27,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
+#include "shell/busy_runs.h"
 #include "update/internet_update.h"
 #include "update/new_listings.h"
 #include "update/ranking.h"
@@ -98,6 +99,7 @@ private:
 update_Form::update_Form(App& app, QWidget* parent)
     : QDialog(parent)
     , app_(app)
+    , run_(app.shell.busy_runs.holder())
 {
     setWindowTitle(qtext(update::kUpdateWindowCaption));
     setModal(true);
@@ -185,7 +187,7 @@ update_Form::update_Form(App& app, QWidget* parent)
     connect(Command3, &QPushButton::clicked, this, &update_Form::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &update_Form::Command4_Click);
     connect(Command5, &QPushButton::clicked, this, &update_Form::Command5_Click);
-    connect(stop_cmd, &QPushButton::clicked, this, [this] { stop_requested_ = true; });
+    connect(stop_cmd, &QPushButton::clicked, this, [this] { run_.stop(); });
     connect(Text1, &QLineEdit::textEdited, this, &update_Form::Text1_Change);
 
     // Form_Load.
@@ -235,12 +237,9 @@ void update_Form::Form_Activate()
 
 void update_Form::setbusy(bool busy)
 {
-    busy_ = busy;
-    stop_requested_ = false;
     for (QPushButton* b : { Command1, Command5, Command2 })
         b->setEnabled(!busy);
     stop_cmd->setEnabled(busy);
-    busy_run_ = busy ? app_.shell.busy_runs.begin([this] { stop_requested_ = true; }) : shell::BusyRuns::Run();
 }
 
 void update_Form::showprogress(const update::Progress& p)
@@ -273,7 +272,8 @@ update::UpdatePaths update_Form::paths() const
 
 void update_Form::internetupdate()
 {
-    if (busy_)
+    platform::WindowRun::Scope run = run_.start();
+    if (run.refused())
         return;
     setbusy(true);
     Command1->setText(qtext("株価補充"));
@@ -287,7 +287,7 @@ void update_Form::internetupdate()
             showprogress(p);
             if (p.update_day.starts_with(kUpdateDayPrefix))
                 analysis_day_Text->setText(qtext(std::string_view(p.update_day).substr(kUpdateDayPrefix.size())));
-            return stop_requested_;
+            return run_.stopasked();
         },
         app_.shell.last_data_date, app_.registry_values.DaytimeFilecount, &ranking,
         analysis_day_Text->text().toStdString() };
@@ -299,7 +299,7 @@ void update_Form::internetupdate()
         [this](double seconds) {
             QElapsedTimer timer;
             timer.start();
-            while (!stop_requested_ && timer.elapsed() < static_cast<qint64>(seconds * 1000)) {
+            while (!run_.stopasked() && timer.elapsed() < static_cast<qint64>(seconds * 1000)) {
                 QApplication::processEvents();
                 QThread::msleep(kPauseSliceMs);
             }
@@ -316,13 +316,15 @@ void update_Form::internetupdate()
         setWindowTitle(qtext(update::kUpdateWindowCaption));
         ProgressBar1->setVisible(false);
         setbusy(false);
+        run.end();
     });
     update::internetupdate(job);
 }
 
 void update_Form::Command1_Click()
 {
-    if (busy_)
+    platform::WindowRun::Scope run = run_.start();
+    if (run.refused())
         return;
     setbusy(true);
     const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
@@ -332,7 +334,7 @@ void update_Form::Command1_Click()
         app_.clock,
         [this](const update::Progress& p) {
             showprogress(p);
-            return stop_requested_;
+            return run_.stopasked();
         },
         app_.shell.last_data_date, app_.registry_values.DaytimeFilecount, &ranking,
         analysis_day_Text->text().toStdString() };
@@ -347,6 +349,7 @@ void update_Form::Command1_Click()
             setWindowTitle(qtext(update::kUpdateWindowCaption));
             ProgressBar1->setVisible(false);
             setbusy(false);
+            run.end();
         });
         update::updatewindowrun(context, update::programsteps(), listings,
             { Text1->text().toStdString(), different_file_Check->isChecked(), app_.update_window.download_reserved });
@@ -397,26 +400,32 @@ void update_Form::Command4_Click() { platform::showhelp(app_.prompter, app_.shel
 
 void update_Form::Command5_Click()
 {
-    if (busy_)
+    if (run_.running())
         return;
     const std::optional<int> period = update::askrankingperiod(app_.prompter);
     if (period) {
+        platform::WindowRun::Scope run = run_.start();
+        if (run.refused())
+            return;
         setbusy(true);
+        const AfterRun idle([&] {
+            setWindowTitle(qtext(update::kUpdateWindowCaption));
+            ProgressBar1->setVisible(false);
+            setbusy(false);
+            run.end();
+        });
         const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
         const update::RankingSetup setup
             = update::rankingsetup(app_.settings, app_.registry_values, app_.folders.Vemoinidir);
         FormDisplay display([this](const update::Progress& p) {
             showprogress(p);
-            return stop_requested_;
+            return run_.stopasked();
         });
         const update::RankingJob job { app_.db, options, setup, display, app_.prompter, *period };
         const update::RankingButtonResult r = update::rankingdaterun(
             job, { analysis_day_Text->text().toStdString(), different_rankfile_Check->isChecked() });
         if (r.rank_file_no >= 0)
             app_.shell.rank_file_no = r.rank_file_no;
-        setWindowTitle(qtext(update::kUpdateWindowCaption));
-        ProgressBar1->setVisible(false);
-        setbusy(false);
     }
     app_.update_window.run.ranking_period = 0;
 }
@@ -517,7 +526,7 @@ bool update_Form::eventFilter(QObject* watched, QEvent* event)
 
 void update_Form::closeEvent(QCloseEvent* event)
 {
-    if (busy_) {
+    if (run_.running()) {
         event->ignore();
         return;
     }
@@ -533,7 +542,7 @@ void update_Form::closeEvent(QCloseEvent* event)
 
 void update_Form::reject()
 {
-    if (!busy_)
+    if (!run_.running())
         close();
 }
 

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "shell/busy_runs.h"
+#include "platform/window_run.h"
 #include "update/update_window.h"
 
 class QCheckBox;
@@ -74,7 +74,7 @@ public:
     void Text1_Click();
 
     // True while a run or a ranking is under way: the start buttons and the close box are refused.
-    bool running() const { return busy_; }
+    bool running() const { return run_.running(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -84,6 +84,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The start buttons off and 中止 on while a run or a ranking works, and back.
     void setbusy(bool busy);
     update::UpdateChoices choices() const;
     update::UpdatePaths paths() const;
@@ -91,10 +92,8 @@ private:
     void Form_QueryUnload();
 
     App& app_;
-    bool busy_ = false;
-    bool stop_requested_ = false;
-    // Held while a run works, so that the end of the program stops it first.
-    shell::BusyRuns::Run busy_run_;
+    // A run or a ranking: the end of the program stops it first; a close is refused while it works.
+    platform::WindowRun run_;
     bool activated_ = false;
     // The window active when this one opened: the main window from its menu, the download window in its modes.
     QPointer<QWidget> opener_;

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "chart/main_window_app.h"
 #include "company/note_form.h"
@@ -204,6 +205,44 @@ TEST(NoteWindow, TheHiddenFetchWritesThreePageTexts)
     EXPECT_FALSE(platform::isfile(nikkei / "database" / "IBM.txt"));
     EXPECT_EQ(platform::read_file_bytes(s.dir.path() / "note" / "IBM.txt"), "typed");
     EXPECT_TRUE(s.prompter.texts().empty());
+}
+
+// The end of the program during the hidden fetch waits for the page under way and fetches no further one; the
+// window then closes as ever, and the end goes ahead once the fetch has ended.
+TEST(NoteWindow, TheEndOfTheProgramStopsTheFetchAfterThePageUnderWay)
+{
+    Started s(registernote);
+    ASSERT_NE(s.form, nullptr);
+    testing_support::LocalHttpServer server;
+    server.serve("/cdb/compinfo.cfm?scode=IBM", { 200, page("outline"), 200 });
+    server.serve("/cdb/fininfo.cfm?scode=IBM", { 200, page("results") });
+    server.serve("/cdb/stockinfo.cfm?scode=IBM", { 200, page("indicators") });
+    companyserver(s, server);
+    bool asked = false;
+    bool went_on = false;
+    std::size_t requests_when_went_on = 0;
+    opennote(s, [&](note_Form& w) {
+        QTimer::singleShot(0, [&] {
+            asked = s.app.shell.busy_runs.stopall([&] {
+                went_on = true;
+                requests_when_went_on = server.requests().size();
+            });
+        });
+        w.Command3_Click();
+        EXPECT_TRUE(w.Command3->isEnabled());
+        w.Command4->click();
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_TRUE(asked) << "the fetch held no run";
+    EXPECT_TRUE(went_on);
+    EXPECT_EQ(requests_when_went_on, 1u);
+    EXPECT_EQ(server.requests(), (std::vector<std::string> { "/cdb/compinfo.cfm?scode=IBM" }));
+    const auto nikkei = s.dir.path() / "nikkei";
+    EXPECT_EQ(platform::read_file_bytes(nikkei / "company" / "IBM.txt"), "outline\r\n");
+    EXPECT_FALSE(platform::isfile(nikkei / "finance" / "IBM.txt"));
+    EXPECT_FALSE(platform::isfile(nikkei / "guide" / "IBM.txt"));
+    EXPECT_TRUE(s.prompter.texts().empty());
+    EXPECT_FALSE(s.app.shell.busy_runs.busy());
 }
 
 // A page that fails ends the fetch with one message naming it; its old text and the page after it stay as they

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "maintenance/tool_run.h"
+#include "platform/window_run.h"
 
 namespace tool_run_test {
 
@@ -38,18 +39,18 @@ struct Shown {
 
 TEST(ToolRunner, ShowsTheTaskInTheCaptionAndEachItemWithItsShare)
 {
-    bool running = false;
+    platform::WindowRun running;
     Shown shown;
     {
         maintenance::ToolRunner run(running, shown.display(), "銘柄ランクの修正");
         ASSERT_FALSE(run.refused());
-        EXPECT_TRUE(running);
+        EXPECT_TRUE(running.running());
         run.line("IBM", 40);
         run.line("KO", 150);
         run.line("^DJI", -5);
         run.caption("銘柄ランクのクリア");
     }
-    EXPECT_FALSE(running);
+    EXPECT_FALSE(running.running());
     EXPECT_EQ(shown.captions,
         (std::vector<std::string> { "ポルカナ（メンテナンス：銘柄ランクの修正）",
             "ポルカナ（メンテナンス：銘柄ランクのクリア）", "ポルカナ（メンテナンス）" }));
@@ -61,7 +62,7 @@ TEST(ToolRunner, ShowsTheTaskInTheCaptionAndEachItemWithItsShare)
 // A window of another caption gets its own caption back when the run ends.
 TEST(ToolRunner, TheWindowsOwnCaptionComesBackAtTheEnd)
 {
-    bool running = false;
+    platform::WindowRun running;
     Shown shown;
     {
         maintenance::ToolDisplay display = shown.display();
@@ -76,7 +77,7 @@ TEST(ToolRunner, TheWindowsOwnCaptionComesBackAtTheEnd)
 // A stop asked by the user ends the run at its next item, and the window's flag and caption come back.
 TEST(ToolRunner, AStopEndsTheRunAtItsNextItem)
 {
-    bool running = false;
+    platform::WindowRun running;
     Shown shown;
     int done = 0;
     EXPECT_THROW(
@@ -91,7 +92,7 @@ TEST(ToolRunner, AStopEndsTheRunAtItsNextItem)
         },
         update::RunStopped);
     EXPECT_EQ(done, 2);
-    EXPECT_FALSE(running);
+    EXPECT_FALSE(running.running());
     EXPECT_EQ(shown.captions.back(), "ポルカナ（メンテナンス）");
     EXPECT_EQ(shown.running.back(), false);
 }
@@ -99,7 +100,7 @@ TEST(ToolRunner, AStopEndsTheRunAtItsNextItem)
 // While one run works, a second start is refused and shows nothing; it does not release the first run's hold.
 TEST(ToolRunner, ASecondStartIsRefusedWhileARunWorks)
 {
-    bool running = false;
+    platform::WindowRun running;
     Shown first, second;
     {
         maintenance::ToolRunner run(running, first.display(), "一");
@@ -107,11 +108,11 @@ TEST(ToolRunner, ASecondStartIsRefusedWhileARunWorks)
             maintenance::ToolRunner again(running, second.display(), "二");
             EXPECT_TRUE(again.refused());
         }
-        EXPECT_TRUE(running) << "the refused start leaves the flag to the run that holds it";
+        EXPECT_TRUE(running.running()) << "the refused start leaves the flag to the run that holds it";
         EXPECT_TRUE(second.captions.empty());
         EXPECT_TRUE(second.running.empty());
     }
-    EXPECT_FALSE(running);
+    EXPECT_FALSE(running.running());
     maintenance::ToolRunner later(running, second.display(), "三");
     EXPECT_FALSE(later.refused());
     EXPECT_EQ(second.captions, (std::vector<std::string> { "ポルカナ（メンテナンス：三）" }));
@@ -122,7 +123,7 @@ TEST(ToolRunner, ASecondStartIsRefusedWhileARunWorks)
 // after it was asked.
 TEST(ToolRunner, AWindowThatReadsItsStopYieldsOncePerInterval)
 {
-    bool running = false;
+    platform::WindowRun running;
     Shown shown;
     std::chrono::steady_clock::time_point now {};
     int stop_reads = 0;

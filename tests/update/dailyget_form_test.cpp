@@ -111,6 +111,57 @@ TEST(DailygetWindow, ATickServedShowsTheNewSlotAndClosingCleansUp)
     EXPECT_EQ(newest.close, Currency(54));
 }
 
+// A close asked while a tick's request is under way, by the window's close box or by the end of the program, waits
+// for the tick: the slot is stored, then the window closes with its closing steps, and the end of the program goes
+// ahead only after that.
+TEST(DailygetWindow, ACloseDuringATickWaitsForItsEndAndThenCloses)
+{
+    enum class Asker { CloseBox, ProgramEnd };
+    for (Asker asker : { Asker::CloseBox, Asker::ProgramEnd }) {
+        const char* name = asker == Asker::CloseBox ? "close box" : "end of the program";
+        Started s(update::registerdailygetform);
+        ASSERT_NE(s.form, nullptr);
+        testing_support::LocalHttpServer server;
+        // Slow enough that the request yields to the window's events several times.
+        server.serve(kIbmPath, { 200, "\"IBM\",50,55,49,54,1234000,\"1/15/2024\",\"9:47am\"\r\n", 300 });
+        prepare(s, server);
+        dailyget_Form* f = open(s, platform::Answer::Yes);
+        ASSERT_NE(f, nullptr) << name;
+        run(s, *f);
+        bool asked = false;
+        bool open_after_ask = false;
+        bool program_went_on = false;
+        bool went_on_during_tick = false;
+        QTimer::singleShot(0, [&] {
+            asked = true;
+            if (asker == Asker::CloseBox)
+                f->close();
+            else
+                EXPECT_TRUE(s.app.shell.busy_runs.stopall([&] {
+                    program_went_on = true;
+                    went_on_during_tick = server.requests().empty();
+                })) << name;
+            open_after_ask = f->isVisible();
+        });
+        f->Timer1_Timer();
+        EXPECT_TRUE(asked) << name << ": the tick did not yield";
+        EXPECT_TRUE(open_after_ask) << name << ": the window closed under its tick";
+        QApplication::processEvents();
+        ASSERT_EQ(server.requests().size(), 1u) << name;
+        const int days = s.app.registry_values.DaytimeFilecount;
+        EXPECT_EQ(s.app.db.intraday_bars[static_cast<std::size_t>((days - 1) * 80 + 4)].close, Currency(54)) << name;
+        EXPECT_EQ(s.windows.existing("dailyget_Form"), nullptr) << name;
+        EXPECT_FALSE(fs::exists(datafolder(s) / "dailydata.txt")) << name << ": the closing steps did not run";
+        EXPECT_EQ(s.registry.get("VEMO", "Common", "DailyGetMeigaraFile", ""), (s.dir.path() / "codes.txt").string())
+            << name;
+        EXPECT_FALSE(s.app.shell.busy_runs.busy()) << name;
+        if (asker == Asker::ProgramEnd) {
+            EXPECT_TRUE(program_went_on) << name;
+            EXPECT_FALSE(went_on_during_tick) << name;
+        }
+    }
+}
+
 TEST(DailygetWindow, AFailingRequestStopsThePollingWithOneMessageAndCloses)
 {
     struct Case {
