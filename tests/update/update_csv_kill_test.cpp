@@ -24,7 +24,6 @@ using testing_support::DriverRun;
 using testing_support::Fault;
 using update_testing::copyfolder;
 using update_testing::datevalue;
-using update_testing::differing;
 using update_testing::names;
 using update_testing::nextstartsnapshot;
 using update_testing::snapshot;
