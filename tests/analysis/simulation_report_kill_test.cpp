@@ -88,24 +88,9 @@ class SimulationReportFailTest : public SimulationReportKillTest { };
 
 TEST_F(SimulationReportFailTest, AChangeThatFailsLeavesEveryFileAsBefore)
 {
-    int failed = 0;
-    testing_support::ateverychange(
-        PORUKANA_SIMULATION_REPORT_KILL_DRIVER, { work.path().string() }, work.path(), Fault::Fail, 500,
-        [&] { fill(work.path()); },
-        [&](long at, const DriverRun& run) {
-            if (run.end == DriverEnd::Finished) {
-                // A failing call the report need not heed (a side file dropped after the commit).
-                EXPECT_EQ(testing_support::differing(nextstart(), after), std::vector<std::string> {})
-                    << "failed at change " << at;
-                return;
-            }
-            ++failed;
-            EXPECT_EQ(run.code, 3) << "failed at change " << at << ":\n" << run.output;
-            EXPECT_EQ(testing_support::differing(testing_support::folderfiles(work.path()), before),
-                std::vector<std::string> {})
-                << "failed at change " << at << ":\n"
-                << run.output;
-        });
+    const int failed = testing_support::failateverychange(
+        PORUKANA_SIMULATION_REPORT_KILL_DRIVER, { work.path().string() }, work.path(), 500, [&] { fill(work.path()); },
+        [&] { return nextstart(); }, after, [&](long, const DriverRun&) { return before; });
     EXPECT_GT(failed, 15);
 }
 

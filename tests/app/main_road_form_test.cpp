@@ -31,6 +31,7 @@
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
 #include "support/main_window_fixture.h"
+#include "support/pixel_counts.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -125,16 +126,8 @@ void expectcandles(const chart_Form* chart, const char* what)
     const QImage& pane = chart->Picture1->canvas().image();
     ASSERT_GT(pane.width(), 100) << what;
     ASSERT_GT(pane.height(), 100) << what;
-    const QRgb up = QColor(255, 0, 0).rgb(), down = QColor(0, 255, 255).rgb();
-    int ups = 0, downs = 0;
-    for (int y = 0; y < pane.height(); ++y)
-        for (int x = 0; x < pane.width(); ++x) {
-            const QRgb c = pane.pixel(x, y) | 0xFF000000u;
-            ups += c == up;
-            downs += c == down;
-        }
-    EXPECT_GT(ups, 100) << what;
-    EXPECT_GT(downs, 100) << what;
+    EXPECT_GT(testing_support::pixelsof(pane, QColor(255, 0, 0)), 100) << what;
+    EXPECT_GT(testing_support::pixelsof(pane, QColor(0, 255, 255)), 100) << what;
 }
 
 // Chart 1 fills the width of the inner area beside the list pane, and reaches its bottom.

@@ -4,11 +4,11 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <map>
 
 #include "chart/main_window_app.h"
 #include "platform/qt/picture_box.h"
 #include "platform/qt/qt_canvas.h"
+#include "support/pixel_counts.h"
 
 namespace candle_chart_form_test {
 
@@ -40,19 +40,11 @@ TEST(CandleChartWindow, WeeklyAndMonthlyVolumeItemsPaintCandlesAndVolume)
         EXPECT_EQ(s.app.chart_window.margin_pane_shown, 0);
 
         const auto& colors = s.app.settings.chartcommoncolor;
-        std::map<platform::Color, int> pixels { { colors.chartup_color, 0 },
-            { s.app.settings.chartdisplay.dekidakachart_color, 0 } };
         const platform::QtCanvas& pane = s.form->Picture2->canvas();
         ASSERT_GT(pane.image().width(), 100);
         ASSERT_GT(pane.image().height(), 50);
-        for (int y = 0; y < pane.image().height(); ++y)
-            for (int x = 0; x < pane.image().width(); ++x) {
-                auto found = pixels.find(pane.pixel(x, y));
-                if (found != pixels.end())
-                    ++found->second;
-            }
-        for (const auto& [colour, count] : pixels)
-            EXPECT_GT(count, 20) << "colour " << colour;
+        for (platform::Color colour : { colors.chartup_color, s.app.settings.chartdisplay.dekidakachart_color })
+            EXPECT_GT(testing_support::pixelsof(pane, colour), 20) << "colour " << colour;
     }
 }
 

@@ -8,35 +8,23 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
-#include <QMouseEvent>
 
 #include "chart/main_window_app.h"
 #include "chart/tooltip_form.h"
 #include "platform/qt/picture_box.h"
 #include "store/lookups.h"
 #include "store/rank_file.h"
+#include "support/mouse_events.h"
+#include "support/pixel_counts.h"
 #include "support/temp_dir.h"
 
 namespace caption_labels_form_test {
 
+using testing_support::press;
+using testing_support::release;
 using testing_support::Started;
 
 namespace {
-
-void mouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, QPoint at,
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-    QMouseEvent e(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, held, modifiers);
-    QApplication::sendEvent(widget, &e);
-}
-
-void press(QWidget* w, Qt::MouseButton b, QPoint at = { 4, 3 }, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    mouse(w, QEvent::MouseButtonPress, b, at, m);
-}
-
-void release(QWidget* w, Qt::MouseButton b, QPoint at = { 4, 3 }) { mouse(w, QEvent::MouseButtonRelease, b, at); }
 
 Tooltip_Form* tooltip(Started& s) { return s.main.findChild<Tooltip_Form*>("Tooltip_Form"); }
 
@@ -84,7 +72,7 @@ TEST(ChartWindowCaptions, PressOnTheMarketCaptionShowsTheRankingAtThePointerUnti
     QLabel* label = s.form->Label[1];
     ASSERT_TRUE(label->isVisible());
     const QPoint pointer(6, 4);
-    press(label, Qt::LeftButton, pointer);
+    press(label, pointer, Qt::LeftButton);
     Tooltip_Form* tip = tooltip(s);
     ASSERT_NE(tip, nullptr);
     ASSERT_TRUE(tip->isVisible());
@@ -105,7 +93,7 @@ TEST(ChartWindowCaptions, PressOnTheMarketCaptionShowsTheRankingAtThePointerUnti
     EXPECT_FALSE(tip->hasFocus());
     EXPECT_EQ(QApplication::focusWidget() == tip, false);
 
-    release(label, Qt::LeftButton, pointer);
+    release(label, pointer, Qt::LeftButton);
     EXPECT_FALSE(tip->isVisible());
     EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
 }
@@ -119,18 +107,18 @@ TEST(ChartWindowCaptions, TheSecondStocksCaptionAnswersOnlyOnSecondStockKinds)
     s.app.db.second_slot.code = "KO";
     s.app.db.second_slot.market = 1;
     s.app.view.chart_kind = 40;
-    press(s.form->Label[6], Qt::LeftButton);
+    press(s.form->Label[6], { 4, 3 }, Qt::LeftButton);
     Tooltip_Form* tip = tooltip(s);
     EXPECT_TRUE(tip == nullptr || !tip->isVisible());
-    release(s.form->Label[6], Qt::LeftButton);
+    release(s.form->Label[6], { 4, 3 }, Qt::LeftButton);
 
     s.app.view.chart_kind = 910;
-    press(s.form->Label[6], Qt::LeftButton);
+    press(s.form->Label[6], { 4, 3 }, Qt::LeftButton);
     tip = tooltip(s);
     ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(tip->isVisible());
     EXPECT_EQ(tip->Label[1]->text().toStdString(), " 出来高   （全市場順位：   2位，ＮＹ市場順位：   2位）：123456.25");
-    release(s.form->Label[6], Qt::LeftButton);
+    release(s.form->Label[6], { 4, 3 }, Qt::LeftButton);
     EXPECT_FALSE(tip->isVisible());
 }
 
@@ -141,20 +129,20 @@ TEST(ChartWindowCaptions, ChartOneCaptionShowsTheLegendAndSetsTheDayCountBase)
     Started s;
     ASSERT_NE(s.form, nullptr);
     QLabel* label = s.form->Label[2];
-    press(label, Qt::LeftButton);
+    press(label, { 4, 3 }, Qt::LeftButton);
     Tooltip_Form* tip = tooltip(s);
     ASSERT_NE(tip, nullptr);
     ASSERT_TRUE(tip->isVisible());
     EXPECT_TRUE(tip->Label[1]->text().startsWith(QString::fromUtf8(" 25日移動平均　（")));
     EXPECT_TRUE(tip->Label[2]->text().startsWith(QString::fromUtf8(" 75日移動平均　（")));
-    release(label, Qt::LeftButton);
+    release(label, { 4, 3 }, Qt::LeftButton);
     EXPECT_FALSE(tip->isVisible());
 
     s.prompter.type("0").type("120");
-    press(label, Qt::RightButton, { 4, 3 }, Qt::ShiftModifier | Qt::ControlModifier);
+    press(label, { 4, 3 }, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(s.form->view_day_unit, 60);
     ASSERT_EQ(s.prompter.texts().size(), 1u);
-    press(label, Qt::RightButton, { 4, 3 }, Qt::ShiftModifier | Qt::ControlModifier);
+    press(label, { 4, 3 }, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(s.form->view_day_unit, 120);
     EXPECT_EQ(s.app.settings.chartaction.veawday, 120);
     EXPECT_TRUE(s.checked("view_day_1"));
@@ -167,14 +155,14 @@ TEST(ChartWindowCaptions, ShiftPressesShowTheOverlayWhileHeldOrKeepIt)
     Started s;
     ASSERT_NE(s.form, nullptr);
     QLabel* label = s.form->Label[2];
-    press(label, Qt::LeftButton, { 4, 3 }, Qt::ShiftModifier);
+    press(label, { 4, 3 }, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_TRUE(s.form->Picture3->isVisible());
-    release(label, Qt::LeftButton);
+    release(label, { 4, 3 }, Qt::LeftButton);
     EXPECT_FALSE(s.form->Picture3->isVisible());
 
-    press(label, Qt::RightButton, { 4, 3 }, Qt::ShiftModifier);
+    press(label, { 4, 3 }, Qt::RightButton, Qt::ShiftModifier);
     EXPECT_EQ(s.app.chart_window.chart1_extra_view, -1);
-    release(label, Qt::RightButton);
+    release(label, { 4, 3 }, Qt::RightButton);
     EXPECT_TRUE(s.form->Picture3->isVisible());
 }
 
@@ -184,11 +172,11 @@ TEST(ChartWindowCaptions, TheStockCaptionStepsThroughTheMaster)
     Started s;
     ASSERT_NE(s.form, nullptr);
     ASSERT_EQ(s.app.db.cur_slot.code, "IBM");
-    press(s.form->Label[3], Qt::RightButton);
+    press(s.form->Label[3], { 4, 3 }, Qt::RightButton);
     EXPECT_EQ(s.app.db.cur_slot.code, "KO");
-    press(s.form->Label[3], Qt::LeftButton, { 4, 3 }, Qt::AltModifier);
+    press(s.form->Label[3], { 4, 3 }, Qt::LeftButton, Qt::AltModifier);
     EXPECT_EQ(s.app.db.cur_slot.code, "IBM");
-    press(s.form->Label[3], Qt::MiddleButton);
+    press(s.form->Label[3], { 4, 3 }, Qt::MiddleButton);
     EXPECT_EQ(s.app.db.cur_slot.code, "IBM");
 }
 
@@ -200,19 +188,19 @@ TEST(ChartWindowCaptions, RightPressesPopUpTheirMenus)
     ASSERT_NE(s.form, nullptr);
     auto* files = s.form->findChild<QMenu*>("mnu_modefileselect");
     ASSERT_NE(files, nullptr);
-    press(s.form->Label[0], Qt::RightButton);
+    press(s.form->Label[0], { 4, 3 }, Qt::RightButton);
     EXPECT_TRUE(files->isVisible());
     files->hide();
-    release(s.form->Label[0], Qt::RightButton);
+    release(s.form->Label[0], { 4, 3 }, Qt::RightButton);
     Tooltip_Form* tip = tooltip(s);
     EXPECT_TRUE(tip == nullptr || !tip->isVisible());
 
     auto* second = s.form->findChild<QMenu*>("mnu_secondchartselect");
     ASSERT_NE(second, nullptr);
-    press(s.form->Label[12], Qt::RightButton);
+    press(s.form->Label[12], { 4, 3 }, Qt::RightButton);
     EXPECT_FALSE(second->isVisible()) << "kind 40 is no second-stock kind";
     s.app.view.chart_kind = 920;
-    press(s.form->Label[12], Qt::RightButton);
+    press(s.form->Label[12], { 4, 3 }, Qt::RightButton);
     EXPECT_TRUE(second->isVisible());
     second->hide();
 }
@@ -223,17 +211,17 @@ TEST(ChartWindowCaptions, ShiftLeftOnTheSecondStockCaptionAsksTheLinkageQuestion
     Started s;
     ASSERT_NE(s.form, nullptr);
     s.app.view.chart_kind = 920;
-    press(s.form->Label[12], Qt::LeftButton, { 4, 3 }, Qt::ShiftModifier);
+    press(s.form->Label[12], { 4, 3 }, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_TRUE(s.prompter.texts().empty()) << "kind 920 does not ask";
     s.app.view.chart_kind = 910;
     s.prompter.answer(platform::Answer::Yes);
-    press(s.form->Label[12], Qt::LeftButton, { 4, 3 }, Qt::ShiftModifier);
+    press(s.form->Label[12], { 4, 3 }, Qt::LeftButton, Qt::ShiftModifier);
     ASSERT_EQ(s.prompter.shown().size(), 1u);
     EXPECT_EQ(s.prompter.shown()[0].title, "ポルカナ");
     EXPECT_EQ(s.prompter.shown()[0].style.buttons, platform::Buttons::YesNo);
     EXPECT_TRUE(s.app.chart_window.second_unlinked);
     s.prompter.answer(platform::Answer::No);
-    press(s.form->Label[12], Qt::LeftButton, { 4, 3 }, Qt::ShiftModifier);
+    press(s.form->Label[12], { 4, 3 }, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_FALSE(s.app.chart_window.second_unlinked);
 }
 
@@ -267,11 +255,8 @@ TEST(ChartWindowCaptions, CaptionsUnderTheEmptySecondStockCaptionShowOnScreen)
         ASSERT_NE(ink, base) << k.kind << " Label" << k.label;
         const QImage shot = s.main.grab().toImage();
         const QRect at(label->mapTo(&s.main, QPoint(0, 0)), label->size());
-        int inked = 0;
-        for (int y = at.top(); y <= at.bottom(); ++y)
-            for (int x = at.left(); x <= at.right(); ++x)
-                inked += QColor(shot.pixel(x, y)) == ink ? 1 : 0;
-        EXPECT_GT(inked, 5) << k.kind << " Label" << k.label << " \"" << label->text().toStdString() << "\"";
+        EXPECT_GT(testing_support::pixelsof(shot, ink, at), 5)
+            << k.kind << " Label" << k.label << " \"" << label->text().toStdString() << "\"";
     }
 }
 

@@ -7,36 +7,21 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
-#include <QMouseEvent>
 
 #include "chart/chart2.h"
 #include "chart/kinds.h"
 #include "chart/main_window_app.h"
 #include "chart/tooltip_form.h"
 #include "shell/main_menu.h"
+#include "support/mouse_events.h"
 
 namespace chart2_legend_form_test {
 
+using testing_support::press;
+using testing_support::release;
 using testing_support::Started;
 
 namespace {
-
-void mouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::KeyboardModifiers modifiers)
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-    QMouseEvent e(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, held, modifiers);
-    QApplication::sendEvent(widget, &e);
-}
-
-void press(QWidget* w, Qt::MouseButton b, QPoint at = { 4, 3 }, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    mouse(w, QEvent::MouseButtonPress, b, at, m);
-}
-
-void release(QWidget* w, Qt::MouseButton b, QPoint at = { 4, 3 })
-{
-    mouse(w, QEvent::MouseButtonRelease, b, at, Qt::NoModifier);
-}
 
 Tooltip_Form* tooltip(Started& s) { return s.main.findChild<Tooltip_Form*>("Tooltip_Form"); }
 
@@ -68,20 +53,20 @@ TEST(ChartTwoTitle, ShiftPressStepsTheCompositeChartAndTheReleaseRedrawsItOnceAn
     composite_draws = 0;
 
     QLabel* title = s.form->Label[7];
-    press(title, Qt::LeftButton, { 4, 3 }, Qt::ShiftModifier);
+    press(title, { 4, 3 }, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(s.app.registry_values.ComplexchartDefault, 3);
     EXPECT_EQ(composite_draws, 0) << "the old chart stays until the release";
     Tooltip_Form* tip = tooltip(s);
     EXPECT_TRUE(tip == nullptr || !tip->isVisible());
 
-    release(title, Qt::LeftButton);
+    release(title, { 4, 3 }, Qt::LeftButton);
     EXPECT_EQ(composite_draws, 1);
     EXPECT_EQ(s.app.view.chart_kind, chart::kind_complex);
     EXPECT_EQ(item->text().toStdString(), "Trend(&U)\tCtrl+U");
 
     // The next step wraps to slot 1, named after its title, which has no half-width blank.
-    press(title, Qt::LeftButton, { 4, 3 }, Qt::ShiftModifier);
-    release(title, Qt::LeftButton);
+    press(title, { 4, 3 }, Qt::LeftButton, Qt::ShiftModifier);
+    release(title, { 4, 3 }, Qt::LeftButton);
     EXPECT_EQ(s.app.registry_values.ComplexchartDefault, 1);
     EXPECT_EQ(composite_draws, 2);
     EXPECT_EQ(item->text().toStdString(), "２５日移動平均チャート(&U)\tCtrl+U");
@@ -106,7 +91,7 @@ TEST(ChartTwoTitle, PressShowsTheLegendAtThePointerUntilTheRelease)
     QLabel* title = s.form->Label[7];
     ASSERT_TRUE(title->isVisible());
     const QPoint pointer(6, 4);
-    press(title, Qt::LeftButton, pointer);
+    press(title, pointer, Qt::LeftButton);
     Tooltip_Form* tip = tooltip(s);
     ASSERT_NE(tip, nullptr);
     ASSERT_TRUE(tip->isVisible());
@@ -124,7 +109,7 @@ TEST(ChartTwoTitle, PressShowsTheLegendAtThePointerUntilTheRelease)
     }
     EXPECT_EQ(tip->Label[3]->height(), 0);
 
-    release(title, Qt::LeftButton, pointer);
+    release(title, pointer, Qt::LeftButton);
     EXPECT_FALSE(tip->isVisible());
 }
 
@@ -137,17 +122,17 @@ TEST(ChartTwoTitle, AllChecksOffShowNoPopUpButTheRightButtonOpensTheMenu)
     d.rci1_check = d.rci2_check = 0;
     s.form->mnu_chart_Click(chart::kind_rci);
     QLabel* title = s.form->Label[7];
-    press(title, Qt::LeftButton);
+    press(title, { 4, 3 }, Qt::LeftButton);
     Tooltip_Form* tip = tooltip(s);
     EXPECT_TRUE(tip == nullptr || !tip->isVisible());
-    release(title, Qt::LeftButton);
+    release(title, { 4, 3 }, Qt::LeftButton);
 
     auto* menu = s.form->findChild<QMenu*>("mnu_chartselect");
     ASSERT_NE(menu, nullptr);
-    press(title, Qt::RightButton);
+    press(title, { 4, 3 }, Qt::RightButton);
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
-    release(title, Qt::RightButton);
+    release(title, { 4, 3 }, Qt::RightButton);
     tip = tooltip(s);
     EXPECT_TRUE(tip == nullptr || !tip->isVisible());
 }

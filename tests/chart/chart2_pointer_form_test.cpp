@@ -16,18 +16,13 @@
 
 namespace chart2_pointer_form_test {
 
+using testing_support::click;
 using testing_support::mouse;
 using testing_support::Started;
 
 namespace {
 
 constexpr int kNewest = 400; // the chart stock's newest bar, where the window opens
-
-void click(QWidget* w, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    mouse(w, QEvent::MouseButtonPress, at, button, button, modifiers);
-    mouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton, modifiers);
-}
 
 // A key typed where the user's typing goes: to the widget with the focus.
 void type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -18,7 +17,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,6 +38,8 @@
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
 #include "support/folder_files.h"
+#include "support/mouse_events.h"
+#include "support/pixel_counts.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "update/dailyget_form.h"
@@ -95,6 +95,10 @@ void fallingeverythirdday(testing_support::StockBuilder& ibm)
 
 } // namespace
 
+using testing_support::click;
+using testing_support::mouse;
+using testing_support::press;
+using testing_support::release;
 using testing_support::Started;
 
 TEST(ChartWindow, ControlsCarryTheirNames)
@@ -155,21 +159,13 @@ TEST(ChartWindow, HeadlessStartRendersTheCommandLineStock)
     const QImage& pane = form->Picture1->canvas().image();
     ASSERT_GT(pane.width(), 100);
     ASSERT_GT(pane.height(), 100);
-    const QRgb up = QColor(255, 0, 0).rgb(), down = QColor(0, 255, 255).rgb(), base = QColor(0, 0, 0).rgb();
-    int ups = 0, downs = 0, other = 0;
-    std::set<QRgb> colours;
-    for (int y = 0; y < pane.height(); ++y)
-        for (int x = 0; x < pane.width(); ++x) {
-            QRgb c = pane.pixel(x, y) | 0xFF000000u;
-            colours.insert(c);
-            ups += c == up;
-            downs += c == down;
-            other += c != up && c != down && c != base;
-        }
+    const int ups = testing_support::pixelsof(pane, QColor(255, 0, 0));
+    const int downs = testing_support::pixelsof(pane, QColor(0, 255, 255));
+    const int base = testing_support::pixelsof(pane, QColor(0, 0, 0));
     EXPECT_GT(ups, 100);
     EXPECT_GT(downs, 100);
-    EXPECT_GT(other, 100); // grid, labels, moving averages
-    EXPECT_GE(colours.size(), 5u);
+    EXPECT_GT(pane.width() * pane.height() - ups - downs - base, 100); // grid, labels, moving averages
+    EXPECT_GE(testing_support::colourcount(pane), 5);
 }
 
 // The chart window maximised in the real main window: its menu bar is the one the main window shows, and its
@@ -221,25 +217,6 @@ TEST(ChartWindow, MaximisedItsMenusAreShownAndItsHiddenItemsPageStepAndReopen)
     EXPECT_TRUE(prompter.texts().empty()) << testing::PrintToString(prompter.texts());
 }
 
-namespace {
-
-// A press, a move or a release of the mouse on a pane, at a point in its pixels, with keys held.
-void mouse(QWidget* pane, QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::KeyboardModifiers keys = {})
-{
-    Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(button);
-    QMouseEvent e(type, QPointF(at), QPointF(pane->mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
-        held, keys);
-    QApplication::sendEvent(pane, &e);
-}
-
-void click(QWidget* pane, Qt::MouseButton button, QPoint at, Qt::KeyboardModifiers keys = {})
-{
-    mouse(pane, QEvent::MouseButtonPress, button, at, keys);
-    mouse(pane, QEvent::MouseButtonRelease, button, at, keys);
-}
-
-} // namespace
-
 // The chart window maximised in the real main window: left and right clicks on either chart page it, chart 2
 // leading when it is clicked; the Fibonacci drags leave chart 1's picture exactly as it was; the readout hides
 // the status panel it leaves empty while it runs, in a font of fixed pitch.
@@ -273,7 +250,7 @@ TEST(ChartWindow, MaximisedClicksPageEitherChartAndDragsLeaveChart1AsItWas)
         { "right on chart 2", form->Picture2, Qt::RightButton, newest, 0 },
     };
     for (const Case& k : cases) {
-        click(k.pane, k.button, k.pane == form->Picture1 ? centre1 : centre2);
+        click(k.pane, k.pane == form->Picture1 ? centre1 : centre2, k.button);
         EXPECT_EQ(db.daily_pos, k.daily_pos) << k.name;
         EXPECT_EQ(app.chart_window.move_base, k.move_base) << k.name;
     }
@@ -282,12 +259,12 @@ TEST(ChartWindow, MaximisedClicksPageEitherChartAndDragsLeaveChart1AsItWas)
     const QImage before = form->Picture1->canvas().image().copy();
     for (Qt::MouseButton button : { Qt::LeftButton, Qt::RightButton }) {
         const Qt::KeyboardModifiers keys = Qt::ShiftModifier | Qt::ControlModifier;
-        mouse(form->Picture1, QEvent::MouseButtonPress, button, centre1 - QPoint(200, 0), keys);
+        press(form->Picture1, centre1 - QPoint(200, 0), button, keys);
         ASSERT_TRUE(app.chart_window.pointer.anymode()) << button;
         EXPECT_FALSE(form->Picture1->canvas().image() == before) << "the lines are drawn";
         for (int dx : { -150, -149, -60, 0, 40 })
-            mouse(form->Picture1, QEvent::MouseMove, button, centre1 + QPoint(dx, dx / 3), keys);
-        mouse(form->Picture1, QEvent::MouseButtonRelease, button, centre1 + QPoint(40, 13), keys);
+            mouse(form->Picture1, QEvent::MouseMove, centre1 + QPoint(dx, dx / 3), Qt::NoButton, button, keys);
+        release(form->Picture1, centre1 + QPoint(40, 13), button, keys);
         EXPECT_FALSE(app.chart_window.pointer.anymode());
         EXPECT_TRUE(form->Picture1->canvas().image() == before) << "lines left behind by button " << button;
     }
@@ -296,11 +273,11 @@ TEST(ChartWindow, MaximisedClicksPageEitherChartAndDragsLeaveChart1AsItWas)
     QLabel* panel10 = main.panel(9);
     ASSERT_NE(panel10, nullptr);
     panel10->show();
-    mouse(form->Picture1, QEvent::MouseButtonPress, Qt::LeftButton, centre1, Qt::AltModifier);
+    press(form->Picture1, centre1, Qt::LeftButton, Qt::AltModifier);
     EXPECT_TRUE(app.chart_window.pointer.readout_mode);
     EXPECT_FALSE(panel10->isVisible());
     EXPECT_EQ(main.panel(2)->text().toStdString().rfind("日付 ", 0), 0u);
-    mouse(form->Picture1, QEvent::MouseButtonRelease, Qt::LeftButton, centre1, Qt::AltModifier);
+    release(form->Picture1, centre1, Qt::LeftButton, Qt::AltModifier);
     EXPECT_TRUE(panel10->isVisible());
     // Blanks and digits take one width, so that the readouts' padded values line up.
     const QFontMetrics metrics(main.panel(3)->font());
@@ -340,7 +317,7 @@ TEST(ChartWindow, ReadoutPanelsShowTheirWholeTextAt1024By768)
     QApplication::processEvents();
     ASSERT_EQ(s.main.width(), 1024);
     const QPoint centre = form->Picture1->rect().center();
-    mouse(form->Picture1, QEvent::MouseButtonPress, Qt::LeftButton, centre, Qt::AltModifier);
+    press(form->Picture1, centre, Qt::LeftButton, Qt::AltModifier);
     ASSERT_TRUE(s.app.chart_window.pointer.readout_mode);
     QApplication::processEvents();
     const QWidget* bar = s.main.panel(2)->parentWidget();
@@ -356,7 +333,7 @@ TEST(ChartWindow, ReadoutPanelsShowTheirWholeTextAt1024By768)
         EXPECT_GE(at.left(), 0) << "panel " << n;
     }
     EXPECT_EQ(s.main.panel(8)->text().toStdString().rfind("出来高    71", 0), 0u);
-    mouse(form->Picture1, QEvent::MouseButtonRelease, Qt::LeftButton, centre, Qt::AltModifier);
+    release(form->Picture1, centre, Qt::LeftButton, Qt::AltModifier);
 }
 
 // A second copy started on the same folders owns neither running marker: its chart window, made after the
@@ -464,9 +441,9 @@ TEST(ChartWindow, ASecondCopyWritesNoTrendLineListNoteOrHistory)
         QWidget* pane = form->Picture1;
         const QPoint start(pane->width() / 4, pane->height() * 2 / 5);
         const QPoint end(pane->width() * 3 / 4, pane->height() * 3 / 5);
-        mouse(pane, QEvent::MouseButtonPress, Qt::LeftButton, start, keys);
-        mouse(pane, QEvent::MouseMove, Qt::LeftButton, end, keys);
-        mouse(pane, QEvent::MouseButtonRelease, Qt::LeftButton, end, keys);
+        press(pane, start, Qt::LeftButton, keys);
+        mouse(pane, QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton, keys);
+        release(pane, end, Qt::LeftButton, keys);
         QApplication::processEvents();
     };
     drag(first.form);
@@ -495,7 +472,7 @@ TEST(ChartWindow, ASecondCopyWritesNoTrendLineListNoteOrHistory)
         EXPECT_TRUE(changed.empty()) << step << ":" << testing_support::names(changed);
     };
 
-    click(second->Picture1, Qt::RightButton, second->Picture1->rect().center(), keys);
+    click(second->Picture1, second->Picture1->rect().center(), Qt::RightButton, keys);
     QApplication::processEvents();
     EXPECT_EQ(copy.app.db.trend_line_count, 1);
     unchanged("Ctrl+Alt right click");

@@ -19,6 +19,7 @@
 #include "platform/qt/picture_box.h"
 #include "platform/qt/printer_canvas.h"
 #include "platform/qt/qt_canvas.h"
+#include "support/pixel_counts.h"
 
 namespace equivolume_form_test {
 
@@ -49,14 +50,10 @@ TEST(EquivolumeWindow, ChosenFromTheMenuPaintsBoxesAndPrints)
     EXPECT_EQ(chart::xtoequivolumebar(layout, middle, pointer), shown);
 
     const auto& colors = s.app.settings.chartcommoncolor;
-    int boxes = 0;
-    for (int y = 0; y < pane.image().height(); ++y)
-        for (int x = 0; x < pane.image().width(); ++x) {
-            const platform::Color c = pane.pixel(x, y);
-            if (c == colors.chartup_color || c == colors.chartdown_color)
-                ++boxes;
-        }
-    EXPECT_GT(boxes, 100);
+    ASSERT_NE(colors.chartup_color, colors.chartdown_color);
+    EXPECT_GT(
+        testing_support::pixelsof(pane, colors.chartup_color) + testing_support::pixelsof(pane, colors.chartdown_color),
+        100);
 
     const std::filesystem::path file = s.dir.path() / "equivolume.pdf";
     const std::string pdf = testing_support::printtopdf(s, file);

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "chart/print_chart.h"
 #include "platform/date.h"
 #include "store/intraday_files.h"
+#include "support/mouse_events.h"
 
 namespace intraday_chart_form_test {
 
@@ -24,13 +24,6 @@ using testing_support::Started;
 namespace {
 
 constexpr platform::Color kUp = platform::rgb(10, 200, 30);
-
-void mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers)
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton;
-    QMouseEvent e(type, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::LeftButton, held, modifiers);
-    QApplication::sendEvent(widget, &e);
-}
 
 std::string text(const QLabel* label) { return label->text().toStdString(); }
 
@@ -70,11 +63,11 @@ TEST(IntradayWindow, OneDayAllDaysWhileTheTitleIsHeldAndPrint)
     EXPECT_GT(one_day, 0) << "the rising candles are painted";
 
     QLabel* title = s.form->Label[7];
-    mouse(title, QEvent::MouseButtonPress, { 4, 3 }, Qt::ShiftModifier | Qt::ControlModifier);
+    testing_support::press(title, { 4, 3 }, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(text(s.form->Label[10]), "24/05/15-24/05/17");
     EXPECT_EQ(s.app.db.intraday_pos, 2);
-    mouse(title, QEvent::MouseButtonRelease, { 4, 3 }, Qt::NoModifier);
+    testing_support::release(title, { 4, 3 }, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(text(s.form->Label[10]), "       2024/05/16");
     EXPECT_EQ(s.app.db.intraday_pos, 2);

@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
-#include <QMouseEvent>
 
 #include "chart/kinds.h"
 #include "chart/main_window_app.h"
 #include "chart/tooltip_form.h"
 #include "platform/qt/picture_box.h"
+#include "support/mouse_events.h"
 #include "support/pixel_counts.h"
 
 namespace price_band_form_test {
@@ -19,16 +19,8 @@ using testing_support::Started;
 
 namespace {
 
-void mouse(QWidget* widget, QEvent::Type type, Qt::KeyboardModifiers modifiers)
-{
-    const QPoint at(4, 3);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton;
-    QMouseEvent e(type, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::LeftButton, held, modifiers);
-    QApplication::sendEvent(widget, &e);
-}
-
-void shiftpress(QWidget* w) { mouse(w, QEvent::MouseButtonPress, Qt::ShiftModifier); }
-void release(QWidget* w) { mouse(w, QEvent::MouseButtonRelease, Qt::NoModifier); }
+void shiftpress(QWidget* w) { testing_support::press(w, { 4, 3 }, Qt::LeftButton, Qt::ShiftModifier); }
+void release(QWidget* w) { testing_support::release(w, { 4, 3 }, Qt::LeftButton); }
 
 } // namespace
 

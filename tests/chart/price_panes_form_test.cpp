@@ -4,11 +4,11 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <map>
 
 #include "chart/main_window_app.h"
 #include "platform/qt/picture_box.h"
 #include "platform/qt/qt_canvas.h"
+#include "support/pixel_counts.h"
 
 namespace price_panes_form_test {
 
@@ -29,19 +29,11 @@ TEST(PricePanesWindow, IchimokuChosenFromTheMenuIsPaintedInChartTwo)
     EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
 
     const auto& d = s.app.settings.chartdisplay;
-    std::map<platform::Color, int> pixels { { d.ichimokutenkan_color, 0 }, { d.ichimokusenkou2_color, 0 },
-        { d.ichimokuchikou_color, 0 } };
     const platform::QtCanvas& pane = s.form->Picture2->canvas();
     ASSERT_GT(pane.image().width(), 100);
     ASSERT_GT(pane.image().height(), 50);
-    for (int y = 0; y < pane.image().height(); ++y)
-        for (int x = 0; x < pane.image().width(); ++x) {
-            auto found = pixels.find(pane.pixel(x, y));
-            if (found != pixels.end())
-                ++found->second;
-        }
-    for (const auto& [colour, count] : pixels)
-        EXPECT_GT(count, 20) << "colour " << colour;
+    for (platform::Color colour : { d.ichimokutenkan_color, d.ichimokusenkou2_color, d.ichimokuchikou_color })
+        EXPECT_GT(testing_support::pixelsof(pane, colour), 20) << "colour " << colour;
 
     const chart::WindowState& w = s.app.chart_window;
     EXPECT_EQ(w.ichimoku_kijun_value, platform::Currency::from_double(109.5));

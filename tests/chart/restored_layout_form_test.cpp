@@ -13,13 +13,13 @@
 #include <algorithm>
 #include <initializer_list>
 #include <map>
-#include <set>
 #include <string>
 
 #include "chart/chart_form.h"
 #include "chart/main_window_app.h"
 #include "platform/qt/mdi_documents.h"
 #include "platform/qt/picture_box.h"
+#include "support/pixel_counts.h"
 
 namespace restored_layout_form_test {
 
@@ -60,11 +60,8 @@ double bottomshown(MDIForm1& main, const chart_Form& form, int rows)
 int bottomcolours(const chart_Form& form, int rows)
 {
     const QImage& pane = form.Picture2->canvas().image();
-    std::set<QRgb> colours;
-    for (int y = std::max(0, pane.height() - rows); y < pane.height(); ++y)
-        for (int x = 0; x < pane.width(); ++x)
-            colours.insert(pane.pixel(x, y) | 0xFF000000u);
-    return static_cast<int>(colours.size());
+    const int top = std::max(0, pane.height() - rows);
+    return testing_support::colourcount(pane, QRect(0, top, pane.width(), pane.height() - top));
 }
 
 } // namespace

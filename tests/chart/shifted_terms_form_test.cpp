@@ -27,6 +27,7 @@
 #include "store/bar.h"
 #include "support/db_builder.h"
 #include "support/main_window_fixture.h"
+#include "support/pixel_counts.h"
 
 namespace shifted_terms_form_test {
 
@@ -88,9 +89,8 @@ PaneCount panepixels(const chart_Form& form)
     const QImage& image = pane.image();
     const platform::Color back = pane.state().back_color;
     PaneCount n;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            (pane.pixel(x, y) == back ? n.background : n.drawn) += 1;
+    n.background = testing_support::pixelsof(pane, back);
+    n.drawn = image.width() * image.height() - n.background;
     return n;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/prompter.h"
 #include "store/database.h"
 #include "store/store_options.h"
+#include "support/quiet_display.h"
 #include "update/update_run.h"
 
 namespace fuzzing {
@@ -47,11 +48,7 @@ public:
 };
 
 // A run display that shows nothing and never stops the run.
-class QuietDisplay final : public update::RunDisplay {
-public:
-    void caption(std::string_view) override { }
-    void line(std::string_view, int) override { }
-};
+using testing_support::QuietDisplay;
 
 // A clock fixed on 2015/06/10 at noon in New York: after every day of the generated folders that the targets use.
 class FixedClock final : public platform::Clock {

@@ -66,12 +66,6 @@ private:
     unsigned failing_;
 };
 
-class Quiet final : public update::RunDisplay {
-public:
-    void caption(std::string_view) override { }
-    void line(std::string_view, int) override { }
-};
-
 std::vector<std::string> addedcodes(const std::filesystem::path& folder)
 {
     store::Database db;
@@ -119,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FixedClock clock;
     update::UpdateContext context { db, options, paths, choices, state, prompter, clock, {}, 0, 0 };
     Pages pages({ files[0], files[1], files[2] }, failing);
-    Quiet display;
+    fuzzing::QuietDisplay display;
     const update::NewListingReport report = update::newlistingregister(
         context, display, pages, update::NewListingSources { "http://listing.test", "http://profile.test" });
 

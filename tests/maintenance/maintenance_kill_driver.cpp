@@ -30,17 +30,12 @@
 #include "store/master.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
+#include "support/quiet_display.h"
 #include "support/scripted_prompter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class QuietDisplay final : public update::RunDisplay {
-public:
-    void caption(std::string_view) override { }
-    void line(std::string_view, int) override { }
-};
 
 int said(const testing_support::ScriptedPrompter& prompter, bool done)
 {
@@ -89,7 +84,7 @@ int run(const std::string& what, const fs::path& root)
     store::loadindfile(
         db, 0, [&options] { return options; }, quiet, windows);
     const fs::path in = root / "in";
-    QuietDisplay display;
+    testing_support::QuietDisplay display;
     testing_support::ScriptedPrompter prompter;
     if (what == "correct" || what == "clear")
         return dayedit(db, options, in, what == "clear");

@@ -179,21 +179,13 @@ TEST_F(MaintenanceFailTest, AChangeThatFailsLeavesEveryFileAsBeforeAndSaysSo)
     for (const Tool& tool : kTools) {
         SCOPED_TRACE(tool.what);
         ASSERT_NO_FATAL_FAILURE(prepare(tool));
-        int failed = 0;
-        testing_support::ateverychange(
-            PORUKANA_MAINTENANCE_KILL_DRIVER, args(work.path()), work.path(), Fault::Fail, 2000, [&] { reset(); },
+        const int failed = testing_support::failateverychange(
+            PORUKANA_MAINTENANCE_KILL_DRIVER, args(work.path()), work.path(), 2000, [&] { reset(); },
+            [&] { return nextstart(); }, after,
             [&](long at, const DriverRun& run) {
-                if (run.end == DriverEnd::Finished) {
-                    EXPECT_EQ(differing(nextstart(), after), std::vector<std::string> {}) << "failed at change " << at;
-                    return;
-                }
-                ++failed;
-                EXPECT_EQ(run.code, 3) << "failed at change " << at << ":\n" << run.output;
                 EXPECT_NE(run.output.find(tool.failed), std::string::npos) << "failed at change " << at << ":\n"
                                                                            << run.output;
-                EXPECT_EQ(differing(snapshot(work.path()), before), std::vector<std::string> {})
-                    << "failed at change " << at << ":\n"
-                    << run.output;
+                return before;
             });
         EXPECT_GE(failed, tool.least);
     }

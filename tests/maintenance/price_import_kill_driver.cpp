@@ -10,16 +10,11 @@
 #include "maintenance/price_csv.h"
 #include "store/database.h"
 #include "support/db_builder.h"
+#include "support/quiet_display.h"
 #include "support/scripted_prompter.h"
 #include "update/update_run.h"
 
 namespace {
-
-class QuietDisplay final : public update::RunDisplay {
-public:
-    void caption(std::string_view) override { }
-    void line(std::string_view, int) override { }
-};
 
 int run(const std::filesystem::path& data, const std::string& text)
 {
@@ -29,7 +24,7 @@ int run(const std::filesystem::path& data, const std::string& text)
     if (testing_support::loaddatafolder(db, options) != store::LoadOutcome::Loaded)
         return 5;
     testing_support::ScriptedPrompter prompter;
-    QuietDisplay display;
+    testing_support::QuietDisplay display;
     if (maintenance::importpricecsv({ db, options, prompter }, display, text))
         return 0;
     std::fprintf(stderr, "failed: %s\n", prompter.texts().empty() ? "" : prompter.texts().back().c_str());

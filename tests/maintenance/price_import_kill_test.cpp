@@ -90,22 +90,13 @@ TEST_P(PriceImportKillTest, AKillAtEveryChangeLeavesTheImportUndoneOrDoneAndTheR
 
 TEST_P(PriceImportKillTest, AChangeThatFailsLeavesEveryFileAsBeforeAndSaysHowFar)
 {
-    int failed = 0;
-    testing_support::ateverychange(
-        PORUKANA_PRICE_IMPORT_KILL_DRIVER, args(work.path()), work.path(), Fault::Fail, 1000, [&] { reset(); },
-        [&](long at, const DriverRun& run) {
-            if (run.end == DriverEnd::Finished) {
-                EXPECT_EQ(differing(nextstartsnapshot(work.path()), after), std::vector<std::string> {})
-                    << "failed at change " << at;
-                return;
-            }
-            ++failed;
-            EXPECT_EQ(run.code, 3) << "failed at change " << at << ":\n" << run.output;
+    const int failed = testing_support::failateverychange(
+        PORUKANA_PRICE_IMPORT_KILL_DRIVER, args(work.path()), work.path(), 1000, [&] { reset(); },
+        [&] { return nextstartsnapshot(work.path()); }, after,
+        [&](long, const DriverRun& run) {
             EXPECT_NE(run.output.find("株価の一括修正を中止しました"), std::string::npos) << run.output;
             EXPECT_NE(run.output.find("処理済み："), std::string::npos) << run.output;
-            EXPECT_EQ(differing(snapshot(work.path()), before), std::vector<std::string> {})
-                << "failed at change " << at << ":\n"
-                << run.output;
+            return before;
         });
     EXPECT_GE(failed, 4);
 }

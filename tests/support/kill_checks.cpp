@@ -1,4 +1,4 @@
-// The kill tests' check at every change.
+// The kill tests' checks at every change.
 #include "support/kill_checks.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +30,32 @@ KilledRuns killateverychange(const std::filesystem::path& program, const std::ve
             << "repeated after a kill at change " << at;
     });
     return runs;
+}
+
+int failateverychange(const std::filesystem::path& program, const std::vector<std::string>& args,
+    const std::filesystem::path& folder, long most, const std::function<void()>& reset,
+    const std::function<FolderFiles()>& nextstart, const FolderFiles& after, const FailedRunCheck& failed,
+    const std::string& unchecked)
+{
+    const auto checked = [&](FolderFiles files) {
+        if (!unchecked.empty())
+            std::erase_if(files, [&](const auto& file) { return file.first.starts_with(unchecked); });
+        return files;
+    };
+    int fails = 0;
+    ateverychange(program, args, folder, Fault::Fail, most, reset, [&](long at, const DriverRun& run) {
+        if (run.end == DriverEnd::Finished) {
+            EXPECT_EQ(differing(nextstart(), after), std::vector<std::string> {}) << "failed at change " << at;
+            return;
+        }
+        ++fails;
+        EXPECT_EQ(run.code, 3) << "failed at change " << at << ":\n" << run.output;
+        const FolderFiles left = failed(at, run);
+        EXPECT_EQ(differing(checked(folderfiles(folder)), checked(left)), std::vector<std::string> {})
+            << "failed at change " << at << ":\n"
+            << run.output;
+    });
+    return fails;
 }
 
 } // namespace testing_support

@@ -17,4 +17,23 @@ inline void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton butt
     QApplication::sendEvent(w, &e);
 }
 
+// A press of `button` at `at`: the button is held after it.
+inline void press(QWidget* w, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    mouse(w, QEvent::MouseButtonPress, at, button, button, modifiers);
+}
+
+// The release of `button` at `at`: no button is held after it.
+inline void release(QWidget* w, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    mouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton, modifiers);
+}
+
+// A press and its release at the same pixel, with `modifiers` held through both.
+inline void click(QWidget* w, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    press(w, at, button, modifiers);
+    release(w, at, button, modifiers);
+}
+
 } // namespace testing_support

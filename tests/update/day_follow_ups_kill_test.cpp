@@ -186,32 +186,17 @@ protected:
     // stored and the index as it was, and the one message says so.
     void faileachchange(int least)
     {
-        auto datafiles = [](Files files) {
-            std::erase_if(files, [](const auto& f) { return f.first.starts_with("program/"); });
-            return files;
-        };
-        int failed = 0;
-        testing_support::ateverychange(
-            PORUKANA_DAY_FOLLOW_UPS_KILL_DRIVER, args(work.path()), work.path(), Fault::Fail, 5000, [&] { reset(); },
-            [&](long at, const DriverRun& run) {
-                if (run.end == DriverEnd::Finished) {
-                    EXPECT_EQ(differing(nextstart(), after), std::vector<std::string> {}) << "failed at change " << at;
-                    return;
-                }
-                ++failed;
-                EXPECT_EQ(run.code, 3) << "failed at change " << at << ":\n" << run.output;
+        const int failed = testing_support::failateverychange(
+            PORUKANA_DAY_FOLLOW_UPS_KILL_DRIVER, args(work.path()), work.path(), 5000, [&] { reset(); },
+            [&] { return nextstart(); }, after,
+            [&](long, const DriverRun& run) {
                 if (!stored.empty() && run.output.find(kIndexFailed) != std::string::npos) {
                     ++index_failed;
-                    EXPECT_EQ(
-                        differing(datafiles(snapshot(work.path())), datafiles(stored)), std::vector<std::string> {})
-                        << "failed in the index refresh at change " << at << ":\n"
-                        << run.output;
-                    return;
+                    return stored;
                 }
-                EXPECT_EQ(differing(datafiles(snapshot(work.path())), datafiles(before)), std::vector<std::string> {})
-                    << "failed at change " << at << ":\n"
-                    << run.output;
-            });
+                return before;
+            },
+            "program/");
         EXPECT_GE(failed, least);
     }
 

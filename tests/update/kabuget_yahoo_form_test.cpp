@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,17 +22,17 @@
 #include "platform/registry_store.h"
 #include "support/download_settings.h"
 #include "support/local_http_server.h"
+#include "support/mouse_events.h"
 #include "support/text_shown.h"
 #include "update/history_page.h"
 #include "update/kabuget_yahoo_form.h"
-#include "update/mouse_clicks.h"
 #include "update/update_form.h"
 
 namespace kabuget_yahoo_form_test {
 
 using platform::Answer;
+using testing_support::click;
 using testing_support::Started;
-using update_testing::click;
 
 namespace fs = std::filesystem;
 
@@ -127,7 +126,7 @@ TEST(DownloadWindow, ARunFetchesTheMissingDayAndShowsTheCounts)
         EXPECT_EQ(f.windowTitle().toStdString(), update::kDownloadCaption);
         EXPECT_EQ(f.Label3->text().toStdString(), update::kDownloadStartText);
         EXPECT_FALSE(f.update_Check->isChecked());
-        click(f.run_cmd, Qt::LeftButton);
+        click(f.run_cmd, { 2, 2 }, Qt::LeftButton);
         EXPECT_TRUE(f.run_cmd->isEnabled());
         EXPECT_EQ(f.windowTitle().toStdString(), update::kDownloadCaption);
         EXPECT_FALSE(f.ProgressBar1->isVisible());
@@ -154,7 +153,7 @@ TEST(DownloadWindow, ARunFetchesTheMissingDayAndShowsTheCounts)
     p.modes.clear();
     p.open([&](kabuget_yahoo_Form& f) {
         f.update_Check->setChecked(true);
-        click(f.run_cmd, Qt::LeftButton);
+        click(f.run_cmd, { 2, 2 }, Qt::LeftButton);
         EXPECT_TRUE(f.run_cmd->isEnabled());
     });
     EXPECT_EQ(p.modes, (std::vector<int> { update::kInternetMode, update::kDownloadedFileMode }));
@@ -225,7 +224,7 @@ TEST(DownloadWindow, AClosingDuringARunStopsItAndClosesTheWindowAtItsEnd)
         p.open([&](kabuget_yahoo_Form& f) {
             window = &f;
             f.update_Check->setChecked(true);
-            click(f.run_cmd, Qt::LeftButton);
+            click(f.run_cmd, { 2, 2 }, Qt::LeftButton);
             open_after_run = f.isVisible();
             said_after_run = f.Label3->text().toStdString();
         });
@@ -262,7 +261,7 @@ TEST(DownloadWindow, AReservedRunStartsAtItsTime)
     p.s.prompter.clear();
     p.s.prompter.answer(Answer::Yes).answer(Answer::Yes);
     p.open([&](kabuget_yahoo_Form& f) {
-        click(f.run_cmd, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        click(f.run_cmd, { 2, 2 }, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
         EXPECT_EQ(f.run_cmd->text().toStdString(), update::kReservedCaption);
         EXPECT_FALSE(f.run_cmd->isEnabled());
         EXPECT_TRUE(f.Timer1->isActive());
@@ -280,7 +279,7 @@ TEST(DownloadWindow, AReservedRunStartsAtItsTime)
         EXPECT_TRUE(f.Timer1->isActive()) << "a daily reservation goes on";
         EXPECT_TRUE(p.s.app.update_window.download_reserved);
         EXPECT_TRUE(fs::exists(p.yahoo() / ("R" + platform::formatdate8(p.next) + ".txt")));
-        click(f.Label1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        click(f.Label1, { 2, 2 }, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
         EXPECT_TRUE(p.s.app.registry_values.MonthNotGet);
     });
     EXPECT_FALSE(p.s.app.update_window.download_reserved);
@@ -301,7 +300,7 @@ TEST(DownloadWindow, ATodayOnlyReservationRunsOnce)
     p.s.prompter.clear();
     p.s.prompter.answer(Answer::No);
     p.open([&](kabuget_yahoo_Form& f) {
-        click(f.run_cmd, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        click(f.run_cmd, { 2, 2 }, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
         ASSERT_TRUE(f.Timer1->isActive());
         p.s.clock.set_local(2024, 1, 16, 11, 0, 20);
         // A second tick while the run's update window is open does nothing.
@@ -314,7 +313,7 @@ TEST(DownloadWindow, ATodayOnlyReservationRunsOnce)
         EXPECT_TRUE(p.s.app.update_window.download_reserved) << "until the next press or the closing";
         // Cancel arms nothing.
         p.s.prompter.answer(Answer::Cancel);
-        click(f.run_cmd, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        click(f.run_cmd, { 2, 2 }, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
         EXPECT_FALSE(f.Timer1->isActive());
         EXPECT_FALSE(p.s.app.update_window.download_reserved);
         EXPECT_EQ(f.run_cmd->text().toStdString(), update::kRunCaption);
@@ -331,7 +330,7 @@ TEST(DownloadWindow, AnUnwritableWorkFolderEndsTheRunWithOneMessage)
     platform::write_text_lines(p.yahoo(), { "a file where the work folder belongs" });
     p.s.prompter.clear();
     p.open([&](kabuget_yahoo_Form& f) {
-        click(f.run_cmd, Qt::LeftButton);
+        click(f.run_cmd, { 2, 2 }, Qt::LeftButton);
         EXPECT_TRUE(f.run_cmd->isEnabled());
         EXPECT_EQ(f.windowTitle().toStdString(), update::kDownloadCaption);
         EXPECT_TRUE(f.meigaracodelbl->text().isEmpty());
@@ -352,7 +351,7 @@ TEST(DownloadWindow, TheCountsNeverShowMoreFetchedThanListed)
     ASSERT_NE(p.s.form, nullptr);
     platform::write_text_lines(p.yahoo() / "新規上場銘柄.txt", { "銘柄コード,銘柄名", "KO,COCA COLA", "NEWA,NEW A" });
     p.open([&](kabuget_yahoo_Form& f) {
-        click(f.run_cmd, Qt::LeftButton);
+        click(f.run_cmd, { 2, 2 }, Qt::LeftButton);
         const auto day = platform::read_text_lines(p.yahoo() / "YahooHtm.txt");
         ASSERT_TRUE(day);
         const auto lines = static_cast<int>(std::count_if(day->begin() + 1, day->end(),
@@ -373,7 +372,7 @@ TEST(DownloadWindow, AFailedDownloadStopsTheRunAtItsMessage)
     ASSERT_NE(p.s.form, nullptr);
     p.s.prompter.clear();
     p.open([&](kabuget_yahoo_Form& f) {
-        click(f.run_cmd, Qt::LeftButton);
+        click(f.run_cmd, { 2, 2 }, Qt::LeftButton);
         EXPECT_TRUE(f.run_cmd->isEnabled());
         EXPECT_EQ(f.windowTitle().toStdString(), update::kDownloadCaption);
         EXPECT_FALSE(f.ProgressBar1->isVisible());
@@ -399,7 +398,7 @@ TEST(DownloadWindow, TheStatusLineShowsTheDayFileWhole)
     fs::create_directories(program / "yahoo");
     p.s.app.folders.program_dir = config::asfolder(program);
     p.open([&](kabuget_yahoo_Form& f) {
-        click(f.run_cmd, Qt::LeftButton);
+        click(f.run_cmd, { 2, 2 }, Qt::LeftButton);
         const std::string shown = f.Label3->text().toStdString();
         EXPECT_EQ(shown, "変換先のファイルは" + (program / "yahoo" / "YahooHtm.txt").string() + "です。");
         EXPECT_GT(f.Label3->fontMetrics().horizontalAdvance(f.Label3->text()), 7200 / 15)

@@ -20,6 +20,7 @@
 #include "store/master.h"
 #include "store/trade_file.h"
 #include "support/fixed_clock.h"
+#include "support/quiet_display.h"
 #include "support/scripted_prompter.h"
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
@@ -32,12 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace update;
 
-class QuietDisplay final : public RunDisplay {
-public:
-    void caption(std::string_view) override { }
-    void line(std::string_view, int) override { }
-};
-
 int rankingsave(
     store::Database& db, const store::StoreOptions& options, const fs::path& settings, double day, bool button)
 {
@@ -46,7 +41,7 @@ int rankingsave(
     setup.rankanalysis[2] = "終値(0)";
     setup.rankkoumoku[2] = "終値";
     setup.rankmaxfilecount = 3;
-    QuietDisplay display;
+    testing_support::QuietDisplay display;
     testing_support::ScriptedPrompter prompter;
     RankingJob job { db, options, setup, display, prompter };
     if (button) {
@@ -98,7 +93,7 @@ int listingregister(store::Database& db, const store::StoreOptions& options, dou
     const platform::YMD ymd = platform::dateparts(day);
     clock.set_local(ymd.year, ymd.month, ymd.day, 12);
     UpdateContext context { db, options, paths, UpdateChoices {}, state, prompter, clock, {}, 0, 0 };
-    QuietDisplay display;
+    testing_support::QuietDisplay display;
     FixturePages http;
     const NewListingSources sources { "http://listing.test", "http://profile.test", platform::HttpOptions {} };
     try {

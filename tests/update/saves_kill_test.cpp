@@ -154,20 +154,9 @@ TEST_F(SavesFailTest, AChangeThatFailsLeavesEveryFileAsBefore)
     for (const Save& save : kSaves) {
         SCOPED_TRACE(save.what);
         ASSERT_NO_FATAL_FAILURE(prepare(save));
-        int failed = 0;
-        testing_support::ateverychange(
-            PORUKANA_SAVES_KILL_DRIVER, args(work.path()), work.path(), Fault::Fail, 1000, [&] { reset(); },
-            [&](long at, const DriverRun& run) {
-                if (run.end == DriverEnd::Finished) {
-                    EXPECT_EQ(differing(nextstart(), after), std::vector<std::string> {}) << "failed at change " << at;
-                    return;
-                }
-                ++failed;
-                EXPECT_EQ(run.code, 3) << "failed at change " << at << ":\n" << run.output;
-                EXPECT_EQ(differing(snapshot(work.path()), before), std::vector<std::string> {})
-                    << "failed at change " << at << ":\n"
-                    << run.output;
-            });
+        const int failed = testing_support::failateverychange(
+            PORUKANA_SAVES_KILL_DRIVER, args(work.path()), work.path(), 1000, [&] { reset(); },
+            [&] { return nextstart(); }, after, [&](long, const DriverRun&) { return before; });
         EXPECT_GE(failed, save.least);
     }
 }

@@ -24,7 +24,6 @@ using testing_support::DriverRun;
 using testing_support::Fault;
 using update_testing::copyfolder;
 using update_testing::datevalue;
-using update_testing::differing;
 using update_testing::names;
 using update_testing::nextstartsnapshot;
 using update_testing::snapshot;
@@ -136,25 +135,10 @@ class UpdateCsvFailTest : public UpdateCsvKillTest { };
 TEST_F(UpdateCsvFailTest, AChangeThatFailsLeavesTheCsvFilesAndTheDataAsBefore)
 {
     // The error file of the run goes to the program folder: the other folders are compared.
-    auto datafiles = [](Files files) {
-        std::erase_if(files, [](const auto& f) { return f.first.starts_with("program/"); });
-        return files;
-    };
-    int failed = 0;
-    testing_support::ateverychange(
-        PORUKANA_DAY_APPEND_KILL_DRIVER, args(work.path()), work.path(), Fault::Fail, 5000, [&] { reset(); },
-        [&](long at, const DriverRun& run) {
-            if (run.end == DriverEnd::Finished) {
-                EXPECT_EQ(differing(nextstartsnapshot(work.path()), after), std::vector<std::string> {})
-                    << "failed at change " << at;
-                return;
-            }
-            ++failed;
-            EXPECT_EQ(run.code, 3) << "failed at change " << at << ":\n" << run.output;
-            EXPECT_EQ(differing(datafiles(snapshot(work.path())), datafiles(before)), std::vector<std::string> {})
-                << "failed at change " << at << ":\n"
-                << run.output;
-        });
+    const int failed = testing_support::failateverychange(
+        PORUKANA_DAY_APPEND_KILL_DRIVER, args(work.path()), work.path(), 5000, [&] { reset(); },
+        [&] { return nextstartsnapshot(work.path()); }, after, [&](long, const DriverRun&) { return before; },
+        "program/");
     EXPECT_GT(failed, 20);
 }
 

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -28,9 +27,9 @@
 #include "store/text_helpers.h"
 #include "support/download_settings.h"
 #include "support/local_http_server.h"
+#include "support/mouse_events.h"
 #include "update/history_page.h"
 #include "update/internet_update.h"
-#include "update/mouse_clicks.h"
 #include "update/new_listings.h"
 #include "update/split_download.h"
 #include "update/update_form.h"
@@ -38,8 +37,8 @@
 namespace update_form_test {
 
 using platform::Answer;
+using testing_support::click;
 using testing_support::Started;
-using update_testing::click;
 
 namespace fs = std::filesystem;
 
@@ -111,7 +110,7 @@ TEST(UpdateWindow, OneStockdatFileIsAppliedOnceAndTheButtonsComeBack)
     const fs::path file = w.updatefile("day.txt", 1);
     w.s.prompter.clear();
     w.openwith(file, [&](update_Form& f) {
-        click(f.Command1, Qt::LeftButton);
+        click(f.Command1, { 2, 2 }, Qt::LeftButton);
         EXPECT_TRUE(f.Command1->isEnabled());
         EXPECT_TRUE(f.Command5->isEnabled());
         EXPECT_TRUE(f.Command2->isEnabled());
@@ -130,7 +129,10 @@ TEST(UpdateWindow, ClosingSavesTheSettingsAndHandsTheFocusBackToTheMainWindow)
         const char* name;
         std::function<void(update_Form&)> close;
     } cases[] = {
-        { "終了", [](update_Form& f) { click(f.Command2, Qt::LeftButton); } },
+        { "終了",
+            [](update_Form& f) {
+                click(f.Command2, { 2, 2 }, Qt::LeftButton);
+            } },
         { "Escape",
             [](update_Form& f) {
                 QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -152,7 +154,7 @@ TEST(UpdateWindow, ClosingSavesTheSettingsAndHandsTheFocusBackToTheMainWindow)
             QApplication::processEvents();
             active_in_window = QApplication::activeWindow();
             f.stockchange->setChecked(false);
-            click(f.Command1, Qt::LeftButton);
+            click(f.Command1, { 2, 2 }, Qt::LeftButton);
             c.close(f);
             closed = !f.isVisible();
         });
@@ -199,7 +201,7 @@ TEST(UpdateWindow, AMissingFileOfTheListIsSaidAndTheRunGoesOnWithTheButtonsDisab
     int samples = 0;
     int enabled_during_run = 0;
     w.open([&](update_Form& f) {
-        click(f.Label2, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        click(f.Label2, { 2, 2 }, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
         ASSERT_TRUE(f.different_file_Check->isVisibleTo(&f));
         f.different_file_Check->setChecked(true);
         f.Text1->setText(QString::fromStdString(list.string()));
@@ -217,7 +219,7 @@ TEST(UpdateWindow, AMissingFileOfTheListIsSaidAndTheRunGoesOnWithTheButtonsDisab
             enabled_during_run += f.isVisible() ? 0 : 1;
         });
         sampler.start(0);
-        click(f.Command1, Qt::LeftButton);
+        click(f.Command1, { 2, 2 }, Qt::LeftButton);
         sampler.stop();
         EXPECT_TRUE(f.Command1->isEnabled());
     });
@@ -290,7 +292,7 @@ TEST(UpdateWindow, TheCtrlAltAnswerSetsTheFirstDownloadIndexAndRunsNothing)
         for (const Case& c : cases) {
             w.s.app.update_window.download_start_index = 99;
             w.s.prompter.type(c.answer);
-            click(f.Command1, Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier);
+            click(f.Command1, { 2, 2 }, Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier);
             EXPECT_EQ(w.s.app.update_window.download_start_index, c.index) << c.answer.value_or("(cancelled)");
         }
     });
@@ -324,12 +326,12 @@ TEST(UpdateWindow, TheHiddenGesturesRevealOneGroupOfControls)
     ASSERT_NE(w.s.form, nullptr);
     w.open([&](update_Form& f) {
         const Qt::KeyboardModifiers shiftctrl = Qt::ShiftModifier | Qt::ControlModifier;
-        click(f.Command5, Qt::RightButton, Qt::ShiftModifier);
+        click(f.Command5, { 2, 2 }, Qt::RightButton, Qt::ShiftModifier);
         EXPECT_FALSE(f.analysis_day_Text->isVisibleTo(&f)) << "Shift alone reveals nothing";
-        click(f.Command5, Qt::RightButton, shiftctrl);
+        click(f.Command5, { 2, 2 }, Qt::RightButton, shiftctrl);
         EXPECT_TRUE(f.analysis_day_Text->isVisibleTo(&f));
         EXPECT_TRUE(f.analysis_day_Label->isVisibleTo(&f));
-        click(f.Frame3, Qt::RightButton, shiftctrl);
+        click(f.Frame3, { 2, 2 }, Qt::RightButton, shiftctrl);
         EXPECT_TRUE(f.different_rankfile_Check->isVisibleTo(&f));
         EXPECT_FALSE(f.different_file_Check->isVisibleTo(&f));
     });
@@ -338,12 +340,12 @@ TEST(UpdateWindow, TheHiddenGesturesRevealOneGroupOfControls)
     ASSERT_NE(listed.s.form, nullptr);
     listed.open([&](update_Form& f) {
         const Qt::KeyboardModifiers shiftctrl = Qt::ShiftModifier | Qt::ControlModifier;
-        click(f.Label2, Qt::RightButton, shiftctrl);
+        click(f.Label2, { 2, 2 }, Qt::RightButton, shiftctrl);
         EXPECT_TRUE(f.different_file_Check->isVisibleTo(&f));
         EXPECT_TRUE(f.update_day_Label->isVisibleTo(&f));
-        click(f.Command5, Qt::RightButton, shiftctrl);
+        click(f.Command5, { 2, 2 }, Qt::RightButton, shiftctrl);
         EXPECT_FALSE(f.analysis_day_Text->isVisibleTo(&f));
-        click(f.Frame3, Qt::RightButton, shiftctrl);
+        click(f.Frame3, { 2, 2 }, Qt::RightButton, shiftctrl);
         EXPECT_FALSE(f.different_rankfile_Check->isVisibleTo(&f));
     });
 }
@@ -368,7 +370,7 @@ TEST(UpdateWindow, TheStopButtonEndsTheRunWithoutAppendingTheDay)
             }
         });
         stopper.start(0);
-        click(f.Command1, Qt::LeftButton);
+        click(f.Command1, { 2, 2 }, Qt::LeftButton);
         stopper.stop();
         EXPECT_TRUE(f.Command1->isEnabled());
         EXPECT_FALSE(f.stop_cmd->isEnabled());
@@ -429,7 +431,7 @@ TEST(UpdateWindow, TheSupplementAnswerYesDownloadsAndAppliesTheMissingDay)
     w.s.prompter.clear();
     w.s.prompter.answer(Answer::Yes).answer(Answer::No); // the download, then no split information
     w.open([&](update_Form& f) {
-        click(f.Command1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        click(f.Command1, { 2, 2 }, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
         EXPECT_TRUE(f.Command1->isEnabled());
         EXPECT_EQ(f.Command1->text().toStdString(), "株価更新");
         EXPECT_FALSE(f.analysis_day_Text->isReadOnly());
@@ -474,7 +476,7 @@ TEST(UpdateWindow, TheStopButtonEndsADownloadDuringASlowPageAtOnce)
             }
         });
         window_timer.start(10);
-        click(f.Command1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        click(f.Command1, { 2, 2 }, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
         const Clock::time_point ended = Clock::now();
         window_timer.stop();
         ASSERT_TRUE(pressed) << "the window's timer ran " << ticks.size() << " times during the page";
@@ -510,7 +512,7 @@ TEST(UpdateWindow, AnyFailureEscapingTheSupplementEndsItAndTheWindowComesBack)
     w.s.prompter.answer(Answer::Yes).answer(Answer::No); // the download, then no split information
     bool closed = false;
     w.open([&](update_Form& f) {
-        click(f.Command1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        click(f.Command1, { 2, 2 }, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
         EXPECT_FALSE(f.running());
         EXPECT_FALSE(w.s.app.shell.busy_runs.busy());
         EXPECT_TRUE(f.Command1->isEnabled());
@@ -607,7 +609,7 @@ TEST(UpdateWindow, YesToTheSplitQuestionFetchesEachMonthTheNewDaysLeave)
                 captions.push_back(title);
         });
         watch.start(0);
-        click(f.Command1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        click(f.Command1, { 2, 2 }, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
         watch.stop();
         EXPECT_TRUE(f.Command1->isEnabled());
     });
@@ -706,7 +708,7 @@ TEST(UpdateWindow, UnsetListingSitesAreSaidOnceAndFetchNothing)
     const std::string add = testing_support::read_bytes(data / "vemo.add");
     const fs::path file = w.updatefile("day.txt", 1);
     w.s.prompter.clear();
-    w.openwith(file, [&](update_Form& f) { click(f.Command1, Qt::LeftButton); });
+    w.openwith(file, [&](update_Form& f) { click(f.Command1, { 2, 2 }, Qt::LeftButton); });
     EXPECT_EQ(w.shown(update::newlistingsitesmissingtext(update::NewListingSources {}, 1)), 1)
         << testing::PrintToString(w.s.prompter.texts());
     EXPECT_EQ(w.shown("株価更新が終了しました。"), 1);
@@ -729,7 +731,7 @@ TEST(UpdateWindow, NewListingsAreCompletedFromTheSitesInTheSettingsFile)
     const fs::path data = w.s.dir / "data";
     const fs::path file = w.updatefile("day.txt", 1);
     w.s.prompter.clear();
-    w.openwith(file, [&](update_Form& f) { click(f.Command1, Qt::LeftButton); });
+    w.openwith(file, [&](update_Form& f) { click(f.Command1, { 2, 2 }, Qt::LeftButton); });
     EXPECT_EQ(server.requests(),
         (std::vector<std::string> {
             std::string(update::kNewListingPath), std::string(update::kProfilePath) + "?qt=IBM" }));
@@ -760,7 +762,7 @@ TEST(UpdateWindow, SkippedLinesAreListedOnceAtTheEndOfTheRun)
     fs::create_directories(file.parent_path());
     platform::write_text_lines(file, lines);
     w.s.prompter.clear();
-    w.openwith(file, [&](update_Form& f) { click(f.Command1, Qt::LeftButton); });
+    w.openwith(file, [&](update_Form& f) { click(f.Command1, { 2, 2 }, Qt::LeftButton); });
     EXPECT_EQ(w.s.app.shell.last_data_date, date) << "the good lines are applied";
     const std::vector<std::string> texts = w.s.prompter.texts();
     ASSERT_EQ(texts.size(), 2u) << testing::PrintToString(texts);
