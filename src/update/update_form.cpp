@@ -323,8 +323,8 @@ void update_Form::internetupdate()
 
 void update_Form::Command1_Click()
 {
-    platform::WindowRun::Scope run = run_.start();
-    if (run.refused())
+    platform::WindowRun::Scope scope = run_.start();
+    if (scope.refused())
         return;
     setbusy(true);
     const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
@@ -349,7 +349,7 @@ void update_Form::Command1_Click()
             setWindowTitle(qtext(update::kUpdateWindowCaption));
             ProgressBar1->setVisible(false);
             setbusy(false);
-            run.end();
+            scope.end();
         });
         update::updatewindowrun(context, update::programsteps(), listings,
             { Text1->text().toStdString(), different_file_Check->isChecked(), app_.update_window.download_reserved });
