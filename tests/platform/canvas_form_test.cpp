@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -353,6 +354,40 @@ TEST(QtCanvas, LevelAndUprightHairlinesCoverThePixelsOfThePaintersOwnLine)
                     p.drawLine(a, b);
             }
             EXPECT_TRUE(c.image() == expected) << k.name << (mode == DrawMode::Xor ? " (exclusive-or)" : "");
+        }
+}
+
+// On screen a plain text is laid out once and kept for the next time it is drawn: drawn once and again, it covers
+// the pixels that the painter's own text does, with its leading blanks; in Japanese and with a tab in it as well.
+TEST(QtCanvas, KeptTextsLandOnThePixelsOfThePaintersOwnText)
+{
+    const char* const texts[] = { "   100", "2104", "【ストキャスティクス】", "%K14:12.34", "a\tb" };
+    for (const char* text : texts)
+        for (const bool bold : { false, true }) {
+            QtCanvas c(200, 40);
+            c.state().back_color = kBlack;
+            c.state().fore_color = kGreen;
+            c.state().font_bold = bold;
+            c.scale(0, 0, 200, 40);
+            c.cls();
+            QImage expected = c.image().copy();
+            {
+                QFont font(QString::fromStdString(c.state().font_name));
+                font.setPointSizeF(c.state().font_size);
+                font.setBold(bold);
+                font.setStyleStrategy(QFont::NoAntialias);
+                QPainter p(&expected);
+                p.setRenderHint(QPainter::TextAntialiasing, false);
+                p.setFont(font);
+                p.setPen(QColor(0, 255, 0));
+                p.drawText(QPointF(5, 10 + QFontMetricsF(font, &expected).ascent()), QString::fromUtf8(text));
+            }
+            for (int time = 1; time <= 2; ++time) {
+                c.state().current_x = 5;
+                c.state().current_y = 10;
+                c.print(text);
+                EXPECT_TRUE(c.image() == expected) << text << (bold ? " in bold" : "") << ", time " << time;
+            }
         }
 }
 

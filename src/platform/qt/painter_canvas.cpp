@@ -251,8 +251,11 @@ void PainterCanvas::draw_text(double x, double y, std::string_view text)
     FontCache& f = font_cache();
     const QColor color = to_qcolor(state_.fore_color);
     // On screen a text is laid out once and kept: the scale labels and month captions come back at every step.
-    // A text of more than one line is drawn as one line, as on paper.
-    const bool kept = raster_ops() && text.find_first_of("\r\n") == std::string_view::npos;
+    // Only plain ASCII: a kept layout places the glyphs of a substituted font (Japanese) otherwise than the
+    // painter's own drawing, and a control character (a line break, a tab) too.
+    const bool kept = raster_ops() && std::all_of(text.begin(), text.end(), [](char ch) {
+        return static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7F;
+    });
     const QStaticText* laid_out = nullptr;
     QString s;
     if (kept) {
