@@ -2,7 +2,7 @@
 // the image canvas, against the floor of one pass over the shown bars. A tick well under 10 ms keeps a
 // daymovetimer of 0 (a tick every 10 ms) usable. Arg 0: the volume pane in a window 1280 pixels wide. Arg 1: the
 // stochastics pane in a 1600 × 1000 window, with the copy of the four panes to a screen-sized image, as the window
-// shows them; under 5 ms is the aim.
+// shows them; under 5 ms is the aim, beside the clearing and copying of the panes alone.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -137,6 +137,16 @@ void ContinuousPagingTick(benchmark::State& state)
         floor.add(seconds / kPasses);
     benchdata::reportagainstfloor(state, ticks, floor);
     state.counters["tick_median_ms"] = ticks.median() * 1e3;
+    // The part of a tick that no drawing can take away: the four panes cleared to their back colour and copied
+    // to the screen, the median of as many runs as the ticks.
+    if (large) {
+        const benchdata::Runs copies = benchdata::timedpasses(static_cast<int>(ticks.seconds.size()), [&] {
+            for (int n = 1; n <= 4; ++n)
+                chart.surface.picture(n).cls();
+            copytoscreen();
+        });
+        state.counters["clear_and_copy_median_ms"] = copies.median() * 1e3;
+    }
 }
 BENCHMARK(ContinuousPagingTick)->Arg(0)->Arg(1)->Iterations(200);
 

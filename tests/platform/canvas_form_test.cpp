@@ -1,9 +1,13 @@
 // The screen canvas on an image, the picture-box widget and the PDF printer canvas, checked by their pixels and pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPrinter>
 
 #include "platform/qt/picture_box.h"
@@ -16,6 +20,7 @@ namespace canvas_form_test {
 using platform::Color;
 using platform::DrawMode;
 using platform::DrawStyle;
+using platform::from_qcolor;
 using platform::LineKind;
 using platform::QtCanvas;
 using platform::rgb;
@@ -299,6 +304,150 @@ TEST(QtCanvas, ResizeKeepsThePictureAndATwipsScaleFollowsTheSize)
     c.resize(200, 100);
     EXPECT_DOUBLE_EQ(c.state().scale_width, 10) << "a user scale is kept";
     EXPECT_DOUBLE_EQ(c.width_twips(), 3000);
+}
+
+// A level or upright solid hairline is filled rather than walked pixel by pixel: it covers the pixels that the
+// painter's own line does, both ends included, in the copy and exclusive-or modes, running either way, reaching
+// past the picture or lying outside it. The picture is 200 × 100 pixels on a downward scale of one unit a pixel.
+TEST(QtCanvas, LevelAndUprightHairlinesCoverThePixelsOfThePaintersOwnLine)
+{
+    struct Case {
+        const char* name;
+        int x1, y1, x2, y2;
+    };
+    const Case cases[] = {
+        { "upright, drawn downward", 20, 10, 20, 80 },
+        { "upright, drawn upward", 30, 80, 30, 10 },
+        { "level, drawn rightward", 10, 20, 150, 20 },
+        { "level, drawn leftward", 150, 30, 10, 30 },
+        { "a point", 40, 40, 40, 40 },
+        { "from left of the picture", -50, 50, 60, 50 },
+        { "from above the picture", 70, -40, 70, 40 },
+        { "across the whole picture", 80, -1000000000, 80, 1000000000 },
+        { "on the last column", 199, 0, 199, 99 },
+        { "outside the picture", 250, 10, 250, 90 },
+    };
+    for (const DrawMode mode : { DrawMode::Copy, DrawMode::Xor })
+        for (const Case& k : cases) {
+            QtCanvas c(200, 100);
+            c.state().back_color = kBlack;
+            c.scale(0, 0, 200, 100);
+            c.cls();
+            c.line(0, 60, 120, 99, kBlue, LineKind::FilledBox);
+            QImage expected = c.image().copy();
+            c.state().draw_mode = mode;
+            c.line(k.x1, k.y1, k.x2, k.y2, kRed);
+            {
+                QPainter p(&expected);
+                if (mode == DrawMode::Xor)
+                    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+                QPen pen(QColor(255, 0, 0));
+                pen.setWidth(1);
+                pen.setCapStyle(Qt::SquareCap);
+                pen.setJoinStyle(Qt::MiterJoin);
+                p.setPen(pen);
+                const QPoint a(k.x1, std::clamp(k.y1, -(1 << 24), 1 << 24));
+                const QPoint b(k.x2, std::clamp(k.y2, -(1 << 24), 1 << 24));
+                if (a == b)
+                    p.drawPoint(a);
+                else
+                    p.drawLine(a, b);
+            }
+            EXPECT_TRUE(c.image() == expected) << k.name << (mode == DrawMode::Xor ? " (exclusive-or)" : "");
+        }
+}
+
+// On screen a plain text is laid out once and kept for the next time it is drawn: drawn once and again, it covers
+// the pixels that the painter's own text does, with its leading blanks; in Japanese and with a tab in it as well.
+TEST(QtCanvas, KeptTextsLandOnThePixelsOfThePaintersOwnText)
+{
+    const char* const texts[] = { "   100", "2104", "【ストキャスティクス】", "%K14:12.34", "a\tb" };
+    for (const char* text : texts)
+        for (const bool bold : { false, true }) {
+            QtCanvas c(200, 40);
+            c.state().back_color = kBlack;
+            c.state().fore_color = kGreen;
+            c.state().font_bold = bold;
+            c.scale(0, 0, 200, 40);
+            c.cls();
+            QImage expected = c.image().copy();
+            {
+                QFont font(QString::fromStdString(c.state().font_name));
+                font.setPointSizeF(c.state().font_size);
+                font.setBold(bold);
+                font.setStyleStrategy(QFont::NoAntialias);
+                QPainter p(&expected);
+                p.setRenderHint(QPainter::TextAntialiasing, false);
+                p.setFont(font);
+                p.setPen(QColor(0, 255, 0));
+                p.drawText(QPointF(5, 10 + QFontMetricsF(font, &expected).ascent()), QString::fromUtf8(text));
+            }
+            for (int time = 1; time <= 2; ++time) {
+                c.state().current_x = 5;
+                c.state().current_y = 10;
+                c.print(text);
+                EXPECT_TRUE(c.image() == expected) << text << (bold ? " in bold" : "") << ", time " << time;
+            }
+        }
+}
+
+// The painter stays open from one step to the next: a filled circle leaves no brush to a dashed box after it,
+// and an exclusive-or line leaves no mode to a copied one.
+TEST(QtCanvas, AStepLeavesNoBrushOrModeToTheNext)
+{
+    QtCanvas c(200, 100);
+    upward(c);
+    c.state().fill_style = platform::FillStyle::Solid;
+    c.state().fill_color = kRed;
+    c.circle(40, 50, 20, kWhite);
+    c.state().fill_style = platform::FillStyle::Transparent;
+    c.state().draw_style = DrawStyle::Dash;
+    c.line(100, 80, 180, 20, kGreen, LineKind::Box);
+    c.state().draw_style = DrawStyle::Solid;
+    c.state().draw_mode = DrawMode::Xor;
+    c.line(100, 10, 180, 10, kBlue);
+    c.state().draw_mode = DrawMode::Copy;
+    c.line(100, 10, 180, 10, kBlue);
+    check(c,
+        {
+            { "inside the filled circle", 40, 50, kRed },
+            { "inside the dashed box", 140, 50, kBlack },
+            { "the copied line over the exclusive-or one", 140, 90, kBlue },
+        });
+}
+
+// A copy of the picture keeps what was drawn until it was taken, while the canvas goes on drawing. Each run of
+// steps sends one notice, after its first step has drawn; a read of the image ends the run.
+TEST(QtCanvas, ACopyOfThePictureStaysAsItWasAndARunOfStepsSendsOneNotice)
+{
+    QtCanvas c(200, 100);
+    upward(c);
+    int notices = 0;
+    c.on_change([&] { ++notices; });
+    c.line(10, 90, 60, 90, kRed);
+    c.line(10, 80, 60, 80, kRed);
+    c.print("A");
+    EXPECT_EQ(notices, 1);
+
+    const QImage copy = c.image();
+    c.line(10, 70, 60, 70, kGreen);
+    c.line(10, 60, 60, 60, kGreen);
+    EXPECT_EQ(notices, 2) << "a step after a read starts a new run";
+    EXPECT_EQ(copy.pixel(30, 30) & 0xFFFFFFu, 0u) << "the copy is left as it was";
+    EXPECT_EQ(c.pixel(30, 30), kGreen);
+    EXPECT_EQ(from_qcolor(QColor(copy.pixel(30, 10))), kRed);
+
+    c.cls();
+    EXPECT_EQ(notices, 3);
+    EXPECT_EQ(c.pixel(30, 10), kBlack);
+    EXPECT_EQ(from_qcolor(QColor(copy.pixel(30, 10))), kRed);
+
+    // A reader that looks at once, as a widget painting itself at the notice would, sees every step.
+    std::vector<Color> seen;
+    c.on_change([&] { seen.push_back(c.pixel(30, static_cast<int>(seen.size() + 1) * 10)); });
+    c.line(10, 90, 60, 90, kBlue);
+    c.line(10, 80, 60, 80, kWhite);
+    EXPECT_EQ(seen, (std::vector<Color> { kBlue, kWhite }));
 }
 
 TEST(PictureBox, FollowsItsSizeAndReportsTheMouseInTheUserScale)

@@ -39,15 +39,30 @@ bool PainterCanvas::to_device(double x, double y, QPoint& out) const
     return true;
 }
 
-QFont PainterCanvas::current_font() const
+PainterCanvas::FontCache& PainterCanvas::font_cache() const
 {
+    const double size = state_.font_size > 0.5 ? state_.font_size : 0.5;
+    QPaintDevice* device = font_device();
+    if (font_.metrics && font_.name == state_.font_name && font_.size == size && font_.bold == state_.font_bold
+        && font_.device == device)
+        return font_;
     QFont font(QString::fromStdString(state_.font_name));
-    font.setPointSizeF(state_.font_size > 0.5 ? state_.font_size : 0.5);
+    font.setPointSizeF(size);
     font.setBold(state_.font_bold);
     // Picture boxes draw text without smoothing; it also keeps the pixels of a redraw identical.
     font.setStyleStrategy(QFont::NoAntialias);
-    return font;
+    font_.name = state_.font_name;
+    font_.size = size;
+    font_.bold = state_.font_bold;
+    font_.device = device;
+    font_.font = font;
+    font_.metrics.emplace(font, device);
+    font_.widths.clear();
+    font_.texts.clear();
+    return font_;
 }
+
+const QFont& PainterCanvas::current_font() const { return font_cache().font; }
 
 void PainterCanvas::set_mode(QPainter& p, Color& color) const
 {
@@ -71,8 +86,11 @@ void PainterCanvas::set_mode(QPainter& p, Color& color) const
     }
 }
 
-QPen PainterCanvas::make_pen(Color color) const
+const QPen& PainterCanvas::make_pen(Color color) const
 {
+    for (const KeptPen& k : pens_)
+        if (k.made && k.color == color && k.draw_width == state_.draw_width && k.draw_style == state_.draw_style)
+            return k.pen;
     QPen pen(to_qcolor(color));
     // DrawWidth counts screen pixels; on paper a pixel is a 96th of an inch.
     double device_pixels = state_.draw_width * kTwipsPerPixel * device_per_twip();
@@ -100,7 +118,10 @@ QPen PainterCanvas::make_pen(Color color) const
         pen.setStyle(Qt::NoPen);
         break;
     }
-    return pen;
+    KeptPen& kept = pens_[next_pen_];
+    next_pen_ = (next_pen_ + 1) % pens_.size();
+    kept = { true, color, state_.draw_width, state_.draw_style, pen };
+    return kept.pen;
 }
 
 void PainterCanvas::draw_line(double x1, double y1, double x2, double y2, Color color, LineKind kind)
@@ -123,7 +144,14 @@ void PainterCanvas::draw_line(double x1, double y1, double x2, double y2, Color 
             return;
         }
         if (kind == LineKind::Line) {
-            p.setPen(make_pen(pen_color));
+            const QPen& pen = make_pen(pen_color);
+            if (raster_ops() && pen.width() == 1 && pen.style() == Qt::SolidLine && (left == right || top == bottom)) {
+                // A level or upright hairline covers its pixels from one end to the other, both ends included:
+                // a fill of them leaves the same picture without walking the line pixel by pixel.
+                p.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), pen.color());
+                return;
+            }
+            p.setPen(pen);
             if (a == b)
                 p.drawPoint(a);
             else
@@ -132,7 +160,7 @@ void PainterCanvas::draw_line(double x1, double y1, double x2, double y2, Color 
         }
         if (fill_inside && right - left > 1 && bottom - top > 1)
             p.fillRect(QRect(QPoint(left + 1, top + 1), QPoint(right - 1, bottom - 1)), to_qcolor(fill));
-        QPen pen = make_pen(pen_color);
+        const QPen& pen = make_pen(pen_color);
         if (pen.style() == Qt::SolidLine) {
             // Four strips that never overlap, so an exclusive-or outline drawn twice leaves no corner behind.
             int w = pen.width();
@@ -220,28 +248,61 @@ void PainterCanvas::draw_text(double x, double y, std::string_view text)
     QPoint a;
     if (!to_device(x, y, a) || text.empty())
         return;
-    QFont font = current_font();
-    QColor color = to_qcolor(state_.fore_color);
-    QString s = qtext(text);
+    FontCache& f = font_cache();
+    const QColor color = to_qcolor(state_.fore_color);
+    // On screen a text is laid out once and kept: the scale labels and month captions come back at every step.
+    // Only plain ASCII: a kept layout places the glyphs of a substituted font (Japanese) otherwise than the
+    // painter's own drawing, and a control character (a line break, a tab) too.
+    const bool kept = raster_ops() && std::all_of(text.begin(), text.end(), [](char ch) {
+        return static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7F;
+    });
+    const QStaticText* laid_out = nullptr;
+    QString s;
+    if (kept) {
+        constexpr std::size_t kKeptTexts = 1024;
+        const std::string key(text);
+        auto found = f.texts.find(key);
+        if (found == f.texts.end()) {
+            if (f.texts.size() >= kKeptTexts)
+                f.texts.clear();
+            QStaticText made(qtext(text));
+            made.setTextFormat(Qt::PlainText);
+            found = f.texts.emplace(key, std::move(made)).first;
+        }
+        laid_out = &found->second;
+    } else {
+        s = qtext(text);
+    }
+    const double ascent = f.metrics->ascent();
     paint([&](QPainter& p) {
-        p.setFont(font);
-        QFontMetricsF metrics(p.font(), p.device());
+        p.setFont(f.font);
         p.setPen(color);
         // The text is upright whatever the scale's direction, its top-left corner at the point.
-        p.drawText(QPointF(a.x(), a.y() + metrics.ascent()), s);
+        if (laid_out)
+            p.drawStaticText(QPointF(a.x(), a.y()), *laid_out);
+        else
+            p.drawText(QPointF(a.x(), a.y() + ascent), s);
     });
 }
 
 double PainterCanvas::measure_width_twips(std::string_view text) const
 {
-    QFontMetricsF metrics(current_font(), font_device());
-    return metrics.horizontalAdvance(qtext(text)) / device_per_twip();
+    // Kept per text of the font, up to a bound that the axis labels and values of any chart stay far below.
+    constexpr std::size_t kKeptWidths = 4096;
+    FontCache& f = font_cache();
+    const std::string key(text);
+    auto found = f.widths.find(key);
+    if (found == f.widths.end()) {
+        if (f.widths.size() >= kKeptWidths)
+            f.widths.clear();
+        found = f.widths.emplace(key, f.metrics->horizontalAdvance(qtext(text))).first;
+    }
+    return found->second / device_per_twip();
 }
 
 double PainterCanvas::measure_height_twips(std::string_view) const
 {
-    QFontMetricsF metrics(current_font(), font_device());
-    return metrics.height() / device_per_twip();
+    return font_cache().metrics->height() / device_per_twip();
 }
 
 } // namespace platform

@@ -42,7 +42,7 @@ std::unique_ptr<QPrinter> PrinterCanvas::pdf_printer(const std::filesystem::path
 
 QPaintDevice* PrinterCanvas::font_device() const { return &printer_; }
 
-void PrinterCanvas::paint(const std::function<void(QPainter&)>& step)
+void PrinterCanvas::paint(PaintStep step)
 {
     if (!painter_.isActive())
         return;

@@ -42,7 +42,7 @@ public:
     void abort_document();
 
 protected:
-    void paint(const std::function<void(QPainter&)>& step) override;
+    void paint(PaintStep step) override;
     double device_per_twip() const override { return device_per_twip_; }
     QPaintDevice* font_device() const override;
     bool raster_ops() const override { return false; }

@@ -28,25 +28,41 @@ QtCanvas::QtCanvas(int width_pixels, int height_pixels)
     reset_scale();
 }
 
+QtCanvas::~QtCanvas() { end_painting(); }
+
+const QImage& QtCanvas::image() const
+{
+    end_painting();
+    return image_;
+}
+
+void QtCanvas::end_painting() const { painter_.reset(); }
+
 void QtCanvas::changed()
 {
     if (notify_)
         notify_();
 }
 
-void QtCanvas::paint(const std::function<void(QPainter&)>& step)
+void QtCanvas::paint(PaintStep step)
 {
-    {
-        QPainter p(&image_);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        step(p);
+    const bool first = !painter_;
+    if (first) {
+        painter_ = std::make_unique<QPainter>(&image_);
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setRenderHint(QPainter::TextAntialiasing, false);
     }
-    changed();
+    // What one step set up goes no further than that step.
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_->setBrush(Qt::NoBrush);
+    step(*painter_);
+    if (first)
+        changed();
 }
 
 void QtCanvas::cls()
 {
+    end_painting();
     image_.fill(to_qcolor(state_.back_color));
     state_.current_x = state_.scale_left;
     state_.current_y = state_.scale_top;
@@ -59,6 +75,7 @@ void QtCanvas::resize(int width_pixels, int height_pixels)
     height_pixels = std::max(1, height_pixels);
     if (width_pixels == image_.width() && height_pixels == image_.height())
         return;
+    end_painting();
     bool twips_scale = state_.scale_left == 0 && state_.scale_top == 0 && state_.scale_width == width_twips()
         && state_.scale_height == height_twips();
     QImage bigger = make_image(width_pixels, height_pixels, state_.back_color);
@@ -74,6 +91,7 @@ void QtCanvas::resize(int width_pixels, int height_pixels)
 
 Color QtCanvas::pixel(int x, int y) const
 {
+    end_painting();
     if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height())
         return 0;
     return from_qcolor(QColor(image_.pixel(x, y)));
@@ -84,6 +102,7 @@ void QtCanvas::floodfill(double x, double y, Color fill, Color border, bool to_b
     QPoint start;
     if (!to_device(x, y, start) || !image_.rect().contains(start))
         return;
+    end_painting();
     const int w = image_.width(), h = image_.height();
     auto at = [&](int px, int py) { return image_.pixel(px, py) & 0xFFFFFFu; };
     const QRgb seed = at(start.x(), start.y());
