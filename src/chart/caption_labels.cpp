@@ -22,7 +22,6 @@ namespace chart {
 
 namespace {
 
-constexpr int kShiftCtrl = kShiftMask | kCtrlMask;
 // The pane that Label2's overlay belongs to.
 constexpr int kOverlayPicture = 3;
 

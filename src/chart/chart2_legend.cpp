@@ -32,7 +32,6 @@ namespace {
 using platform::Color;
 using platform::Currency;
 
-constexpr int kShiftCtrl = kShiftMask | kCtrlMask;
 constexpr int kMarginSubchart = 2;
 constexpr int kLegendLines = 6;
 // Blanks that line up names or values never run longer than these.

@@ -283,6 +283,7 @@ void chart_Form::Form_Activate()
     for (std::size_t n = 2; n < status_panels_.size() - 1; ++n)
         if (status_panels_[n])
             status_panels_[n]->show();
+    fitstatuspanels();
     chart_move_Timer->setInterval(chart::chartmoveinterval(app_.settings.chartaction.daymovetimer));
     if (app_.chart_window.chart_window_activated != 0)
         return;
@@ -381,9 +382,11 @@ void chart_Form::chartlayout()
     w.status_bar = status_bar_;
     std::copy_n(status_panels_.begin(), w.status_panels.size(), w.status_panels.begin());
     const chart::ChartLayout placed = chart::chartlayout(app_.view, in, colours, w);
-    if (placed.placed)
+    if (placed.placed) {
+        status_points_ = placed.status_font_size;
         for (std::size_t i = 0; i < laid_out_heights_.size(); ++i)
             laid_out_heights_[i] = placed.pictures[i].height;
+    }
 }
 
 void chart_Form::resizeEvent(QResizeEvent* event)

@@ -282,6 +282,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The status bar's font fitted again to the panels' texts and the bar's width.
+    void fitstatuspanels();
     // This window is the one whose keys the user types: the active document window of its area, or active on
     // its own.
     bool isactivedocument() const;
@@ -341,6 +343,7 @@ private:
     QPointer<QWidget> inner_;
     std::array<QLabel*, 10> status_panels_ {};
     std::array<std::string, 11> status_texts_;
+    double status_points_ = 0; // the status bar's font size that the last layout gave it
     std::unique_ptr<lists::BusyCursor> busy_; // the hourglass while paging or stepping runs
     bool resizing_ = false;
     // The pictures' heights in twips as the last placed layout gave them; 0 before any.

@@ -110,14 +110,24 @@ void chart_Form::setstatuspanel(int n, const std::string& text)
         return;
     status_texts_[static_cast<std::size_t>(n)] = text;
     chart::setstatuspaneltext(status_panels_[static_cast<std::size_t>(n - 1)], text);
+    fitstatuspanels();
+}
+
+void chart_Form::fitstatuspanels()
+{
+    // Before the first layout the bar keeps its own font.
+    if (status_points_ > 0)
+        chart::fitstatusbar(status_bar_, status_points_);
 }
 
 void chart_Form::setstatuspanelvisible(int n, bool visible)
 {
     if (n < 1 || n > chart::kStatusPanels)
         return;
-    if (QLabel* panel = status_panels_[static_cast<std::size_t>(n - 1)])
+    if (QLabel* panel = status_panels_[static_cast<std::size_t>(n - 1)]) {
         panel->setVisible(visible);
+        fitstatuspanels();
+    }
 }
 
 void chart_Form::setbusy(bool on)

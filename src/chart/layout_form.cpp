@@ -1,11 +1,13 @@
 // Applying the chart window layout to Qt widgets: geometry in pixels, colours, fonts, the list grid's shape.
 #include "chart/layout_form.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QWidget>
@@ -19,6 +21,13 @@ namespace chart {
 namespace {
 
 int px(double twips) { return static_cast<int>(std::lround(twips / platform::kTwipsPerPixel)); }
+
+// The status bar's font: the dots to the inch that 15 twips to the pixel make, the smallest size set, the tries and
+// the step by which a font too wide for the bar is made smaller.
+constexpr double kLayoutDpi = 96;
+constexpr double kSmallestPoints = 0.5;
+constexpr int kFitTries = 8;
+constexpr double kFitShrink = 0.98;
 
 // Edges are rounded, not sizes, so that neighbouring controls meet without gaps.
 void place(QWidget* w, const Rect& r)
@@ -36,7 +45,7 @@ void set_font_size(QWidget* w, double points)
     if (!w)
         return;
     QFont f = w->font();
-    f.setPointSizeF(points > 0.5 ? points : 0.5);
+    f.setPointSizeF(points > kSmallestPoints ? points : kSmallestPoints);
     w->setFont(f);
 }
 
@@ -152,10 +161,9 @@ void applychartlayout(const ChartLayout& l, const LayoutColors& c, ChartWidgets&
     if (!l.placed)
         return;
 
-    if (w.status_bar)
-        set_font_size(w.status_bar, l.status_font_size);
     for (std::size_t i = 0; i < w.status_panels.size(); ++i)
         setstatuspaneltext(w.status_panels[i], l.status_panels[i]);
+    fitstatusbar(w.status_bar, l.status_font_size);
 
     for (std::size_t i = 0; i < w.labels.size(); ++i) {
         place(w.labels[i], l.labels[i].rect);
@@ -202,6 +210,32 @@ void setstatuspaneltext(QLabel* panel, const std::string& text)
     panel->setText(shown);
     const bool blank = shown.trimmed().isEmpty();
     panel->setSizePolicy(blank ? QSizePolicy::Ignored : QSizePolicy::Minimum, QSizePolicy::Preferred);
+}
+
+void fitstatusbar(QWidget* bar, double points)
+{
+    if (!bar)
+        return;
+    // The layout's sizes count 15 twips to the pixel, a screen of 96 dots to the inch: on a screen that draws its
+    // fonts at more dots to the inch, the same point size would take more of the bar than the layout gave it.
+    const int dpi = bar->logicalDpiX();
+    double size = dpi > 0 ? points * kLayoutDpi / dpi : points;
+    set_font_size(bar, size);
+    QLayout* panels = bar->layout();
+    if (!panels)
+        return;
+    // The bar spans its window; a hidden one has not been laid out yet.
+    const int room = bar->isVisible() ? bar->width() : bar->window()->width();
+    // Panels that would not fit the bar are not squeezed below their text: the font gives way until they fit.
+    for (int tries = 0; tries < kFitTries; ++tries) {
+        panels->invalidate();
+        panels->activate();
+        const int needed = panels->minimumSize().width();
+        if (needed <= room || size <= kSmallestPoints)
+            return;
+        size = std::max(kSmallestPoints, size * room / needed * kFitShrink);
+        set_font_size(bar, size);
+    }
 }
 
 ChartLayout chartlayout(View& view, LayoutInput in, const LayoutColors& colors, ChartWidgets& w)

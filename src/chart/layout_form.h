@@ -57,6 +57,10 @@ void applychartlayout(const ChartLayout& layout, const LayoutColors& colors, Cha
 // panel with a value keeps the width of its whole text.
 void setstatuspaneltext(QLabel* panel, const std::string& text);
 
+// Sets the status bar's font to `points` as a screen of 96 dots to the inch draws them, and smaller where the texts of
+// its panels would not fit the bar at that size: a value is never cut by a panel squeezed below its text.
+void fitstatusbar(QWidget* bar, double points);
+
 // Lays the chart window out (the input's toolbar height is read from the toolbar) and keeps the unit and the
 // list pane's width in the view when the layout was placed.
 ChartLayout chartlayout(View& view, LayoutInput in, const LayoutColors& colors, ChartWidgets& w);

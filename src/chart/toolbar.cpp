@@ -142,7 +142,7 @@ void toolbarmousedown(WindowState& w, int shift)
     w.toolbar_shiftctrl = false;
     w.toolbar_shift = false;
     switch (shift) {
-    case kShiftMask | kCtrlMask:
+    case kShiftCtrl:
         w.toolbar_shiftctrl = true;
         w.toolbar_ctrl = false;
         w.sync_scroll = false;

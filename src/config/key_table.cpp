@@ -271,7 +271,7 @@ int keyshiftstate(std::string_view name)
         return 0;
     if (parts == 2)
         return name.substr(0, name.find('+')) == "Shift" ? kShiftMask : kCtrlMask;
-    return kShiftMask | kCtrlMask;
+    return platform::kShiftCtrl;
 }
 
 int defaultcommand(std::string_view name)

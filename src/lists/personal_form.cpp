@@ -35,6 +35,7 @@
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
+#include "platform/shift_keys.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 
@@ -412,8 +413,7 @@ void personal_Form::Command1_Click()
 
 void personal_Form::Label1_MouseUp(int button, int shift)
 {
-    constexpr int kShiftAndCtrl = 1 | 2;
-    if (button != platform::kRightButton || shift != kShiftAndCtrl)
+    if (button != platform::kRightButton || shift != platform::kShiftCtrl)
         return;
     app_.prompter.message("株価分析結果のファイルを指定して下さい。", platform::kProductTitle,
         { platform::Buttons::Ok, platform::Icon::Information });

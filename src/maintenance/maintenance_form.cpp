@@ -47,6 +47,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
+#include "platform/shift_keys.h"
 #include "store/file_support.h"
 #include "store/layouts.h"
 #include "store/lookups.h"
@@ -63,14 +64,14 @@ constexpr std::string_view kFormName = "maintenance_Form";
 constexpr int kViewerTab = 3;
 // The reveal gesture: the right button released with exactly Shift and Ctrl held.
 constexpr int kRightButton = 2;
-constexpr int kShiftCtrl = 3;
+using platform::kShiftCtrl;
 // The click counter of 登記社名： is a 16-bit value: it stops at its largest.
 constexpr int kMaxClicks = 32767;
 constexpr std::string_view kMarginUpdateFilter = "信用データ更新ファイル|*.txt|";
 constexpr std::string_view kMarginReportFilter = "データ変換ファイル|*.txt|";
 constexpr int kNameClicks = 3; // clicks on 登記社名： before ＯＫ that make the edit ask for the stock name
 // The split button's gesture: the right button pressed with exactly Ctrl and Alt.
-constexpr int kCtrlAlt = 6;
+using platform::kCtrlAlt;
 
 // Full-width characters that fill the index's 50-byte name and reading fields.
 constexpr int kIndexFieldChars = 25;

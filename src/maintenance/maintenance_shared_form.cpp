@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -16,10 +17,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/app.h"
 #include "company/profiles.h"
@@ -141,14 +144,19 @@ SystemFileView::SystemFileView(App& app, std::string_view form, QWidget* owner, 
     , paged_(new lists::PagedGrid(
           bar, [this] { return viewrange(); }, [this](int first) { fillpage(first); }, owner))
     , edits_(edits)
+    , design_width_(grid->minimumWidth())
 {
     grid_view_->viewport()->installEventFilter(this);
+    grid_view_->installEventFilter(this);
     // Only the user's pick applies a choice: the list's selection made when it opens applies nothing.
     connect(deloptioncmb_, &QComboBox::activated, this, [this](int index) { deloptioncmb_Click(index); });
 }
 
 bool SystemFileView::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window's room is known once it shows.
+    if (watched == grid_view_ && event->type() == QEvent::Show)
+        placecolumns();
     if (watched == grid_view_->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QModelIndex at = grid_view_->indexAt(mouse->position().toPoint());
@@ -177,10 +185,12 @@ void SystemFileView::MSFlexGrid1_MouseDown(int button, int row, int col)
             deloptioncmb_->addItem(qtext(item));
         deloptioncmb_->setCurrentIndex(list.selected);
     }
-    const QRect area = grid_view_->geometry();
-    const int width = area.width() / list.parts;
-    deloptioncmb_->setGeometry(area.left() + area.width() * list.left_parts / list.parts,
-        area.top() + area.height() / kViewRows * list.row, width, deloptioncmb_->sizeHint().height());
+    // Over the cell where the grid shows it, whatever the widths its columns were given; the table shows the grid
+    // from its second row.
+    const QPoint cell(grid_view_->columnViewportPosition(list.column), grid_view_->rowViewportPosition(list.row - 1));
+    const QPoint at = grid_view_->viewport()->mapTo(deloptioncmb_->parentWidget(), cell);
+    deloptioncmb_->setGeometry(
+        at.x(), at.y(), grid_view_->columnWidth(list.column), deloptioncmb_->sizeHint().height());
     deloptioncmb_->setVisible(true);
     deloptioncmb_->raise();
     edit_ = std::move(list);
@@ -243,10 +253,7 @@ void SystemFileView::showselect()
         grid_fitted_ = true;
     }
     lists::showgriddata(grid_view_, grid_);
-    for (int c = 0; c < grid_.cols(); ++c)
-        // Whole pixels, cut toward zero as the widths in twips always were.
-        grid_view_->setColumnWidth(
-            c, static_cast<int>(grid_.col_widths[static_cast<std::size_t>(c)] / platform::kTwipsPerPixel));
+    fitcolumns(kind);
     paged_->setvalue(1);
     grid_view_->setVisible(true);
     bar_->setVisible(true);
@@ -273,6 +280,70 @@ void SystemFileView::fillpage(int first)
         return;
     }
     showgridcells();
+}
+
+void SystemFileView::fitcolumns(ViewKind kind)
+{
+    const int cols = grid_.cols();
+    // A cell keeps a margin on either side of its text and gives its last pixel to the grid line.
+    const int cell_margin
+        = 2 * (grid_view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_view_) + 1) + 1;
+    const QFontMetrics metrics(grid_view_->font());
+    column_needs_.assign(static_cast<std::size_t>(cols), 0);
+    for (int c = 0; c < cols; ++c)
+        column_needs_[static_cast<std::size_t>(c)] = grid_view_->horizontalHeader()->sectionSizeHint(c);
+    auto measure = [&](const platform::GridData& page) {
+        for (int r = 1; r < page.rows(); ++r)
+            for (int c = 0; c < cols; ++c) {
+                int& width = column_needs_[static_cast<std::size_t>(c)];
+                width = std::max(width, metrics.horizontalAdvance(qtext(page.at(r, c).text)) + cell_margin);
+            }
+    };
+    // Every page of the table, so that no page holds a text wider than its column and paging moves no column.
+    platform::GridData page = grid_;
+    const lists::PageRange range = pagerange(app_.db, kind);
+    for (int first = range.first;; first += range.rows) {
+        showpage(app_.db, kind, page, std::min(first, range.maximum()));
+        measure(page);
+        if (first >= range.maximum())
+            break;
+    }
+    placecolumns();
+}
+
+void SystemFileView::placecolumns()
+{
+    const int cols = static_cast<int>(column_needs_.size());
+    if (cols == 0 || cols != grid_view_->columnCount())
+        return;
+    int needed = 0;
+    for (int width : column_needs_)
+        needed += width;
+    // A grid of fixed width (the system-maintenance window's) whose columns need more widens into the room that its
+    // window leaves beside the scroll bar, once the window is laid out, and is never narrower than designed; a grid
+    // that its layout sizes keeps the width it is given.
+    const int frame = 2 * grid_view_->frameWidth();
+    if (grid_view_->minimumWidth() == grid_view_->maximumWidth()) {
+        int width = design_width_;
+        const QWidget* room = grid_view_->parentWidget();
+        if (room && room->isVisible()) {
+            const int widest = room->width() - 2 * grid_view_->x() - bar_->width();
+            width = std::max(design_width_, std::min(needed + frame, widest));
+        }
+        if (width > 0 && width != grid_view_->minimumWidth())
+            grid_view_->setFixedWidth(width);
+    }
+    // The last column takes what room the others leave.
+    const int inner
+        = (grid_view_->isVisible() ? grid_view_->width() : std::max(grid_view_->width(), grid_view_->minimumWidth()))
+        - frame;
+    std::vector<int> widths = column_needs_;
+    widths.back() = std::max(widths.back(), inner - (needed - column_needs_.back()));
+    for (int c = 0; c < cols; ++c) {
+        grid_view_->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+        grid_.col_widths[static_cast<std::size_t>(c)]
+            = static_cast<int>(widths[static_cast<std::size_t>(c)] * platform::kTwipsPerPixel);
+    }
 }
 
 void SystemFileView::showgridcells()

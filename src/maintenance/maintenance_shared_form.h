@@ -58,8 +58,8 @@ template <typename Form> void buildviewercontrols(Form& f, QWidget* tab);
 template <typename Form> void buildpriceboxes(Form& f, QGridLayout* grid, int first_row);
 
 // The system-file viewer of a window: the table named by `showtext`, laid out on the grid and paged by the bar.
-// The grid's rows are fitted once after each load of the window.
-// A left press on an editable cell opens the list `deloptioncmb` over it; the user's pick writes the choice.
+// The grid's rows are fitted once after each load of the window; its columns at each display, to the widest text each
+// can show. A left press on an editable cell opens the list `deloptioncmb` over it; the user's pick writes the choice.
 class SystemFileView final : public QObject {
 public:
     // `form` is the window's registered name, which the chooser brings to the front; `owner` the window; `edits`
@@ -96,6 +96,8 @@ private:
     lists::PageRange viewrange();
     void fillpage(int first);
     void showgridcells();
+    void fitcolumns(ViewKind kind);
+    void placecolumns();
     void refuse(std::string_view showtext_value);
 
     App& app_;
@@ -109,6 +111,8 @@ private:
     platform::GridData grid_;
     bool grid_fitted_ = false;
     EditWindow edits_;
+    int design_width_; // the grid's width as the window builds it
+    std::vector<int> column_needs_; // the pixels each column's widest text needs
     EditList edit_; // the list open, with the view it was opened on
     ViewKind edit_kind_ = ViewKind::None;
 };

@@ -30,6 +30,7 @@
 #include "platform/mouse_buttons.h"
 #include "platform/prompter.h"
 #include "platform/recordfile.h"
+#include "platform/shift_keys.h"
 #include "platform/text.h"
 #include "store/layouts.h"
 #include "store/lookups.h"
@@ -58,7 +59,6 @@ constexpr int kChangeDecimals = 2; // the change and the formula values: two dec
 constexpr int kFormulaColumns = 3;
 constexpr int kCsvFullVolumeField = 6; // 0-based: the full format's volume follows the change
 constexpr int kCsvVolumeField = 5;
-constexpr int kShiftCtrlCsv = 3;
 
 void tellcsv(platform::Prompter& prompter, std::string_view text)
 {
@@ -1351,7 +1351,7 @@ void pricefilereserve(const PriceImportContext& c)
 
 bool reservegesture(const PriceImportContext& c, int button, int shift)
 {
-    if (button != platform::kRightButton || shift != kShiftCtrlCsv)
+    if (button != platform::kRightButton || shift != platform::kShiftCtrl)
         return false;
     if (c.prompter.message(
             kReserveQuestion, platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Question, 2 })

@@ -28,8 +28,6 @@ using platform::kLeftButton;
 constexpr int kFlagItems[] = { kFlagTrue, kFlagFalse };
 constexpr int kDeleteItem = 2;
 constexpr int kMinimumFiles = 10; // price files that must follow the first one up to the newest
-constexpr int kFlagParts = 5; // the flag list: a fifth of the grid's width, at four fifths
-constexpr int kHeaderParts = 7; // the header lists: a seventh of the width, at two or four sevenths
 
 std::string item(std::string_view text) { return std::string(kItemIndent) + std::string(text); }
 
@@ -44,8 +42,7 @@ EditList numberlist(EditCell cell, const std::string& value, int last, int colum
     if (number && *number >= 1 && *number <= last && std::to_string(*number) == value)
         list.selected = *number - 1;
     list.row = kHeaderRow;
-    list.left_parts = column;
-    list.parts = kHeaderParts;
+    list.column = column;
     return list;
 }
 
@@ -196,8 +193,7 @@ EditList gridpress(EditWindow window, ViewKind kind, const store::Database& db, 
         list.selected = text == "True" ? 0 : 1;
         list.code = store::removeblanks(grid.at(row, 0).text);
         list.row = row;
-        list.left_parts = kFlagParts - 1;
-        list.parts = kFlagParts;
+        list.column = kFlagColumn;
         return list;
     }
     if (kind != ViewKind::Sys || row != kHeaderRow)

@@ -35,15 +35,13 @@ inline constexpr std::string_view kTooFewFiles = "データファイルは１０
 inline constexpr std::string_view kMarginFilesMissing
     = "信用データ（ＶＥＭＯＳｘｘｘ）は全てなければ先頭ファイルを変更できません。";
 
-// A list opened over a cell. Its place in the grid's units: left edge W × left_parts ÷ parts, width W ÷ parts,
-// top (H ÷ 10) × row, for a grid W wide and H high.
+// A list opened over a cell: it lies over cell (row, column) of the grid, fixed rows counted, as wide as the column.
 struct EditList {
     EditCell cell = EditCell::None;
     std::vector<std::string> items;
     int selected = -1; // the item of the cell's value; −1 when the value lies outside the list
     int row = 0;
-    int left_parts = 0;
-    int parts = 1;
+    int column = 0;
     std::string code; // the flag cell's entry code (del_code, delselectcode); empty for the other cells
 };
 

@@ -6,5 +6,7 @@ namespace platform {
 inline constexpr int kShiftMask = 1;
 inline constexpr int kCtrlMask = 2;
 inline constexpr int kAltMask = 4;
+inline constexpr int kShiftCtrl = kShiftMask | kCtrlMask;
+inline constexpr int kCtrlAlt = kCtrlMask | kAltMask;
 
 } // namespace platform

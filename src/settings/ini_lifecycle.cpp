@@ -11,6 +11,7 @@
 #include "platform/failure_text.h"
 #include "platform/file_error.h"
 #include "platform/prompter.h"
+#include "platform/shift_keys.h"
 #include "shell/ramdisk.h"
 #include "shell/startup.h"
 
@@ -22,8 +23,6 @@ namespace {
 constexpr std::array<int, 15> kHelpContexts { 400010, 400020, 400030, 400040, 400050, 400060, 400070, 400080, 400090,
     400091, 400092, 400110, 400093, 400094, 400096 };
 constexpr int kDefaultHelpContext = 400000;
-
-constexpr int kShiftAndCtrl = 3;
 
 } // namespace
 
@@ -129,6 +128,6 @@ int helpcontext(int page)
     return kHelpContexts[static_cast<std::size_t>(page)];
 }
 
-bool hiddengesture(int button, int shift) { return button == kRightButton && shift == kShiftAndCtrl; }
+bool hiddengesture(int button, int shift) { return button == kRightButton && shift == platform::kShiftCtrl; }
 
 } // namespace settings

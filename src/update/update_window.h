@@ -45,12 +45,12 @@ inline constexpr int kInternetMode = 10;
 
 // Mouse buttons and the modifier mask of a press, as the window's handlers receive them.
 using platform::kAltMask;
+using platform::kCtrlAlt;
 using platform::kCtrlMask;
 using platform::kLeftButton;
 using platform::kRightButton;
+using platform::kShiftCtrl;
 using platform::kShiftMask;
-inline constexpr int kShiftCtrl = kShiftMask | kCtrlMask;
-inline constexpr int kCtrlAlt = kCtrlMask | kAltMask;
 
 // The stockchange check box after Text1 changed: its caption (the file-name part after the last "\" or "/",
 // followed by "を変更"), and whether the box is cleared because the name already is a saved K file (K + yymmdd

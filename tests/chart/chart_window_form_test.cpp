@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -42,6 +44,7 @@
 #include "support/pixel_counts.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "support/text_shown.h"
 #include "update/dailyget_form.h"
 #include "update/realset_form.h"
 
@@ -334,6 +337,77 @@ TEST(ChartWindow, ReadoutPanelsShowTheirWholeTextAt1024By768)
     }
     EXPECT_EQ(s.main.panel(8)->text().toStdString().rfind("出来高    71", 0), 0u);
     release(form->Picture1, centre, Qt::LeftButton, Qt::AltModifier);
+}
+
+// On a screen that draws its fonts at 144 dots to the inch, the main window that 左上に表示 makes of a 1,600-pixel
+// screen, 800 pixels wide, and narrower still, shows the readout's every value whole in its panel: the status bar's
+// font is the size the layout meant in pixels, and smaller where the panels would not fit. Run in a copy of this
+// program started on such a screen.
+TEST(ChartWindowDeathTest, ReadoutPanelsShowTheirWholeTextOnAScreenOfMoreDotsToTheInch)
+{
+    testing_support::TempDir dir;
+    const std::filesystem::path screens = dir / "screens.json";
+    platform::write_text_lines(screens,
+        { R"({ "screens": [ { "name": "wide", "x": 0, "y": 0, "width": 1600, "height": 1200,)",
+            R"(  "logicalDpi": 144, "logicalBaseDpi": 96, "dpr": 1 } ] })" });
+    const std::string platform_was = getenv("QT_QPA_PLATFORM") ? getenv("QT_QPA_PLATFORM") : "";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.string()).c_str(), 1);
+    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int failed = 0;
+            auto check = [&failed](bool ok, const std::string& what) {
+                if (!ok) {
+                    ++failed;
+                    fprintf(stderr, "%s\n", what.c_str());
+                }
+            };
+            Started s({}, [](testing_support::StockBuilder& ibm) {
+                for (int d = 1; d <= 400; ++d)
+                    ibm.bar(d, 1234.5 + d % 9, 1299.75, 1100.25, 1234.5678 + d % 7, 7138253 + d);
+            });
+            check(s.form != nullptr && s.main.logicalDpiX() == 144, "a chart window on a screen of 144 dots");
+            if (!s.form)
+                std::_Exit(failed);
+            chart_Form* form = s.form;
+            s.trigger("mnu_windowselect_1");
+            QApplication::processEvents();
+            check(s.main.frameGeometry().width() == 800, "左上に表示 makes the window 800 pixels wide");
+            for (int width : { 0, 640, 512 }) {
+                if (width > 0) {
+                    s.main.resize(width, s.main.height());
+                    QApplication::processEvents();
+                }
+                const std::string at = std::to_string(s.main.width()) + " pixels: ";
+                const QPoint centre = form->Picture1->rect().center();
+                mouse(form->Picture1, QEvent::MouseButtonPress, Qt::LeftButton, centre, Qt::AltModifier);
+                QApplication::processEvents();
+                const QWidget* bar = s.main.panel(2)->parentWidget();
+                for (int n = 3; n <= 9; ++n) {
+                    const QLabel* panel = s.main.panel(n - 1);
+                    const std::string name
+                        = at + "panel " + std::to_string(n) + " \"" + panel->text().toStdString() + "\" ";
+                    check(panel->isVisible() && !panel->text().trimmed().isEmpty(), name + "shows a value");
+                    const int needed = QFontMetrics(panel->font()).horizontalAdvance(panel->text());
+                    check(panel->contentsRect().width() >= needed,
+                        name + "needs " + std::to_string(needed) + " pixels, has "
+                            + std::to_string(panel->contentsRect().width()));
+                    const QRect in_bar(panel->mapTo(bar, QPoint(0, 0)), panel->size());
+                    check(in_bar.left() >= 0 && in_bar.right() < bar->width(), name + "lies within the bar");
+                    const testing::AssertionResult whole = testing_support::labelshownwhole(panel);
+                    check(whole, name + whole.message());
+                }
+                mouse(form->Picture1, QEvent::MouseButtonRelease, Qt::LeftButton, centre, Qt::AltModifier);
+                QApplication::processEvents();
+            }
+            std::_Exit(failed);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    setenv("QT_QPA_PLATFORM", platform_was.c_str(), 1);
+    unsetenv("QT_ENABLE_HIGHDPI_SCALING");
 }
 
 // A second copy started on the same folders owns neither running marker: its chart window, made after the

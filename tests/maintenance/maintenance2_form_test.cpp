@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -34,6 +35,7 @@
 #include "store/lists.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
+#include "support/mouse_events.h"
 #include "support/text_shown.h"
 
 namespace maintenance2_form_test {
@@ -204,7 +206,9 @@ TEST(SystemMaintenanceWindow, TheFrameHasItsSizeAndTheTabsStandInTwoRows)
         EXPECT_FALSE(f.SSTab1->tab(1)->isChecked());
         QApplication::processEvents();
 
-        EXPECT_EQ(f.MSFlexGrid1->width(), 425) << "6,375 twips";
+        EXPECT_GE(f.MSFlexGrid1->width(), 425) << "6,375 twips at least, wider where the columns' texts need it";
+        EXPECT_LE(f.VScroll1->geometry().right(), f.SSTab1->widget(3)->width())
+            << "the grid and its scroll bar stay within the tab";
         EXPECT_EQ(f.MSFlexGrid1->height(), 10 * 16 + 5) << "ten rows of a tenth of 2,415 twips and five pixels";
         EXPECT_EQ(f.VScroll1->height(), f.MSFlexGrid1->height());
         EXPECT_EQ(f.VScroll1->y(), f.MSFlexGrid1->y());
@@ -645,6 +649,73 @@ TEST(SystemMaintenanceWindow, TheViewerEditsTheFlagButNotTheCurrentRecord)
     ASSERT_EQ(after.deleted_header.count, 1);
     EXPECT_EQ(after.deleted_table[1].mark, 0);
     EXPECT_TRUE(w.s.prompter.texts().empty()) << testing::PrintToString(w.s.prompter.texts());
+}
+
+// The viewer's columns are as wide as their texts, the last taking the rest of the grid: the captions and the
+// names of the master show whole, on the first page and the last. A left press on an editable cell opens the list
+// over that cell as the grid shows it: the header's 先頭ﾌｧｲﾙ (a middle column) and the deleted list's flag (the
+// last column). The first column of no view has a list.
+TEST(SystemMaintenanceWindow, TheViewerShowsWholeTextsAndOpensItsListOverTheCell)
+{
+    Window w([](testing_support::StockBuilder& ibm) { ibm.deleted(1, -1); });
+    w.twentystocks();
+    store::Database& db = w.s.app.db;
+    db.stock_table[4].name = "ＡＰＰＬＥ INC";
+    db.stock_table[static_cast<std::size_t>(db.stock_count)].name = "マイクロソフト CORP";
+    const std::filesystem::path data = w.program() / "data";
+    w.open([&](maintenance2_Form& f) {
+        QApplication::processEvents();
+        QTableWidget* grid = f.MSFlexGrid1;
+        const auto wholepage = [&](const char* page) {
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                EXPECT_TRUE(testing_support::cellshownwhole(grid, grid->model()->index(0, c))) << page;
+                for (int r = 1; r < grid->rowCount(); ++r) {
+                    if (!text(grid, r, c).empty()) {
+                        EXPECT_TRUE(testing_support::cellshownwhole(grid, grid->model()->index(r, c))) << page;
+                    }
+                }
+            }
+            const QHeaderView* header = grid->horizontalHeader();
+            for (int c = 0; c < grid->columnCount(); ++c)
+                EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+                    << page << ": caption \"" << grid->horizontalHeaderItem(c)->text().toStdString() << "\"";
+            int total = 0;
+            for (int c = 0; c < grid->columnCount(); ++c)
+                total += grid->columnWidth(c);
+            EXPECT_EQ(total, grid->viewport()->width()) << page << ": the last column takes the rest";
+        };
+        ASSERT_EQ(text(grid, 0, 1), "銘柄ﾚｺｰﾄﾞ");
+        ASSERT_EQ(text(grid, 4, 6), "ＡＰＰＬＥ");
+        wholepage("first page");
+        f.VScroll1->triggerAction(QAbstractSlider::SliderToMaximum);
+        QApplication::processEvents();
+        ASSERT_EQ(text(grid, 8, 6), "マイクロソフト");
+        wholepage("last page");
+
+        // The list lies over the cell it was opened on, as wide as its column.
+        const auto pressed = [&](int row, int col) {
+            const QRect cell = grid->visualRect(grid->model()->index(row - 1, col));
+            testing_support::mouse(
+                grid->viewport(), QEvent::MouseButtonPress, cell.center(), Qt::LeftButton, Qt::LeftButton);
+            testing_support::mouse(
+                grid->viewport(), QEvent::MouseButtonRelease, cell.center(), Qt::LeftButton, Qt::NoButton);
+            QApplication::processEvents();
+            ASSERT_TRUE(f.deloptioncmb->isVisible()) << row << "," << col;
+            const QRect list(grid->viewport()->mapFrom(f.deloptioncmb->parentWidget(), f.deloptioncmb->pos()),
+                f.deloptioncmb->size());
+            EXPECT_EQ(list.left(), grid->columnViewportPosition(col)) << row << "," << col;
+            EXPECT_EQ(list.width(), grid->columnWidth(col)) << row << "," << col;
+            EXPECT_EQ(list.top(), grid->rowViewportPosition(row - 1)) << row << "," << col;
+        };
+        f.VScroll1->setValue(1);
+        pressed(2, 2);
+        f.showtext->setText(QString::fromStdString((data / "vemo.del").string()));
+        f.showselect();
+        wholepage("deleted list");
+        pressed(3, 3);
+        EXPECT_EQ(f.deloptioncmb->geometry().right(), grid->geometry().right() - grid->frameWidth())
+            << "the last column's list ends where the grid's cells end";
+    });
 }
 
 // 銘柄ランク修正 with the rank file in sysfiletext, 銘柄ランククリア, and システム初期ファイル with a number typed

@@ -381,9 +381,9 @@ TEST(MaintenanceWindow, HelpFollowsTheTab)
     });
 }
 
-// ユーザ保守, vemo.del chosen: a left press on IBM's flag opens True / False / Delete over it with True selected;
-// False is written to vemo.del and shown, and still there after the window is opened again; a right press hides the
-// list; the header's first file list refuses a choice while the margin files are not all there.
+// ユーザ保守, vemo.del chosen: a left press on IBM's flag opens True / False / Delete over that cell with True
+// selected; False is written to vemo.del and shown, and still there after the window is opened again; a right press
+// hides the list; the header's first file list refuses a choice while the margin files are not all there.
 TEST(MaintenanceWindow, AFlagSetToFalseInTheViewerIsWrittenAndSeenAfterReopening)
 {
     Window w([](testing_support::StockBuilder& ibm) { ibm.deleted(1, -1); });
@@ -399,8 +399,10 @@ TEST(MaintenanceWindow, AFlagSetToFalseInTheViewerIsWrittenAndSeenAfterReopening
         EXPECT_EQ(items(f.deloptioncmb), (std::vector<std::string> { "     True", "     False", "     Delete" }));
         EXPECT_EQ(f.deloptioncmb->currentIndex(), 0);
         EXPECT_EQ(f.viewer().del_code(), "IBM");
-        EXPECT_GE(
-            f.deloptioncmb->geometry().left(), f.MSFlexGrid1->geometry().left() + f.MSFlexGrid1->width() * 4 / 5 - 1);
+        EXPECT_EQ(f.MSFlexGrid1->viewport()->mapFrom(f.deloptioncmb->parentWidget(), f.deloptioncmb->pos()),
+            QPoint(f.MSFlexGrid1->columnViewportPosition(3), f.MSFlexGrid1->rowViewportPosition(2)))
+            << "over the flag cell";
+        EXPECT_EQ(f.deloptioncmb->width(), f.MSFlexGrid1->columnWidth(3));
         store::Database before;
         store::loaddelfile(before, w.data());
         ASSERT_EQ(before.deleted_table[1].mark, -1) << "opening the list writes nothing";

@@ -160,8 +160,7 @@ TEST(ViewerEdits, EachListHasItsItemsItsSelectionAndItsPlace)
     EXPECT_EQ(flag.selected, 0);
     EXPECT_EQ(flag.code, "AAA");
     EXPECT_EQ(flag.row, 3);
-    EXPECT_EQ(flag.left_parts, 4);
-    EXPECT_EQ(flag.parts, 5);
+    EXPECT_EQ(flag.column, maintenance::kFlagColumn);
     EXPECT_EQ(d.flaglist(4).selected, 1);
     EXPECT_EQ(d.flaglist(4).code, "BBB");
 
@@ -171,13 +170,12 @@ TEST(ViewerEdits, EachListHasItsItemsItsSelectionAndItsPlace)
     EXPECT_EQ(first.items.front(), "     1");
     EXPECT_EQ(first.selected, 0);
     EXPECT_EQ(first.row, 2);
-    EXPECT_EQ(first.left_parts, 2);
-    EXPECT_EQ(first.parts, 7);
+    EXPECT_EQ(first.column, maintenance::kFirstFileColumn);
     maintenance::EditList current = h.headerlist(EditWindow::User, maintenance::kCurrentRecordColumn);
     ASSERT_EQ(current.items.size(), 100u);
     EXPECT_EQ(current.items.back(), "     100");
     EXPECT_EQ(current.selected, h.folder.db.sys_header.last_file_days - 1);
-    EXPECT_EQ(current.left_parts, 4);
+    EXPECT_EQ(current.column, maintenance::kCurrentRecordColumn);
 
     // A header value outside its list selects nothing.
     h.folder.db.sys_header.first_price_file = h.folder.db.sys_header.last_price_file + 1;

@@ -50,7 +50,6 @@ struct PressRow {
 };
 
 inline constexpr int kAlt = kAltMask;
-inline constexpr int kCtrlAlt = kCtrlMask | kAltMask;
 
 // The press rows below 810 that no kind's own readout makes; each stands in the chain at its action's place.
 inline constexpr auto kChart2OtherPressRows = std::to_array<PressRow>({

@@ -369,13 +369,13 @@ void picture1_mousedown(const Context& c, int button, int shift, double x, doubl
         if (left_or_right)
             readoutpress(c, p, x);
         return;
-    case kShiftMask | kCtrlMask:
+    case kShiftCtrl:
         if (button == kLeftButton)
             fibotimepress(c, p, x);
         else if (button == kRightButton)
             fibopricepress(c, p, x, y);
         return;
-    case kCtrlMask | kAltMask:
+    case kCtrlAlt:
         if (button == kLeftButton)
             trendpress(c, p, x, y);
         else if (button == kRightButton)
