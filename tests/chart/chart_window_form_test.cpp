@@ -382,7 +382,7 @@ TEST(ChartWindowDeathTest, ReadoutPanelsShowTheirWholeTextOnAScreenOfMoreDotsToT
                 }
                 const std::string at = std::to_string(s.main.width()) + " pixels: ";
                 const QPoint centre = form->Picture1->rect().center();
-                mouse(form->Picture1, QEvent::MouseButtonPress, Qt::LeftButton, centre, Qt::AltModifier);
+                press(form->Picture1, centre, Qt::LeftButton, Qt::AltModifier);
                 QApplication::processEvents();
                 const QWidget* bar = s.main.panel(2)->parentWidget();
                 for (int n = 3; n <= 9; ++n) {
@@ -399,7 +399,7 @@ TEST(ChartWindowDeathTest, ReadoutPanelsShowTheirWholeTextOnAScreenOfMoreDotsToT
                     const testing::AssertionResult whole = testing_support::labelshownwhole(panel);
                     check(whole, name + whole.message());
                 }
-                mouse(form->Picture1, QEvent::MouseButtonRelease, Qt::LeftButton, centre, Qt::AltModifier);
+                release(form->Picture1, centre, Qt::LeftButton, Qt::AltModifier);
                 QApplication::processEvents();
             }
             std::_Exit(failed);
