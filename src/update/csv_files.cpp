@@ -130,17 +130,16 @@ void writeover(const fs::path& path, std::string_view out, unsigned mode)
     }
 }
 
-// `row` in place of the rows of the file dated from `first` to `last`, or put among them in date order; the
-// file is rewritten whole through a temporary file.
-void putrow(
-    const fs::path& path, const std::vector<std::string>& lines, double first, double last, const std::string& row)
+// `row` in place of the rows among `lines` dated from `first` to `last`, or put among them in date order: the
+// file's bytes from the first of `lines` on.
+std::string putrow(const std::vector<std::string>& lines, double first, double last, const std::string& row)
 {
     std::vector<std::string> out;
     out.reserve(lines.size() + 1);
     bool placed = false;
     for (const std::string& line : lines) {
         // A line dated before `first` stays as it is whether or not the rest of it reads as a row: its date alone
-        // spares the reading of its numbers, on the thousands of rows of a file.
+        // spares the reading of its numbers.
         const std::optional<double> date = platform::parsedate(std::string_view(line).substr(0, line.find(',')));
         if (date && *date < first) {
             out.push_back(line);
@@ -166,8 +165,92 @@ void putrow(
         bytes += platform::utf8_to_cp932(line);
         bytes += "\r\n";
     }
-    writeover(path, bytes, 0644);
+    return bytes;
 }
+
+// Whether `text` is a date as the files write it, "yyyy/mm/dd": such dates sort as their texts do.
+bool iswrittendate(std::string_view text)
+{
+    const auto digit = [&text](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    return text.size() == 10 && text[4] == '/' && text[7] == '/' && digit(0) && digit(1) && digit(2) && digit(3)
+        && digit(5) && digit(6) && digit(8) && digit(9);
+}
+
+// Whether a line (its CR LF taken off) stays byte for byte as it is, wherever a row dated from `cutoff` on is put:
+// it is read back as the bytes it has, and it is no row or a row dated before `cutoff` (`cutoff_text` its
+// "yyyy/mm/dd").
+bool staysbefore(std::string_view line, double cutoff, std::string_view cutoff_text)
+{
+    if (platform::all_ascii(line)) {
+        // The rows the files are made of, told by their date's text alone: no number of them is read.
+        if (line.size() > cutoff_text.size() && line[cutoff_text.size()] == ','
+            && iswrittendate(line.substr(0, cutoff_text.size())))
+            return line.substr(0, cutoff_text.size()) < cutoff_text;
+    } else if (platform::utf8_to_cp932(platform::cp932_to_utf8(line)) != line) {
+        return false;
+    }
+    const std::optional<Row> r = datarow(platform::cp932_to_utf8(line));
+    return !r || r->date < cutoff;
+}
+
+// A per-stock file read for a day put among its rows: its bytes before `kept` stay as they are, and `lines` are the
+// lines from there on, as read_text_lines reads them.
+struct FileTail {
+    std::size_t kept = 0;
+    std::vector<std::string> lines;
+};
+
+// The file's lines from its last row dated before `cutoff` on (the rows a day from `cutoff` on is put among), found
+// from its end; every line before that row must stay as it is (staysbefore(), each ending in CR LF), else the whole
+// file is read, as it is with CsvRead::Whole or with no such row. The same day again on every stock of the market
+// thus reads a few rows of each file instead of its thousands.
+FileTail readtail(std::string_view bytes, double cutoff, CsvRead read)
+{
+    FileTail tail;
+    if (read == CsvRead::Tail) {
+        // From the end, line by line: a position after an LF always starts a line, whatever ends the others.
+        std::size_t next = bytes.size();
+        std::size_t found = std::string_view::npos;
+        while (next > 0) {
+            const std::size_t lf = next >= 2 ? bytes.rfind('\n', next - 2) : std::string_view::npos;
+            const std::size_t start = lf == std::string_view::npos ? 0 : lf + 1;
+            std::string_view line = bytes.substr(start, next - start);
+            if (!line.empty() && line.back() == '\n')
+                line.remove_suffix(1);
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            if (line.find('\r') == std::string_view::npos) {
+                const std::optional<Row> r = datarow(platform::cp932_to_utf8(line));
+                if (r && r->date < cutoff) {
+                    found = start;
+                    break;
+                }
+            }
+            next = start;
+        }
+        if (found != std::string_view::npos && found > 0) {
+            const std::string cutoff_text = platform::formatdate(cutoff);
+            bool stays = true;
+            for (std::size_t from = 0; stays && from < found;) {
+                const std::size_t lf = bytes.find('\n', from);
+                stays = lf != std::string_view::npos && lf > from && bytes[lf - 1] == '\r';
+                if (stays) {
+                    const std::string_view line = bytes.substr(from, lf - 1 - from);
+                    stays = line.find('\r') == std::string_view::npos && staysbefore(line, cutoff, cutoff_text);
+                    from = lf + 1;
+                }
+            }
+            if (stays)
+                tail.kept = found;
+        }
+    }
+    for (const std::string_view line : platform::split_line_views(bytes.substr(tail.kept)))
+        tail.lines.push_back(platform::cp932_to_utf8(line));
+    return tail;
+}
+
+// The Sunday that starts the calendar week of `day`: every week the weekly pass counts lies within one.
+double weekstart(double day) { return day - (platform::weekday(day) - 1); }
 
 // Every line whose first field is `date` becomes `row`; the file is replaced as writeover() replaces it.
 void replacerows(const fs::path& path, const std::string& date, const std::string& row)
@@ -340,26 +423,26 @@ bool CsvUpdate::daily(const CsvLine& s, double day)
     return true;
 }
 
+// A per-stock file's bytes; nothing when it is no file or cannot be read.
+std::optional<std::string> filebytes(const fs::path& path)
+{
+    if (!platform::isfile(path))
+        return std::nullopt;
+    return platform::read_file_bytes(path);
+}
+
 bool CsvUpdate::dailyrewrite(const CsvLine& s, double day)
 {
     const fs::path path = c_.paths.csvday_dir / (s.code + ".csv");
-    const std::optional<std::vector<std::string>> lines = platform::read_text_lines(path);
-    if (!lines)
+    const std::optional<std::string> bytes = filebytes(path);
+    if (!bytes)
         throw std::runtime_error("ＣＳＶ株価データを読み込めません：" + path.string());
-    std::string row = s.row(platform::formatdate(day));
-    if (!s.traded()) {
-        // An untraded day repeats the row before it.
-        std::optional<Row> before;
-        for (auto& [index, r] : datarows(*lines))
-            if (r.date < day)
-                before = std::move(r);
-        if (!before)
-            return false;
-        row = platform::formatdate(day) + "," + before->f[1] + "," + before->f[2] + "," + before->f[3] + ","
-            + before->f[4] + ",0";
-    }
+    const std::optional<std::string> out
+        = csvdayagain(*bytes, day, s.traded() ? std::optional(s.row(platform::formatdate(day))) : std::nullopt);
+    if (!out)
+        return false;
     replacing(path);
-    putrow(path, *lines, day, day, row);
+    writeover(path, *out, 0644);
     return true;
 }
 
@@ -369,55 +452,15 @@ bool CsvUpdate::weeklyrewrite(const CsvLine& s, double day)
 {
     const fs::path week = c_.paths.csvweek_dir / (s.code + ".csv");
     const fs::path daily = c_.paths.csvday_dir / (s.code + ".csv");
-    const std::optional<std::vector<std::string>> days = platform::read_text_lines(daily);
-    const std::optional<std::vector<std::string>> weeks = platform::read_text_lines(week);
+    const std::optional<std::string> days = filebytes(daily);
+    const std::optional<std::string> weeks = filebytes(week);
     if (!days || !weeks)
         throw std::runtime_error("ＣＳＶ株価データを読み込めません：" + (days ? week : daily).string());
-    const std::vector<std::pair<std::size_t, Row>> rows = datarows(*days);
-    std::size_t first = rows.size();
-    for (std::size_t i = 0; i < rows.size() && rows[i].second.date <= day; ++i)
-        if (i == 0 || opensweek(rows[i].second.date, rows[first].second.date))
-            first = i;
-    if (first == rows.size())
+    const std::optional<std::string> out = csvweekagain(*days, *weeks, day);
+    if (!out)
         return false;
-    std::size_t end = first + 1;
-    while (end < rows.size() && !opensweek(rows[end].second.date, rows[first].second.date))
-        ++end;
-    const Row& opening = rows[first].second;
-    std::vector<std::string> w;
-    platform::Currency high, low, volume;
-    if (istraded(opening.f[5])) {
-        w = { opening.f[0], opening.f[1], opening.f[2], opening.f[3], opening.f[4], opening.f[5] };
-        high = opening.v[2];
-        low = opening.v[3];
-        volume = opening.v[5];
-    } else {
-        const std::string& c = opening.f[4];
-        w = { opening.f[0], c, c, c, c, "0" };
-        high = low = opening.v[4];
-    }
-    for (std::size_t i = first + 1; i < end; ++i) {
-        const Row& r = rows[i].second;
-        if (!istraded(r.f[5]))
-            continue;
-        if (r.v[2] > high) {
-            high = r.v[2];
-            w[2] = r.f[2];
-        }
-        if (r.v[3] < low) {
-            low = r.v[3];
-            w[3] = r.f[3];
-        }
-        w[4] = r.f[4];
-        volume = volume + r.v[5];
-        w[5] = volume.to_string();
-    }
-    w[0] = platform::formatdate(opening.date);
-    std::string row = w[0];
-    for (std::size_t k = 1; k < w.size(); ++k)
-        row += "," + w[k];
     replacing(week);
-    putrow(week, *weeks, opening.date, rows[end - 1].second.date, row);
+    writeover(week, *out, 0644);
     return true;
 }
 
@@ -617,6 +660,93 @@ void CsvUpdate::keepahead(const std::vector<PassFile>& files, bool (*whole)(cons
 }
 
 } // namespace
+
+std::optional<std::string> csvdayagain(
+    std::string_view daily, double day, const std::optional<std::string>& row, CsvRead read)
+{
+    const FileTail tail = readtail(daily, day, read);
+    std::string put;
+    if (row) {
+        put = *row;
+    } else {
+        // An untraded day repeats the row before it: the tail starts at that row whenever it leaves lines out.
+        std::optional<Row> before;
+        for (auto& [index, r] : datarows(tail.lines))
+            if (r.date < day)
+                before = std::move(r);
+        if (!before)
+            return std::nullopt;
+        put = platform::formatdate(day) + "," + before->f[1] + "," + before->f[2] + "," + before->f[3] + ","
+            + before->f[4] + ",0";
+    }
+    std::string out(daily.substr(0, tail.kept));
+    out += putrow(tail.lines, day, day, put);
+    return out;
+}
+
+std::optional<std::string> csvweekagain(std::string_view daily, std::string_view weekly, double day, CsvRead read)
+{
+    // The daily rows from the last one before the day's calendar week on. The first row of that week (up to the
+    // day) opens a week however the rows before it were counted, as each of those lies in an earlier calendar week;
+    // without such a row every row is counted from the first.
+    const double sunday = weekstart(day);
+    FileTail days = readtail(daily, sunday, read);
+    std::vector<std::pair<std::size_t, Row>> rows = datarows(days.lines);
+    if (days.kept > 0) {
+        const auto opening
+            = std::find_if(rows.begin(), rows.end(), [sunday](const auto& r) { return r.second.date >= sunday; });
+        if (opening == rows.end() || opening->second.date > day) {
+            days = readtail(daily, sunday, CsvRead::Whole);
+            rows = datarows(days.lines);
+        }
+    }
+    std::size_t first = rows.size();
+    for (std::size_t i = 0; i < rows.size() && rows[i].second.date <= day; ++i)
+        if (i == 0 || opensweek(rows[i].second.date, rows[first].second.date))
+            first = i;
+    if (first == rows.size())
+        return std::nullopt;
+    std::size_t end = first + 1;
+    while (end < rows.size() && !opensweek(rows[end].second.date, rows[first].second.date))
+        ++end;
+    const Row& opening = rows[first].second;
+    std::vector<std::string> w;
+    platform::Currency high, low, volume;
+    if (istraded(opening.f[5])) {
+        w = { opening.f[0], opening.f[1], opening.f[2], opening.f[3], opening.f[4], opening.f[5] };
+        high = opening.v[2];
+        low = opening.v[3];
+        volume = opening.v[5];
+    } else {
+        const std::string& c = opening.f[4];
+        w = { opening.f[0], c, c, c, c, "0" };
+        high = low = opening.v[4];
+    }
+    for (std::size_t i = first + 1; i < end; ++i) {
+        const Row& r = rows[i].second;
+        if (!istraded(r.f[5]))
+            continue;
+        if (r.v[2] > high) {
+            high = r.v[2];
+            w[2] = r.f[2];
+        }
+        if (r.v[3] < low) {
+            low = r.v[3];
+            w[3] = r.f[3];
+        }
+        w[4] = r.f[4];
+        volume = volume + r.v[5];
+        w[5] = volume.to_string();
+    }
+    w[0] = platform::formatdate(opening.date);
+    std::string row = w[0];
+    for (std::size_t k = 1; k < w.size(); ++k)
+        row += "," + w[k];
+    const FileTail weeks = readtail(weekly, opening.date, read);
+    std::string out(weekly.substr(0, weeks.kept));
+    out += putrow(weeks.lines, opening.date, rows[end - 1].second.date, row);
+    return out;
+}
 
 std::optional<std::string> lastline(const fs::path& path)
 {

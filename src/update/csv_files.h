@@ -33,4 +33,20 @@ std::string newlistinglogname(std::string_view date_line);
 // made again from that week's daily rows.
 void csvupdate(UpdateRun& run);
 
+// How a file is read for a day put among its rows: from the rows that day may change to its end, every earlier line
+// left as the bytes it has (Tail), or every line read as text again (Whole). Tail falls back on Whole where an earlier
+// line would not stay as it is, so that both give the same bytes.
+enum class CsvRead { Tail, Whole };
+
+// The daily file's bytes with a day it already reaches put in its place: `row` (UTF-8) replaces the rows of that
+// date or goes among them in date order. Without `row` (an untraded day) the day repeats the prices of the last row
+// before it, and there is nothing to write when no row comes before it.
+std::optional<std::string> csvdayagain(
+    std::string_view daily, double day, const std::optional<std::string>& row, CsvRead read = CsvRead::Tail);
+
+// The weekly file's bytes with the week of `day` made again from the daily file's rows of that week, in place of the
+// weekly rows dated within it; nothing when the daily file has no row up to the day.
+std::optional<std::string> csvweekagain(
+    std::string_view daily, std::string_view weekly, double day, CsvRead read = CsvRead::Tail);
+
 } // namespace update

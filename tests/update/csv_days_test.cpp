@@ -1,11 +1,13 @@
 // The per-stock CSV files and the days of the database: nothing written for a line or a day the database step
-// refuses, and a day the files already reach put in its place, in the daily and in the weekly file.
+// refuses, and a day the files already reach put in its place, in the daily and in the weekly file, from the files'
+// ends as from every line read.
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "support/fixed_clock.h"
 #include "update/csv_files.h"
 #include "update/market.h"
@@ -155,6 +157,87 @@ TEST_F(CsvDaysTest, ADayTheFilesAlreadyReachIsPutInItsPlace)
         EXPECT_EQ(rows(paths.csvweek_dir, x), rows(paths.csvweek_dir, y)) << c.name;
         EXPECT_EQ(rows(paths.csvday_dir, x).size(), c.in_order.size() + 1) << c.name << ": one row a day";
     }
+}
+
+TEST(CsvDaysAgainTest, TheRowsReadFromTheEndGiveTheBytesOfEveryLineRead)
+{
+    // January 2024: the 1st, 8th, 15th, 22nd and 29th are Mondays.
+    const std::string header = "A,\"ALPHA\"\r\n" + platform::utf8_to_cp932(std::string(kCsvHeading)) + "\r\n";
+    const auto day = [](int d, const std::string& volume = "100") {
+        const std::string date = d > 31 ? "2024/02/" + std::string(d - 31 < 10 ? "0" : "") + std::to_string(d - 31)
+                                        : "2024/01/" + std::string(d < 10 ? "0" : "") + std::to_string(d);
+        return date + "," + std::to_string(10 + d % 7) + "," + std::to_string(20 + d % 5) + ",5,"
+            + std::to_string(11 + d) + "," + volume + "\r\n";
+    };
+    const auto days = [&day](std::initializer_list<int> ds) {
+        std::string rows;
+        for (const int d : ds)
+            rows += day(d);
+        return rows;
+    };
+    const std::string month = days({ 1, 2, 3, 4, 5, 8, 9, 10 });
+    const struct {
+        const char* name;
+        std::string daily;
+        std::string weekly;
+        int day; // of January 2024, or past 31 into February
+    } cases[] = {
+        { "the day already the last row", header + month, header + day(1) + day(8), 10 },
+        { "a day among the earlier rows", header + month + days({ 11, 12, 15 }), header + day(1) + day(8) + day(15),
+            3 },
+        { "a day missing among the rows", header + days({ 1, 2, 8, 10 }), header + day(1) + day(8), 9 },
+        { "the first day of a new week", header + days({ 1, 2, 3, 4, 5, 8 }), header + day(1) + day(8), 8 },
+        { "a week across two months", header + days({ 25, 26, 29, 30, 31, 32, 33 }), header + day(22) + day(29), 32 },
+        { "a new month's first day", header + days({ 26, 29, 30, 31, 32 }), header + day(22) + day(29), 32 },
+        { "no line end after the last row", header + month.substr(0, month.size() - 2),
+            header + day(1) + day(8).substr(0, day(8).size() - 2), 10 },
+        { "only the header lines", header, header, 10 },
+        { "no line at all", "", "", 10 },
+        { "a damaged last row", header + month + "2024/01/11,12,x\r\n", header + day(1) + day(8) + "2024/01/1", 10 },
+        { "damaged rows among the earlier ones",
+            header + days({ 1 }) + "2024/01/02,,\r\n2024/1/3,9,9,9,9,9\r\n 2024/01/04 ,8,8,8,8,8\r\n" + days({ 5, 8 })
+                + "2024/01/32,1,1,1,1,1\r\n" + days({ 9, 10 }),
+            header + "2024/1/1,9,9,9,9,9\r\n" + day(8), 10 },
+        { "a later row among the earlier ones", header + days({ 1, 2, 20, 3, 8, 9, 10 }),
+            header + day(1) + day(22) + day(8), 10 },
+        { "a later row just before the day's week", header + days({ 1, 2, 3, 20, 8, 9, 10 }), header + day(1) + day(8),
+            10 },
+        { "a row of the day's week among the earlier ones", header + days({ 1, 9, 2, 3, 8, 10 }),
+            header + day(8) + day(1) + day(8), 10 },
+        { "the same date twice", header + days({ 1, 2, 2, 3, 8, 9, 9, 10 }), header + day(1) + day(1) + day(8), 9 },
+        { "an untraded week opening", header + days({ 1, 2 }) + day(8, "0") + day(9, "-") + day(10),
+            header + day(1) + day(8, "0"), 10 },
+        { "lines ended by LF alone", "A,\"ALPHA\"\n2024/01/01,1,2,1,2,3\n2024/01/08,1,2,1,2,3\n2024/01/10,1,2,1,2,3\n",
+            "A,\"ALPHA\"\n2024/01/01,1,2,1,2,3\n2024/01/08,1,2,1,2,3\n", 10 },
+        { "a lone CR among the earlier lines", header + "2024/01/01,1,2,1,2,3\r" + days({ 2, 3, 8, 10 }),
+            header + "2023/12/18,1,2,1,2,3\r2023/12/25,1,2,1,2,3\r\n" + day(1) + day(8), 10 },
+        { "an empty line among the earlier ones", header + "\r\n" + days({ 1, 8, 10 }),
+            header + "\r\n" + days({ 1, 8 }), 10 },
+        { "a name that does not read back as its bytes", "A,\"\xFF\x80\"\r\n" + month,
+            "A,\"\xFF\x80\"\r\n" + day(1) + day(8), 10 },
+        { "a name in full-width characters", "A," + platform::utf8_to_cp932("\"アルファ株式会社\"") + "\r\n" + month,
+            "A," + platform::utf8_to_cp932("\"アルファ株式会社\"") + "\r\n" + day(1) + day(8), 10 },
+    };
+    const std::string traded = "2024/01/10,30,40,20,35,999";
+    for (const auto& c : cases) {
+        const double date = c.day > 31 ? makedate(2024, 2, c.day - 31) : makedate(2024, 1, c.day);
+        const std::string row = platform::formatdate(date) + ",30,40,20,35,999";
+        for (const std::optional<std::string>& put : { std::optional(row), std::optional<std::string>() }) {
+            const std::string what = std::string(c.name) + (put ? ", traded" : ", untraded");
+            const std::optional<std::string> daily = csvdayagain(c.daily, date, put, CsvRead::Tail);
+            EXPECT_EQ(daily, csvdayagain(c.daily, date, put, CsvRead::Whole)) << what;
+            // The weekly file made again from the daily file as the daily pass left it, and from the file as it was.
+            for (const std::string& rows : { daily.value_or(c.daily), c.daily })
+                EXPECT_EQ(csvweekagain(rows, c.weekly, date, CsvRead::Tail),
+                    csvweekagain(rows, c.weekly, date, CsvRead::Whole))
+                    << what;
+        }
+    }
+    // What both give: the day's row in place of the last, every other byte as it was; its week from Monday on.
+    EXPECT_EQ(csvdayagain(header + month, makedate(2024, 1, 10), traded),
+        header + month.substr(0, month.size() - day(10).size()) + traded + "\r\n");
+    EXPECT_EQ(csvweekagain(header + month, header + day(1) + day(8), makedate(2024, 1, 10)),
+        header + day(1) + "2024/01/08,11,24,5,21,300\r\n");
 }
 
 } // namespace csv_days_test
