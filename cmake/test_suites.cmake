@@ -19,6 +19,15 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed (${result}):\n${listing}\n${errors}")
 endif()
 
+# The known cost of each long suite, by name (cmake/test_costs.cmake).
+include("${CMAKE_CURRENT_LIST_DIR}/test_costs.cmake")
+foreach(entry IN LISTS PORUKANA_SUITE_COSTS)
+  string(REPLACE "=" ";" entry "${entry}")
+  list(GET entry 0 name)
+  list(GET entry 1 seconds)
+  set(cost_${name} ${seconds})
+endforeach()
+
 # A suite's line is its name and a dot at the start of a line ("Prefix/Suite." for parameterised suites, perhaps
 # followed by "  # TypeParam = ..."); the tests below it are indented. A semicolon inside a parameter's printed
 # value would split a line as a CMake list: suite lines hold none, so it is blanked first.
@@ -36,6 +45,9 @@ foreach(line IN LISTS lines)
     endif()
     if(ENVIRONMENT)
       string(APPEND script " ENVIRONMENT [==[${ENVIRONMENT}]==]")
+    endif()
+    if(DEFINED cost_${suite})
+      string(APPEND script " COST ${cost_${suite}}")
     endif()
     string(APPEND script ")\n")
     math(EXPR count "${count} + 1")

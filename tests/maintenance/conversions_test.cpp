@@ -258,17 +258,33 @@ TEST(Kabukatu, MatchesTheFirstExportLineByItsFirstSixOrFourCharacters)
     EXPECT_EQ(matches, (std::vector<std::size_t> { 2, 3, 5, 0, 4, 5, 5 }));
 }
 
-// The export read from its start for one code, as the conversion reads it line by line: the first line of 10 or
-// more fields whose field 10 taken to 6 or to 4 characters equals the code.
-std::size_t scannedmatch(const std::string& code, const Lines& exported)
+// Field 10 of an export line taken to 6 and to 4 characters; nothing for a line of fewer than 10 fields.
+struct CutField {
+    bool has_ten = false;
+    std::string six, four;
+};
+
+// Each export line's field 10 cut once, so that the scan below need not split every line again for each of
+// thousands of codes.
+std::vector<CutField> cutfields(const Lines& exported)
 {
+    std::vector<CutField> cut(exported.size());
     for (std::size_t i = 0; i < exported.size(); ++i) {
         const std::vector<std::string> fields = store::splitfields(exported[i], ",");
-        if (fields.size() >= 10
-            && (platform::left_chars(fields[9], 6) == code || platform::left_chars(fields[9], 4) == code))
-            return i;
+        if (fields.size() >= 10)
+            cut[i] = { true, platform::left_chars(fields[9], 6), platform::left_chars(fields[9], 4) };
     }
-    return exported.size();
+    return cut;
+}
+
+// The export read from its start for one code, as the conversion reads it line by line: the first line of 10 or
+// more fields whose field 10 taken to 6 or to 4 characters equals the code.
+std::size_t scannedmatch(const std::string& code, const std::vector<CutField>& cut)
+{
+    for (std::size_t i = 0; i < cut.size(); ++i)
+        if (cut[i].has_ten && (cut[i].six == code || cut[i].four == code))
+            return i;
+    return cut.size();
 }
 
 // The index gives the line that reading the export from its start gives, for every code: many export lines share
@@ -292,9 +308,10 @@ TEST(Kabukatu, TheIndexAnswersAsTheScanFromTheStart)
     const std::vector<std::string_view> views(codes.begin(), codes.end());
     const std::vector<std::size_t> matches = maintenance::kabukatumatches(views, exported);
     ASSERT_EQ(matches.size(), codes.size());
+    const std::vector<CutField> cut = cutfields(exported);
     std::size_t found = 0;
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        EXPECT_EQ(matches[i], scannedmatch(codes[i], exported)) << "code \"" << codes[i] << "\"";
+        EXPECT_EQ(matches[i], scannedmatch(codes[i], cut)) << "code \"" << codes[i] << "\"";
         found += matches[i] != exported.size() ? 1 : 0;
     }
     // Both kinds of answer are there to compare.
