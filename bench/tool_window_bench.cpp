@@ -31,6 +31,7 @@
 #include "platform/http.h"
 #include "platform/qt/window_registry.h"
 #include "platform/registry_store.h"
+#include "platform/window_run.h"
 #include "quiet_services.h"
 #include "timing.h"
 
@@ -105,7 +106,7 @@ void BM_ToolRunInTheWindow(benchmark::State& state)
             QApplication::processEvents();
             return false;
         };
-        bool running = false;
+        platform::WindowRun running;
         maintenance::ToolRunner run(running, std::move(display), "信用ＣＳＶ出力");
         return maintenance::creditcsvout(m.db, options, prompter, run, clock, threads);
     };
