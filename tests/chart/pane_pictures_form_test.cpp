@@ -1,6 +1,7 @@
-// The chart window's panes on the screen canvas, whose painter stays open from one drawing step to the next,
-// against the same drawings on a canvas that opens a painter for every step: equal pixel for pixel, for every
-// kind the chart menu opens on the chart stock, at the pane sizes of a 1024 × 768 and a 1600 × 1000 main window.
+// The chart window's panes on the screen canvas, whose painter stays open from one drawing step to the next and
+// which sets the pixels of boxes and of solid and dotted hairlines itself, against the same drawings on a canvas
+// that opens a painter for every step and leaves every line and box to it: equal pixel for pixel, for every kind the
+// chart menu opens on the chart stock, at the pane sizes of a 1024 × 768 and a 1600 × 1000 main window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,7 +21,8 @@ namespace pane_pictures_form_test {
 
 using testing_support::Started;
 
-// The screen canvas as it was drawn before its painter was kept: a painter of its own for each step.
+// The screen canvas as it was drawn before its painter was kept and before it set pixels itself: a painter of its
+// own for each step, which draws every line and box.
 class StepCanvas final : public platform::PainterCanvas {
 public:
     StepCanvas(int width, int height)

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -52,6 +55,24 @@ void check(const QtCanvas& c, const std::vector<PixelCase>& cases)
 {
     for (const auto& k : cases)
         EXPECT_EQ(c.pixel(k.x, k.y), k.expected) << k.name << " at (" << k.x << ", " << k.y << ")";
+}
+
+// The painter's own red one-pixel line on the image, with the pen the canvas makes for it.
+void painterline(QImage& image, QPoint a, QPoint b, Qt::PenStyle style, DrawMode mode)
+{
+    QPainter p(&image);
+    if (mode == DrawMode::Xor)
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    QPen pen(QColor(255, 0, 0));
+    pen.setWidth(1);
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    pen.setStyle(style);
+    p.setPen(pen);
+    if (a == b)
+        p.drawPoint(a);
+    else
+        p.drawLine(a, b);
 }
 
 } // namespace
@@ -337,24 +358,98 @@ TEST(QtCanvas, LevelAndUprightHairlinesCoverThePixelsOfThePaintersOwnLine)
             QImage expected = c.image().copy();
             c.state().draw_mode = mode;
             c.line(k.x1, k.y1, k.x2, k.y2, kRed);
-            {
-                QPainter p(&expected);
-                if (mode == DrawMode::Xor)
-                    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-                QPen pen(QColor(255, 0, 0));
-                pen.setWidth(1);
-                pen.setCapStyle(Qt::SquareCap);
-                pen.setJoinStyle(Qt::MiterJoin);
-                p.setPen(pen);
-                const QPoint a(k.x1, std::clamp(k.y1, -(1 << 24), 1 << 24));
-                const QPoint b(k.x2, std::clamp(k.y2, -(1 << 24), 1 << 24));
-                if (a == b)
-                    p.drawPoint(a);
-                else
-                    p.drawLine(a, b);
-            }
+            painterline(expected, QPoint(k.x1, std::clamp(k.y1, -(1 << 24), 1 << 24)),
+                QPoint(k.x2, std::clamp(k.y2, -(1 << 24), 1 << 24)), Qt::SolidLine, mode);
             EXPECT_TRUE(c.image() == expected) << k.name << (mode == DrawMode::Xor ? " (exclusive-or)" : "");
         }
+}
+
+// A sloped hairline whose ends lie in the picture, and a level or upright dotted one, has its pixels set by the
+// canvas itself: they are the pixels that the painter's own line covers. Solid lines run from the corners, the
+// middle and two inner points to every pixel of a 64 × 48 picture, so every slope and both directions of it;
+// dotted ones from those points along their row and column, either way; long lines cross a 1600 × 1000 picture
+// at steep and shallow slopes. Dotted lines reaching out of the picture, near it and far, start and stop where
+// the painter cuts them. Slopes that reach out of the picture, dotted slopes and exclusive-or lines are left to
+// the painter, on its pixels too. The picture is in the back colour with a box under part of it, on a downward
+// scale of one unit a pixel.
+TEST(QtCanvas, SlopedAndDottedHairlinesCoverThePixelsOfThePaintersOwnLine)
+{
+    struct Line {
+        QSize picture;
+        QPoint a, b;
+        DrawStyle style;
+        DrawMode mode;
+    };
+    std::vector<Line> lines;
+    const QSize small(64, 48);
+    for (const QPoint a :
+        { QPoint(0, 0), QPoint(63, 47), QPoint(0, 47), QPoint(63, 0), QPoint(31, 23), QPoint(10, 40), QPoint(50, 5) }) {
+        for (int y = 0; y < small.height(); ++y)
+            for (int x = 0; x < small.width(); ++x)
+                lines.push_back({ small, a, QPoint(x, y), DrawStyle::Solid, DrawMode::Copy });
+        for (int x = 0; x < small.width(); ++x)
+            lines.push_back({ small, a, QPoint(x, a.y()), DrawStyle::Dot, DrawMode::Copy });
+        for (int y = 0; y < small.height(); ++y)
+            lines.push_back({ small, a, QPoint(a.x(), y), DrawStyle::Dot, DrawMode::Copy });
+    }
+    const QSize large(1600, 1000);
+    for (const auto& [a, b] : std::vector<std::pair<QPoint, QPoint>> { { { 0, 0 }, { 1599, 999 } },
+             { { 1599, 0 }, { 0, 999 } }, { { 0, 999 }, { 1599, 998 } }, { { 1599, 500 }, { 0, 501 } },
+             { { 5, 0 }, { 6, 999 } }, { { 900, 999 }, { 898, 0 } }, { { 3, 997 }, { 1597, 2 } },
+             { { 1, 2 }, { 1598, 997 } }, { { 700, 13 }, { 1599, 977 } } })
+        lines.push_back({ large, a, b, DrawStyle::Solid, DrawMode::Copy });
+    for (int x = 0; x < large.width(); x += 37)
+        lines.push_back({ large, QPoint(800, 500), QPoint(x, x % 2 ? 0 : 999), DrawStyle::Solid, DrawMode::Copy });
+    for (const auto& [a, b] : std::vector<std::pair<QPoint, QPoint>> { { { 0, 10 }, { 1599, 10 } },
+             { { 1599, 11 }, { 0, 11 } }, { { 800, 999 }, { 800, 0 } }, { { 801, 0 }, { 801, 999 } } })
+        lines.push_back({ large, a, b, DrawStyle::Dot, DrawMode::Copy });
+    for (const Line& l : std::vector<Line> {
+             { small, { -20, 10 }, { 50, 40 }, DrawStyle::Solid, DrawMode::Copy },
+             { small, { 10, -5 }, { 60, 47 }, DrawStyle::Solid, DrawMode::Copy },
+             { small, { 0, 0 }, { 64, 48 }, DrawStyle::Solid, DrawMode::Copy },
+             { small, { 70, 3 }, { 90, 30 }, DrawStyle::Solid, DrawMode::Copy },
+             { small, { -7, 20 }, { 40, 20 }, DrawStyle::Dot, DrawMode::Copy },
+             { small, { -1, 21 }, { 40, 21 }, DrawStyle::Dot, DrawMode::Copy },
+             { small, { -2, 22 }, { 40, 22 }, DrawStyle::Dot, DrawMode::Copy },
+             { small, { 10, 23 }, { 64, 23 }, DrawStyle::Dot, DrawMode::Copy },
+             { small, { 64, 24 }, { 0, 24 }, DrawStyle::Dot, DrawMode::Copy },
+             { small, { 65, 25 }, { 0, 25 }, DrawStyle::Dot, DrawMode::Copy },
+             { small, { 66, 26 }, { 0, 26 }, DrawStyle::Dot, DrawMode::Copy },
+             { small, { 2000, 27 }, { 5, 27 }, DrawStyle::Dot, DrawMode::Copy },
+             { small, { -(1 << 24), 28 }, { 1 << 24, 28 }, DrawStyle::Dot, DrawMode::Copy },
+             { small, { 30, 60 }, { 30, 2 }, DrawStyle::Dot, DrawMode::Copy },
+             { small, { 31, 48 }, { 31, 0 }, DrawStyle::Dot, DrawMode::Copy },
+             { small, { 32, -3 }, { 32, 47 }, DrawStyle::Dot, DrawMode::Copy },
+             { small, { 5, 49 }, { 60, 49 }, DrawStyle::Dot, DrawMode::Copy },
+             { small, { 64, 0 }, { 64, 47 }, DrawStyle::Dot, DrawMode::Copy },
+             { small, { 70, 70 }, { 70, 70 }, DrawStyle::Dot, DrawMode::Copy },
+             { small, { 0, 0 }, { 63, 20 }, DrawStyle::Dot, DrawMode::Copy },
+             { small, { 3, 4 }, { 60, 40 }, DrawStyle::Solid, DrawMode::Xor },
+             { small, { 60, 4 }, { 60, 40 }, DrawStyle::Dot, DrawMode::Xor },
+         })
+        lines.push_back(l);
+
+    std::vector<std::string> differing;
+    for (const Line& l : lines) {
+        QtCanvas c(l.picture.width(), l.picture.height());
+        c.state().back_color = kBlack;
+        c.scale(0, 0, l.picture.width(), l.picture.height());
+        c.cls();
+        c.line(0, l.picture.height() * 3 / 5, l.picture.width() * 3 / 5, l.picture.height() - 1, kBlue,
+            LineKind::FilledBox);
+        QImage expected = c.image().copy();
+        c.state().draw_style = l.style;
+        c.state().draw_mode = l.mode;
+        c.line(l.a.x(), l.a.y(), l.b.x(), l.b.y(), kRed);
+        painterline(expected, l.a, l.b, l.style == DrawStyle::Dot ? Qt::DotLine : Qt::SolidLine, l.mode);
+        if (c.image() != expected)
+            differing.push_back(std::string(l.style == DrawStyle::Dot ? "dotted " : "")
+                + (l.mode == DrawMode::Xor ? "exclusive-or " : "") + "(" + std::to_string(l.a.x()) + ", "
+                + std::to_string(l.a.y()) + ") to (" + std::to_string(l.b.x()) + ", " + std::to_string(l.b.y())
+                + ") on " + std::to_string(l.picture.width()) + " × " + std::to_string(l.picture.height()));
+    }
+    EXPECT_GT(lines.size(), 22000u);
+    EXPECT_TRUE(differing.empty()) << differing.size() << " lines differ, the first: " << differing.front();
 }
 
 // On screen a plain text is laid out once and kept for the next time it is drawn: drawn once and again, it covers

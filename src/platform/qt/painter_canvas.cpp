@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <numbers>
 
 #include <QFontMetricsF>
@@ -21,6 +23,64 @@ int snap(double v) { return static_cast<int>(std::floor(std::clamp(v, -kDeviceLi
 
 // Qt measures arcs in sixteenths of a degree.
 int sixteenths(double radians) { return static_cast<int>(std::lround(radians * 180 / std::numbers::pi * 16)); }
+
+// Fills the part of the rectangle inside the image with one 32-bit pixel value.
+void fillpixels(QImage& image, QRect r, QRgb value)
+{
+    r &= image.rect();
+    if (r.isEmpty())
+        return;
+    auto* const bits = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::fill_n(bits + y * stride + r.left(), r.width(), value);
+}
+
+// Sets the pixels that the painter's own one-pixel pen sets for a line: every pixel along the longer axis (the
+// level one when both are as long), from end to end; across it, a position in 16.16 fixed point that starts as
+// the toolkit's line walker starts it and moves by the slope, cut towards zero, at each pixel. A dotted pen sets
+// every third of those pixels, counted from the end the line is drawn from. A sloped line must lie inside the
+// image; a level or upright one may reach out of it, and the walker then starts and stops it one pixel outside.
+void linepixels(QImage& image, QPoint a, QPoint b, QRgb value, bool dotted)
+{
+    auto* const bits = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const bool upright = std::abs(b.x() - a.x()) < std::abs(b.y() - a.y());
+    int from = upright ? a.y() : a.x();
+    int to = upright ? b.y() : b.x();
+    int across = upright ? a.x() : a.y();
+    int across_to = upright ? b.x() : b.y();
+    const int length = upright ? image.height() : image.width();
+    const int breadth = upright ? image.width() : image.height();
+    if (across == across_to) {
+        from = std::clamp(from, -1, length + 1);
+        to = std::clamp(to, -1, length + 1);
+    }
+    const auto set = [&](int along, int cross) {
+        if (along < 0 || along >= length || cross < 0 || cross >= breadth)
+            return;
+        if (upright)
+            bits[along * stride + cross] = value;
+        else
+            bits[cross * stride + along] = value;
+    };
+    if (from == to) {
+        set(from, across);
+        return;
+    }
+    // The walk always runs towards the larger end; a dotted line still counts its dots from where it starts.
+    const bool reversed = from > to;
+    if (reversed) {
+        std::swap(from, to);
+        std::swap(across, across_to);
+    }
+    const std::int64_t step = (static_cast<std::int64_t>(across_to - across) << 16) / (to - from);
+    std::int64_t at = (static_cast<std::int64_t>(across) << 16) - (step >> 1) + (((step > 0 ? 64 : 32) * step) >> 6);
+    const int count = to - from + 1;
+    for (int k = 0; k < count; ++k, at += step)
+        if (!dotted || (reversed ? count - 1 - k : k) % 3 == 0)
+            set(from + k, static_cast<int>(at >> 16));
+}
 
 } // namespace
 
@@ -86,6 +146,24 @@ void PainterCanvas::set_mode(QPainter& p, Color& color) const
     }
 }
 
+QImage* PainterCanvas::plain_pixels(const QPainter& p)
+{
+    QImage* image = own_pixels();
+    if (!image || p.compositionMode() != QPainter::CompositionMode_SourceOver
+        || (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied))
+        return nullptr;
+    return image;
+}
+
+void PainterCanvas::fill_rect(QPainter& p, const QRect& r, const QColor& color)
+{
+    // Every colour here is opaque: its pixel is the colour itself, whatever was under it.
+    if (QImage* image = plain_pixels(p))
+        fillpixels(*image, r, color.rgb());
+    else
+        p.fillRect(r, color);
+}
+
 const QPen& PainterCanvas::make_pen(Color color) const
 {
     for (const KeptPen& k : pens_)
@@ -140,15 +218,26 @@ void PainterCanvas::draw_line(double x1, double y1, double x2, double y2, Color 
         int top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
         if (kind == LineKind::FilledBox) {
             // Both corners belong to the box, as on a picture box.
-            p.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), to_qcolor(pen_color));
+            fill_rect(p, QRect(QPoint(left, top), QPoint(right, bottom)), to_qcolor(pen_color));
             return;
         }
         if (kind == LineKind::Line) {
             const QPen& pen = make_pen(pen_color);
-            if (raster_ops() && pen.width() == 1 && pen.style() == Qt::SolidLine && (left == right || top == bottom)) {
+            const bool hairline = pen.width() == 1;
+            const bool level_or_upright = left == right || top == bottom;
+            if (raster_ops() && hairline && pen.style() == Qt::SolidLine && level_or_upright) {
                 // A level or upright hairline covers its pixels from one end to the other, both ends included:
                 // a fill of them leaves the same picture without walking the line pixel by pixel.
-                p.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), pen.color());
+                fill_rect(p, QRect(QPoint(left, top), QPoint(right, bottom)), pen.color());
+                return;
+            }
+            // A chart draws a thousand short slopes and its dotted grid at every step; the painter prepares each
+            // line at a cost many times that of setting its few pixels. A slope that reaches out of the image is
+            // left to the painter, which cuts it where its own walk would.
+            if (QImage* image = plain_pixels(p); image && hairline
+                && ((pen.style() == Qt::SolidLine && image->rect().contains(a) && image->rect().contains(b))
+                    || (pen.style() == Qt::DotLine && level_or_upright))) {
+                linepixels(*image, a, b, pen.color().rgb(), pen.style() == Qt::DotLine);
                 return;
             }
             p.setPen(pen);
@@ -159,7 +248,7 @@ void PainterCanvas::draw_line(double x1, double y1, double x2, double y2, Color 
             return;
         }
         if (fill_inside && right - left > 1 && bottom - top > 1)
-            p.fillRect(QRect(QPoint(left + 1, top + 1), QPoint(right - 1, bottom - 1)), to_qcolor(fill));
+            fill_rect(p, QRect(QPoint(left + 1, top + 1), QPoint(right - 1, bottom - 1)), to_qcolor(fill));
         const QPen& pen = make_pen(pen_color);
         if (pen.style() == Qt::SolidLine) {
             // Four strips that never overlap, so an exclusive-or outline drawn twice leaves no corner behind.
@@ -167,7 +256,7 @@ void PainterCanvas::draw_line(double x1, double y1, double x2, double y2, Color 
             QColor q = to_qcolor(pen_color);
             auto strip = [&](int l, int t, int r, int bottom_row) {
                 if (r >= l && bottom_row >= t)
-                    p.fillRect(QRect(QPoint(l, t), QPoint(r, bottom_row)), q);
+                    fill_rect(p, QRect(QPoint(l, t), QPoint(r, bottom_row)), q);
             };
             int top_end = std::min(top + w - 1, bottom);
             int bottom_start = std::max(bottom - w + 1, top_end + 1);

@@ -10,6 +10,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QStaticText>
@@ -52,6 +53,10 @@ protected:
     virtual QPaintDevice* font_device() const = 0;
     // False on paper: the exclusive-or and inverting pens draw plainly there.
     virtual bool raster_ops() const = 0;
+    // The image that the steps paint on when a step may also set its pixels itself, or null. Only the screen
+    // image says so: its painter draws straight into the image's memory, so pixels set between two of the
+    // painter's calls stay in their place among them.
+    virtual QImage* own_pixels() { return nullptr; }
 
     void draw_line(double x1, double y1, double x2, double y2, Color color, LineKind kind) override;
     void draw_point(double x, double y, Color color) override;
@@ -88,6 +93,10 @@ private:
     };
 
     void set_mode(QPainter& p, Color& color) const;
+    // The image whose pixels a step may set itself with the painter's plain composition, or null.
+    QImage* plain_pixels(const QPainter& p);
+    // The painter's fillRect, or the same pixels set directly where the step may.
+    void fill_rect(QPainter& p, const QRect& r, const QColor& color);
     const QPen& make_pen(Color color) const;
     FontCache& font_cache() const;
 

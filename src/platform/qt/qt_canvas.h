@@ -42,6 +42,7 @@ protected:
     double device_per_twip() const override { return 1 / kTwipsPerPixel; }
     QPaintDevice* font_device() const override { return const_cast<QImage*>(&image_); }
     bool raster_ops() const override { return true; }
+    QImage* own_pixels() override { return &image_; }
 
 private:
     void changed();
