@@ -24,16 +24,14 @@ int snap(double v) { return static_cast<int>(std::floor(std::clamp(v, -kDeviceLi
 // Qt measures arcs in sixteenths of a degree.
 int sixteenths(double radians) { return static_cast<int>(std::lround(radians * 180 / std::numbers::pi * 16)); }
 
-// Fills the part of the rectangle inside the image with one 32-bit pixel value.
-void fillpixels(QImage& image, QRect r, QRgb value)
+// Fills the part of the rectangle inside the image with one pixel value.
+void fillpixels(const ImagePixels& image, QRect r, QRgb value)
 {
-    r &= image.rect();
+    r &= QRect(0, 0, image.width, image.height);
     if (r.isEmpty())
         return;
-    auto* const bits = reinterpret_cast<QRgb*>(image.bits());
-    const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     for (int y = r.top(); y <= r.bottom(); ++y)
-        std::fill_n(bits + y * stride + r.left(), r.width(), value);
+        std::fill_n(image.bits + y * image.stride + r.left(), r.width(), value);
 }
 
 // Sets the pixels that the painter's own one-pixel pen sets for a line: every pixel along the longer axis (the
@@ -41,17 +39,15 @@ void fillpixels(QImage& image, QRect r, QRgb value)
 // the toolkit's line walker starts it and moves by the slope, cut towards zero, at each pixel. A dotted pen sets
 // every third of those pixels, counted from the end the line is drawn from. A sloped line must lie inside the
 // image; a level or upright one may reach out of it, and the walker then starts and stops it one pixel outside.
-void linepixels(QImage& image, QPoint a, QPoint b, QRgb value, bool dotted)
+void linepixels(const ImagePixels& image, QPoint a, QPoint b, QRgb value, bool dotted)
 {
-    auto* const bits = reinterpret_cast<QRgb*>(image.bits());
-    const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     const bool upright = std::abs(b.x() - a.x()) < std::abs(b.y() - a.y());
     int from = upright ? a.y() : a.x();
     int to = upright ? b.y() : b.x();
     int across = upright ? a.x() : a.y();
     int across_to = upright ? b.x() : b.y();
-    const int length = upright ? image.height() : image.width();
-    const int breadth = upright ? image.width() : image.height();
+    const int length = upright ? image.height : image.width;
+    const int breadth = upright ? image.width : image.height;
     if (across == across_to) {
         from = std::clamp(from, -1, length + 1);
         to = std::clamp(to, -1, length + 1);
@@ -60,9 +56,9 @@ void linepixels(QImage& image, QPoint a, QPoint b, QRgb value, bool dotted)
         if (along < 0 || along >= length || cross < 0 || cross >= breadth)
             return;
         if (upright)
-            bits[along * stride + cross] = value;
+            image.bits[along * image.stride + cross] = value;
         else
-            bits[cross * stride + along] = value;
+            image.bits[cross * image.stride + along] = value;
     };
     if (from == to) {
         set(from, across);
@@ -146,20 +142,17 @@ void PainterCanvas::set_mode(QPainter& p, Color& color) const
     }
 }
 
-QImage* PainterCanvas::plain_pixels(const QPainter& p)
+const ImagePixels* PainterCanvas::plain_pixels(const QPainter& p) const
 {
-    QImage* image = own_pixels();
-    if (!image || p.compositionMode() != QPainter::CompositionMode_SourceOver
-        || (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied))
-        return nullptr;
-    return image;
+    const ImagePixels* pixels = own_pixels();
+    return pixels && p.compositionMode() == QPainter::CompositionMode_SourceOver ? pixels : nullptr;
 }
 
 void PainterCanvas::fill_rect(QPainter& p, const QRect& r, const QColor& color)
 {
     // Every colour here is opaque: its pixel is the colour itself, whatever was under it.
-    if (QImage* image = plain_pixels(p))
-        fillpixels(*image, r, color.rgb());
+    if (const ImagePixels* pixels = plain_pixels(p))
+        fillpixels(*pixels, r, color.rgb());
     else
         p.fillRect(r, color);
 }
@@ -234,10 +227,10 @@ void PainterCanvas::draw_line(double x1, double y1, double x2, double y2, Color 
             // A chart draws a thousand short slopes and its dotted grid at every step; the painter prepares each
             // line at a cost many times that of setting its few pixels. A slope that reaches out of the image is
             // left to the painter, which cuts it where its own walk would.
-            if (QImage* image = plain_pixels(p); image && hairline
-                && ((pen.style() == Qt::SolidLine && image->rect().contains(a) && image->rect().contains(b))
+            if (const ImagePixels* pixels = plain_pixels(p); pixels && hairline
+                && ((pen.style() == Qt::SolidLine && pixels->contains(a) && pixels->contains(b))
                     || (pen.style() == Qt::DotLine && level_or_upright))) {
-                linepixels(*image, a, b, pen.color().rgb(), pen.style() == Qt::DotLine);
+                linepixels(*pixels, a, b, pen.color().rgb(), pen.style() == Qt::DotLine);
                 return;
             }
             p.setPen(pen);

@@ -10,9 +10,9 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QRgb>
 #include <QStaticText>
 
 #include "platform/canvas.h"
@@ -42,6 +42,17 @@ private:
     void (*call_)(const void*, QPainter&);
 };
 
+// The 32-bit pixels (Format_RGB32) of an image that a painter draws on, rows of `stride` pixels from `bits`: a
+// drawing step may set them itself as well as through the painter, which draws straight into the same memory, so
+// that pixels set between two of its calls stay in their place among them.
+struct ImagePixels {
+    QRgb* bits = nullptr;
+    qsizetype stride = 0;
+    int width = 0;
+    int height = 0;
+    bool contains(QPoint at) const { return at.x() >= 0 && at.y() >= 0 && at.x() < width && at.y() < height; }
+};
+
 class PainterCanvas : public Canvas {
 protected:
     // Runs one drawing step on a painter with no brush and the plain composition mode; each step sets the pen
@@ -53,10 +64,8 @@ protected:
     virtual QPaintDevice* font_device() const = 0;
     // False on paper: the exclusive-or and inverting pens draw plainly there.
     virtual bool raster_ops() const = 0;
-    // The image that the steps paint on when a step may also set its pixels itself, or null. Only the screen
-    // image says so: its painter draws straight into the image's memory, so pixels set between two of the
-    // painter's calls stay in their place among them.
-    virtual QImage* own_pixels() { return nullptr; }
+    // The pixels of the image while a step runs, or null where a step draws through the painter alone (paper).
+    virtual const ImagePixels* own_pixels() const { return nullptr; }
 
     void draw_line(double x1, double y1, double x2, double y2, Color color, LineKind kind) override;
     void draw_point(double x, double y, Color color) override;
@@ -93,8 +102,8 @@ private:
     };
 
     void set_mode(QPainter& p, Color& color) const;
-    // The image whose pixels a step may set itself with the painter's plain composition, or null.
-    QImage* plain_pixels(const QPainter& p);
+    // The pixels that a step may set itself, where the painter would cover what is under them, or null.
+    const ImagePixels* plain_pixels(const QPainter& p) const;
     // The painter's fillRect, or the same pixels set directly where the step may.
     void fill_rect(QPainter& p, const QRect& r, const QColor& color);
     const QPen& make_pen(Color color) const;

@@ -51,6 +51,10 @@ void QtCanvas::paint(PaintStep step)
         painter_ = std::make_unique<QPainter>(&image_);
         painter_->setRenderHint(QPainter::Antialiasing, false);
         painter_->setRenderHint(QPainter::TextAntialiasing, false);
+        // The painter has the image to itself (a copy taken earlier was parted from it as the painter began), so
+        // its memory stays where it is until the painter ends.
+        pixels_ = { reinterpret_cast<QRgb*>(image_.bits()),
+            image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)), image_.width(), image_.height() };
     }
     // What one step set up goes no further than that step.
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);

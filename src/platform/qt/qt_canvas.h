@@ -42,7 +42,7 @@ protected:
     double device_per_twip() const override { return 1 / kTwipsPerPixel; }
     QPaintDevice* font_device() const override { return const_cast<QImage*>(&image_); }
     bool raster_ops() const override { return true; }
-    QImage* own_pixels() override { return &image_; }
+    const ImagePixels* own_pixels() const override { return painter_ ? &pixels_ : nullptr; }
 
 private:
     void changed();
@@ -53,6 +53,8 @@ private:
     // Open from the first drawing step of a run to the next read of the image: opening a painter costs more
     // than most steps draw.
     mutable std::unique_ptr<QPainter> painter_;
+    // The image's pixels as the open painter draws them.
+    ImagePixels pixels_;
 };
 
 } // namespace platform
