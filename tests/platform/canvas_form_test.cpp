@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -511,8 +512,9 @@ TEST(QtCanvas, AStepLeavesNoBrushOrModeToTheNext)
         });
 }
 
-// A copy of the picture keeps what was drawn until it was taken, while the canvas goes on drawing. Each run of
-// steps sends one notice, after its first step has drawn; a read of the image ends the run.
+// A copy of the picture keeps what was drawn until it was taken, while the canvas goes on drawing, both the pixels
+// that it sets itself and those its painter draws, taking turns. Each run of steps sends one notice, after its
+// first step has drawn; a read of the image ends the run.
 TEST(QtCanvas, ACopyOfThePictureStaysAsItWasAndARunOfStepsSendsOneNotice)
 {
     QtCanvas c(200, 100);
@@ -527,9 +529,16 @@ TEST(QtCanvas, ACopyOfThePictureStaysAsItWasAndARunOfStepsSendsOneNotice)
     const QImage copy = c.image();
     c.line(10, 70, 60, 70, kGreen);
     c.line(10, 60, 60, 60, kGreen);
+    c.state().draw_style = DrawStyle::Dash;
+    c.line(130, 50, 190, 50, kWhite);
+    c.state().draw_style = DrawStyle::Solid;
+    c.line(70, 90, 120, 60, kBlue);
     EXPECT_EQ(notices, 2) << "a step after a read starts a new run";
-    EXPECT_EQ(copy.pixel(30, 30) & 0xFFFFFFu, 0u) << "the copy is left as it was";
-    EXPECT_EQ(c.pixel(30, 30), kGreen);
+    for (const auto& [x, y, drawn] :
+        { std::tuple(30, 30, kGreen), std::tuple(130, 50, kWhite), std::tuple(70, 10, kBlue) }) {
+        EXPECT_EQ(copy.pixel(x, y) & 0xFFFFFFu, 0u) << "the copy is left as it was at (" << x << ", " << y << ")";
+        EXPECT_EQ(c.pixel(x, y), drawn) << "at (" << x << ", " << y << ")";
+    }
     EXPECT_EQ(from_qcolor(QColor(copy.pixel(30, 10))), kRed);
 
     c.cls();
