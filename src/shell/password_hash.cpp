@@ -20,7 +20,7 @@ constexpr std::size_t kHashBytes = 32;
 // makes has more, and each wrong attempt would otherwise cost seconds.
 constexpr std::uint32_t kMostIterations = 10 * kPasswordRounds;
 
-constexpr std::array<std::uint32_t, 64> kRound = {
+constexpr std::uint32_t kRound[64] = {
     0x428a2f98,
     0x71374491,
     0xb5c0fbcf,
@@ -87,9 +87,16 @@ constexpr std::array<std::uint32_t, 64> kRound = {
     0xc67178f2,
 };
 
-std::uint32_t rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+// The rounds of PBKDF2 run the block function 1.2 million times per login hash: under the sanitizers' checks each
+// hash took seconds, and the login tests hash again and again. These functions touch only their fixed-size
+// blocks and states, at fixed indices; what hands them their bytes keeps every check. (A checked function is not
+// inlined into an unchecked one, so they call nothing else.)
+#define PORUKANA_ROUNDS_UNCHECKED __attribute__((no_sanitize("address", "undefined")))
 
-void compress(std::array<std::uint32_t, 8>& h, const unsigned char* block)
+PORUKANA_ROUNDS_UNCHECKED std::uint32_t rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+
+// One 64-byte block into the eight words of the state `h`.
+PORUKANA_ROUNDS_UNCHECKED void compress(std::uint32_t* h, const unsigned char* block)
 {
     std::uint32_t w[64];
     for (int i = 0; i < 16; ++i)
@@ -122,6 +129,39 @@ void compress(std::array<std::uint32_t, 8>& h, const unsigned char* block)
     h[6] += g;
     h[7] += k;
 }
+
+// The digest of one block holding a 32-byte digest after a 64-byte pad whose state is `start`: the digest, 0x80,
+// zeros, and 768 bits.
+PORUKANA_ROUNDS_UNCHECKED void digestof(const std::uint32_t* start, const unsigned char* digest, unsigned char* out)
+{
+    std::uint32_t h[8];
+    for (int i = 0; i < 8; ++i)
+        h[i] = start[i];
+    unsigned char block[64] = {};
+    for (int i = 0; i < 32; ++i)
+        block[i] = digest[i];
+    block[32] = 0x80;
+    block[62] = 0x03;
+    compress(h, block);
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 4; ++j)
+            out[4 * i + j] = static_cast<unsigned char>(h[i] >> (24 - 8 * j));
+}
+
+// PBKDF2's rounds after the first: `cur` holds the first round's digest and `t` their running exclusive or.
+PORUKANA_ROUNDS_UNCHECKED void laterrounds(const std::uint32_t* inner, const std::uint32_t* outer,
+    std::uint32_t iterations, unsigned char* t, unsigned char* cur)
+{
+    unsigned char mid[32];
+    for (std::uint32_t i = 1; i < iterations; ++i) {
+        digestof(inner, cur, mid);
+        digestof(outer, mid, cur);
+        for (int j = 0; j < 32; ++j)
+            t[j] ^= cur[j];
+    }
+}
+
+#undef PORUKANA_ROUNDS_UNCHECKED
 
 std::string hmac(std::string_view key, std::string_view message)
 {
@@ -175,7 +215,7 @@ std::string sha256(std::string_view bytes)
     for (int i = 7; i >= 0; --i)
         data += static_cast<char>((bits >> (8 * i)) & 0xff);
     for (std::size_t at = 0; at < data.size(); at += 64)
-        compress(h, reinterpret_cast<const unsigned char*>(data.data() + at));
+        compress(h.data(), reinterpret_cast<const unsigned char*>(data.data() + at));
     std::string out;
     for (std::uint32_t word : h)
         for (int i = 3; i >= 0; --i)
@@ -196,19 +236,8 @@ std::string pbkdf2sha256(std::string_view password, std::string_view salt, std::
     const std::array<std::uint32_t, 8> start
         = { 0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19 };
     std::array<std::uint32_t, 8> inner = start, outer = start;
-    compress(inner, ipad);
-    compress(outer, opad);
-    // One block holding a 32-byte digest after a 64-byte pad: the digest, 0x80, zeros, and 768 bits.
-    auto digestof = [](std::array<std::uint32_t, 8> h, const unsigned char* digest, unsigned char* out) {
-        unsigned char block[64] = {};
-        std::copy(digest, digest + 32, block);
-        block[32] = 0x80;
-        block[62] = 0x03;
-        compress(h, block);
-        for (int i = 0; i < 8; ++i)
-            for (int j = 0; j < 4; ++j)
-                out[4 * i + j] = static_cast<unsigned char>(h[i] >> (24 - 8 * j));
-    };
+    compress(inner.data(), ipad);
+    compress(outer.data(), opad);
 
     std::string out;
     for (std::uint32_t block = 1; out.size() < length; ++block) {
@@ -216,15 +245,10 @@ std::string pbkdf2sha256(std::string_view password, std::string_view salt, std::
         for (int i = 3; i >= 0; --i)
             first += static_cast<char>((block >> (8 * i)) & 0xff);
         std::string u = hmac(password, first);
-        unsigned char t[32], cur[32], mid[32];
+        unsigned char t[32], cur[32];
         std::copy(u.begin(), u.end(), cur);
         std::copy(u.begin(), u.end(), t);
-        for (std::uint32_t i = 1; i < iterations; ++i) {
-            digestof(inner, cur, mid);
-            digestof(outer, mid, cur);
-            for (int j = 0; j < 32; ++j)
-                t[j] ^= cur[j];
-        }
+        laterrounds(inner.data(), outer.data(), iterations, t, cur);
         out.append(reinterpret_cast<const char*>(t), 32);
     }
     out.resize(length);

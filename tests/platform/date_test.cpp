@@ -98,14 +98,22 @@ TEST(Date, DatesAreAppendedAsTheFormatterWroteThem)
         -std::numeric_limits<double>::infinity(), 1e300, -1e300, 0, -0.5, 0.75, makedate(2024, 2, 29) + 0.999 };
     for (double d = makedate(100, 1, 1) - 2; d <= makedate(9999, 12, 31) + 2; d += 1)
         values.push_back(d);
+    // Three and a half million values: one assertion per value made this the suite's slowest test, so the
+    // mismatches are counted and the first is shown.
     std::string line;
+    std::size_t wrong = 0;
+    std::string first;
     for (const double date : values) {
         const std::string expected = reference(date);
-        ASSERT_EQ(formatdate(date), expected) << date;
+        const std::string alone = formatdate(date);
         line.assign("ABC,");
         appendformatdate(line, date);
-        ASSERT_EQ(line, "ABC," + expected) << date;
+        if (alone != expected || line != "ABC," + expected) {
+            if (wrong++ == 0)
+                first = std::to_string(date) + ": " + alone + " / " + line + ", not " + expected;
+        }
     }
+    EXPECT_EQ(wrong, 0u) << first;
 }
 
 TEST(Date, DamagedDateValuesConvertWithoutOverflow)
