@@ -11,7 +11,6 @@
 #include "maintenance/db_build.h"
 #include "maintenance/saved_text.h"
 #include "platform/files.h"
-#include "platform/text.h"
 #include "support/recording_display.h"
 #include "support/temp_dir.h"
 
@@ -232,9 +231,7 @@ TEST(CodeLists, ALineWrittenWithACharacterCP932CannotHoldIsRefused)
             EXPECT_EQ(f.read(c.output), (Lines { "102,2,x,日産X" }));
         } catch (const maintenance::BuildRefused& e) {
             EXPECT_NE(c.line, 0) << e.what();
-            EXPECT_EQ(e.what(),
-                in.string() + "の" + std::to_string(c.line) + "行目は書き出せません。"
-                    + platform::not_cp932_text(c.character));
+            EXPECT_EQ(e.what(), maintenance_testing::unwritablerefusal(in, c.line, c.character));
             EXPECT_TRUE(maintenance_testing::folderbytes(f.dir.path()) == before);
         }
     }

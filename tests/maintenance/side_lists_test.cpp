@@ -12,7 +12,6 @@
 #include "maintenance/saved_text.h"
 #include "maintenance/side_lists.h"
 #include "platform/files.h"
-#include "platform/text.h"
 #include "support/recording_display.h"
 #include "support/temp_dir.h"
 #include "update/update_window.h"
@@ -253,9 +252,7 @@ TEST(SideLists, ALineWrittenWithACharacterCP932CannotHoldIsRefused)
             EXPECT_EQ(f.read(c.output), c.written);
         } catch (const maintenance::BuildRefused& e) {
             EXPECT_NE(c.line, 0) << e.what();
-            EXPECT_EQ(e.what(),
-                in.string() + "の" + std::to_string(c.line) + "行目は書き出せません。"
-                    + platform::not_cp932_text(c.character));
+            EXPECT_EQ(e.what(), maintenance_testing::unwritablerefusal(in, c.line, c.character));
             EXPECT_TRUE(maintenance_testing::folderbytes(f.dir.path()) == before);
         }
     }
