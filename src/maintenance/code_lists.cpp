@@ -64,7 +64,8 @@ std::optional<double> listnumber(std::string_view text)
 void kabucoderepair(
     const std::filesystem::path& system_dir, const std::filesystem::path& errors, update::RunDisplay& display)
 {
-    const std::vector<std::string> source = codeListLines(system_dir / kCodeListSourceFolder / kCodeListFile);
+    const std::filesystem::path source_path = system_dir / kCodeListSourceFolder / kCodeListFile;
+    const std::vector<std::string> source = codeListLines(source_path);
     // Each error line as its key: field 2, field 3 (numbers) and field 4; a line whose numbers are no numbers
     // can match nothing and is left out.
     std::set<std::tuple<double, double, std::string>> dropped;
@@ -87,6 +88,7 @@ void kabucoderepair(
         const std::string compared = platform::left_chars(text, chars == 0 ? 0 : chars - 1);
         if (code && kind && dropped.contains({ *kind, *code, compared }))
             continue;
+        requirewritable(source_path, k + 1, source[k]);
         out.push_back(source[k]);
     }
     platform::write_text_lines(system_dir / kCodeListFile, out);
@@ -95,12 +97,14 @@ void kabucoderepair(
 StockListOutcome stocklistconvert(const std::filesystem::path& program_dir, update::RunDisplay& display)
 {
     const std::filesystem::path folder = program_dir / kStockListFolder;
-    const std::vector<std::string> lines = codeListLines(folder / kStockListSource);
+    const std::filesystem::path source = folder / kStockListSource;
+    const std::vector<std::string> lines = codeListLines(source);
     StockListOutcome outcome;
     std::vector<std::string> out;
     std::vector<std::string> parts;
     if (!lines.empty()) {
         store::splittext(lines[0], ",", parts);
+        requirewritable(source, 1, parts[1]);
         out.push_back(parts[1]);
     }
     if (lines.size() < 2 || store::splittext(lines[1], ",", parts) != kStockListColumns) {
@@ -133,9 +137,11 @@ StockListOutcome stocklistconvert(const std::filesystem::path& program_dir, upda
             continue;
         }
         const std::string name = store::removeblanks(parts[4]);
-        out.push_back(store::removeblanks(platform::left_chars(parts[5], 4)) + ",3,"
+        std::string line = store::removeblanks(platform::left_chars(parts[5], 4)) + ",3,"
             + stockListQuoted(platform::left_chars(name, 4)) + "," + stockListQuoted(name) + ","
-            + stockListQuoted(kStockListReading) + "," + codeListDecimal(*industry * 10) + ",3,10");
+            + stockListQuoted(kStockListReading) + "," + codeListDecimal(*industry * 10) + ",3,10";
+        requirewritable(source, i + 1, line);
+        out.push_back(std::move(line));
     }
     platform::append_text_lines(folder / kStockListOutput, out);
     return outcome;

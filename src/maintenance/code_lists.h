@@ -27,7 +27,8 @@ std::optional<double> listnumber(std::string_view text);
 // system_dir/kabucode.dat, written whole: the lines of system_dir/sysdata/kabucode.dat less every line that an
 // entry of the error file matches (source field 2 = error field 2 and source field 1 = error field 3, as whole
 // numbers; source field 4 less its last character = error field 4). A field that is no number matches nothing.
-// BuildRefused naming a file that cannot be read (nothing written).
+// BuildRefused naming a file that cannot be read, or a line kept that holds a character CP932 cannot hold (nothing
+// written).
 void kabucoderepair(
     const std::filesystem::path& system_dir, const std::filesystem::path& errors, update::RunDisplay& display);
 
@@ -40,7 +41,8 @@ struct StockListOutcome {
 // Appends to program_dir/html/vemosysind.txt field 1 of the title line of program_dir/html/stockhtm.txt, then one
 // master source line per stock of market 3. A column line without exactly 19 fields ends the run after the title
 // (format_ok false); a stock line of fewer than 5 fields, or whose field 3 is no number, is passed over.
-// BuildRefused naming the input when it cannot be read (nothing written).
+// BuildRefused naming the input when it cannot be read, or a line of it whose text written would hold a character
+// CP932 cannot hold (nothing written).
 StockListOutcome stocklistconvert(const std::filesystem::path& program_dir, update::RunDisplay& display);
 
 } // namespace maintenance

@@ -96,7 +96,8 @@ void addedstockstext(const store::Database& db, const std::filesystem::path& pro
 
 PassedOver doublelisted(const std::filesystem::path& program_dir, update::RunDisplay& display)
 {
-    const std::vector<std::string> lines = sideListLines(program_dir / kDoubleListedSource);
+    const std::filesystem::path source = program_dir / kDoubleListedSource;
+    const std::vector<std::string> lines = sideListLines(source);
     PassedOver skipped;
     std::vector<std::string> out;
     std::vector<std::string> parts;
@@ -116,10 +117,13 @@ PassedOver doublelisted(const std::filesystem::path& program_dir, update::RunDis
         else if (parts[1] != previous)
             main_market = other_market = false;
         if (listing == 3 && !main_market) {
-            if (other_market)
-                out.push_back(parts[1] + "," + parts[2] + "," + parts[3]);
-            else
+            if (other_market) {
+                std::string line = parts[1] + "," + parts[2] + "," + parts[3];
+                requirewritable(source, i + 1, line);
+                out.push_back(std::move(line));
+            } else {
                 other_market = true;
+            }
         }
         previous = parts[1];
     }
@@ -141,8 +145,10 @@ void nonlisted(
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string code = sideListField1(lines[i], parts);
         display.line(code, sideListPercent(i + 1, lines.size()));
-        if (!std::binary_search(codes.begin(), codes.end(), code))
-            out.push_back(lines[i]);
+        if (std::binary_search(codes.begin(), codes.end(), code))
+            continue;
+        requirewritable(input, i + 1, lines[i]);
+        out.push_back(lines[i]);
     }
     platform::write_text_lines(program_dir / kNonListedName, out);
 }

@@ -47,11 +47,13 @@ void addedstockstext(const store::Database& db, const std::filesystem::path& pro
 
 // Appends to program_dir/その他市場二重銘柄.txt the second and every later listing-3 line of a code in
 // program_dir/vemodata2.csv, as long as no listing-1 or listing-2 line of that code stands before it (fields 1 to
-// 3). A line of fewer than 3 fields is passed over. BuildRefused naming the input when it cannot be read.
+// 3). A line of fewer than 3 fields is passed over. BuildRefused naming the input when it cannot be read, or a line
+// of it whose fields written would hold a character CP932 cannot hold (nothing appended).
 PassedOver doublelisted(const std::filesystem::path& program_dir, update::RunDisplay& display);
 
 // program_dir/NonStockdat.txt, written whole: the lines of `input` whose field 1 is not one of the first fields of
-// program_dir/Stockdat.txt (exact texts). BuildRefused naming a file that cannot be read (nothing written).
+// program_dir/Stockdat.txt (exact texts). BuildRefused naming a file that cannot be read, or a line to be written
+// that holds a character CP932 cannot hold (nothing written).
 void nonlisted(
     const std::filesystem::path& program_dir, const std::filesystem::path& input, update::RunDisplay& display);
 

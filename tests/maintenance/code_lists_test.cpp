@@ -186,4 +186,55 @@ TEST(CodeLists, AFileOfEitherEncodingIsReadOrRefusedByItsLine)
     }
 }
 
+// A UTF-8 file's line that the tools would write holds a character CP932 cannot hold: the run is refused by the line
+// and the character before anything is written, rather than writing "?" in its place; a line the repair drops may
+// hold one.
+TEST(CodeLists, ALineWrittenWithACharacterCP932CannotHoldIsRefused)
+{
+    const auto repair
+        = [](Folder& f) { maintenance::kabucoderepair(f.dir.path(), f.dir.path() / "KB0001.ERR", f.display); };
+    const auto convert = [](Folder& f) { maintenance::stocklistconvert(f.dir.path(), f.display); };
+    const std::string codes = "102,2,x,\xE6\x97\xA5\xE7\x94\xA3X\r\n101,1,x,Caf\xC3\xA9*\r\n";
+    const struct {
+        const char* name;
+        std::string input;
+        std::string bytes; // the input, saved as UTF-8
+        std::string errors; // the error file, saved as UTF-8
+        std::function<void(Folder&)> run;
+        std::string output;
+        int line; // the line refused; 0: none
+        std::string character;
+    } cases[] = {
+        { "a code list line kept", "sysdata/kabucode.dat", codes, "e,2,102,日産\r\n", repair, "kabucode.dat", 2,
+            "\xC3\xA9" },
+        { "a code list line dropped", "sysdata/kabucode.dat", codes,
+            "\xEF\xBB\xBF"
+            "e,1,101,Caf\xC3\xA9\r\n",
+            repair, "kabucode.dat", 0, "" },
+        { "a stock list title", "html/stockhtm.txt", "\xF0\x9F\x93\x88一覧,2024\r\n" + columns(19) + "\r\n", "",
+            convert, "html/vemosysind.txt", 1, "\xF0\x9F\x93\x88" },
+        { "a stock list name", "html/stockhtm.txt",
+            "一覧,2024\r\n" + columns(19) + "\r\n1,09,5,ソニー,6758\r\n1,09,5,Nestl\xC3\xA9,1234\r\n", "", convert,
+            "html/vemosysind.txt", 4, "\xC3\xA9" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        const fs::path in = f.dir.path() / c.input;
+        fs::create_directories(in.parent_path());
+        testing_support::write_bytes(in, c.bytes);
+        testing_support::write_bytes(f.dir.path() / "KB0001.ERR", c.errors);
+        const auto before = maintenance_testing::folderbytes(f.dir.path());
+        try {
+            c.run(f);
+            EXPECT_EQ(c.line, 0);
+            EXPECT_EQ(f.read(c.output), (Lines { "102,2,x,日産X" }));
+        } catch (const maintenance::BuildRefused& e) {
+            EXPECT_NE(c.line, 0) << e.what();
+            EXPECT_EQ(e.what(), maintenance_testing::unwritablerefusal(in, c.line, c.character));
+            EXPECT_TRUE(maintenance_testing::folderbytes(f.dir.path()) == before);
+        }
+    }
+}
+
 } // namespace code_lists_test

@@ -93,4 +93,11 @@ inline std::string utf16refusal(const std::filesystem::path& path)
         + std::string(platform::text_refusal_reason(platform::TextRefusal::Utf16));
 }
 
+// What a refusal of a line that would be written with a character CP932 cannot hold says: the file, the line and
+// the character.
+inline std::string unwritablerefusal(const std::filesystem::path& path, int line, const std::string& character)
+{
+    return path.string() + "の" + std::to_string(line) + "行目は書き出せません。" + platform::not_cp932_text(character);
+}
+
 } // namespace maintenance_testing

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "maintenance/build_testing.h"
 #include "maintenance/db_build.h"
 #include "maintenance/maintenance_folder.h"
 #include "maintenance/saved_text.h"
 #include "maintenance/side_lists.h"
 #include "platform/files.h"
 #include "support/recording_display.h"
+#include "support/temp_dir.h"
 #include "update/update_window.h"
 
 namespace side_lists_test {
@@ -206,6 +208,52 @@ TEST(SideLists, AFileOfEitherEncodingIsReadOrRefusedByItsLine)
                 EXPECT_TRUE(maintenance_testing::folderbytes(f.dir.path()) == before);
                 EXPECT_FALSE(fs::exists(f.dir.path() / reader.output));
             }
+        }
+    }
+}
+
+// A UTF-8 file's line that a list would write holds a character CP932 cannot hold (a well-formed code point that has
+// no CP932 form, an accent): the run is refused by the line and the character, and an existing list is left as it
+// was, rather than written with "?" in its place; a line the list does not write may hold one.
+TEST(SideLists, ALineWrittenWithACharacterCP932CannotHoldIsRefused)
+{
+    const auto nonlisted = [](Folder& f) { maintenance::nonlisted(f.dir.path(), f.dir.path() / "in.txt", f.display); };
+    const auto doublelisted = [](Folder& f) { maintenance::doublelisted(f.dir.path(), f.display); };
+    const struct {
+        const char* name;
+        std::string input;
+        std::string bytes; // the input, saved as UTF-8
+        std::function<void(Folder&)> run;
+        std::string output;
+        int line; // the line refused; 0: none
+        std::string character;
+        Lines written; // the output when nothing is refused
+    } cases[] = {
+        { "a line not listed", "in.txt",
+            "IBM,1\r\n%%F\xCE\x82"
+            "E%%\x01\r\n",
+            nonlisted, "NonStockdat.txt", 2, "\xCE\x82", {} },
+        { "a line listed", "in.txt", "IBM,\xF0\x9F\x93\x88\r\nXYZ,\xE7\xB1\xB3\r\n", nonlisted, "NonStockdat.txt", 0,
+            "", { "XYZ,米" } },
+        { "a second listing", "vemodata2.csv", "A,3,甲\r\nA,3,Caf\xC3\xA9\r\n", doublelisted, "その他市場二重銘柄.txt",
+            2, "\xC3\xA9", {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        f.file("Stockdat.txt", { "IBM" });
+        f.file("その他市場二重銘柄.txt", { "B,3,丙" });
+        const fs::path in = f.dir.path() / c.input;
+        testing_support::write_bytes(in, c.bytes);
+        const auto before = maintenance_testing::folderbytes(f.dir.path());
+        try {
+            c.run(f);
+            EXPECT_EQ(c.line, 0);
+            EXPECT_EQ(f.read(c.output), c.written);
+        } catch (const maintenance::BuildRefused& e) {
+            EXPECT_NE(c.line, 0) << e.what();
+            EXPECT_EQ(e.what(), maintenance_testing::unwritablerefusal(in, c.line, c.character));
+            EXPECT_TRUE(maintenance_testing::folderbytes(f.dir.path()) == before);
         }
     }
 }
