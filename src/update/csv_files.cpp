@@ -225,9 +225,14 @@ std::size_t nextspecial(const char* text, std::size_t at, std::size_t size)
 // Whether every line of `lines` (whole lines, the last ending in LF) ends in CR LF, has no other CR and stays byte
 // for byte as it is (staysbefore()). Every line of every file is looked at, so the rows the files are made of (ASCII,
 // a "yyyy/mm/dd," date first) are told in one pass over their bytes; any other line goes through staysbefore().
-bool staybefore(std::string_view lines, double cutoff)
+// `earlier` (no later than `cutoff`) is told on the way: `earlier_until` becomes the start of the first line that
+// does not stay before it (the end of `lines` when every line does), so that the same lines need not be looked at
+// again for it.
+bool staybefore(std::string_view lines, double cutoff, double earlier = 0, std::size_t* earlier_until = nullptr)
 {
     const std::string cutoff_text = platform::formatdate(cutoff);
+    const std::string earlier_text = earlier_until ? platform::formatdate(earlier) : std::string();
+    bool earlier_stays = earlier_until != nullptr;
     const std::size_t date = cutoff_text.size();
     const char* const text = lines.data();
     const std::size_t size = lines.size();
@@ -237,6 +242,10 @@ bool staybefore(std::string_view lines, double cutoff)
             if (end + 1 < size && text[end] == '\r' && text[end + 1] == '\n') {
                 if (std::memcmp(text + from, cutoff_text.data(), date) >= 0)
                     return false;
+                if (earlier_stays && std::memcmp(text + from, earlier_text.data(), date) >= 0) {
+                    earlier_stays = false;
+                    *earlier_until = from;
+                }
                 from = end + 2;
                 continue;
             }
@@ -247,8 +256,14 @@ bool staybefore(std::string_view lines, double cutoff)
         const std::string_view line = lines.substr(from, lf - 1 - from);
         if (line.find('\r') != std::string_view::npos || !staysbefore(line, cutoff, cutoff_text))
             return false;
+        if (earlier_stays && !staysbefore(line, earlier, earlier_text)) {
+            earlier_stays = false;
+            *earlier_until = from;
+        }
         from = lf + 1;
     }
+    if (earlier_stays)
+        *earlier_until = size;
     return true;
 }
 
@@ -262,9 +277,14 @@ struct FileTail {
 // The file's lines from its last row dated before `cutoff` on (the rows a day from `cutoff` on is put among), found
 // from its end; every line before that row must stay as it is (staysbefore(), each ending in CR LF), else the whole
 // file is read, as it is with CsvRead::Whole or with no such row. The same day again on every stock of the market
-// thus reads a few rows of each file instead of its thousands.
-FileTail readtail(std::string_view bytes, double cutoff, CsvRead read)
+// thus reads a few rows of each file instead of its thousands. The lines before `checked` (a line's start) are known
+// to stay before `cutoff` and are not looked at again; `earlier` and `earlier_until` as staybefore() tells them,
+// `earlier_until` 0 when the whole file is read.
+FileTail readtail(std::string_view bytes, double cutoff, CsvRead read, std::size_t checked = 0, double earlier = 0,
+    std::size_t* earlier_until = nullptr)
 {
+    if (earlier_until)
+        *earlier_until = 0;
     FileTail tail;
     if (read == CsvRead::Tail) {
         // From the end, line by line: a position after an LF always starts a line, whatever ends the others.
@@ -287,8 +307,14 @@ FileTail readtail(std::string_view bytes, double cutoff, CsvRead read)
             }
             next = start;
         }
-        if (found != std::string_view::npos && found > 0 && staybefore(bytes.substr(0, found), cutoff))
+        // What is told of `earlier` holds for every line before where it is told from: only from the file's start.
+        if (found != std::string_view::npos && found > 0
+            && (found <= checked
+                || staybefore(
+                    bytes.substr(checked, found - checked), cutoff, earlier, checked == 0 ? earlier_until : nullptr)))
             tail.kept = found;
+        if (tail.kept == 0 && earlier_until)
+            *earlier_until = 0;
     }
     for (const std::string_view line : platform::split_line_views(bytes.substr(tail.kept)))
         tail.lines.push_back(platform::cp932_to_utf8(line));
@@ -296,9 +322,11 @@ FileTail readtail(std::string_view bytes, double cutoff, CsvRead read)
 }
 
 // A day put among a file's rows: the file's bytes from `kept` on become `tail`, the bytes before stay as they are.
+// Of a daily file, `week_checked`: the lines before it stay before the day's calendar week (0: nothing is known).
 struct TailChange {
     std::size_t kept = 0;
     std::string tail;
+    std::size_t week_checked = 0;
 };
 
 // The Sunday that starts the calendar week of `day`: every week the weekly pass counts lies within one.
@@ -323,8 +351,8 @@ void replacerows(const fs::path& path, const std::string& date, const std::strin
 
 std::optional<TailChange> dayagain(
     std::string_view daily, double day, const std::optional<std::string>& row, CsvRead read = CsvRead::Tail);
-std::optional<TailChange> weekagain(
-    std::string_view daily, std::string_view weekly, double day, CsvRead read = CsvRead::Tail);
+std::optional<TailChange> weekagain(std::string_view daily, std::string_view weekly, double day,
+    CsvRead read = CsvRead::Tail, std::size_t daily_checked = 0);
 
 // A rewrite in place of a per-stock file's bytes from `offset` on, which the file had `old_size` bytes of.
 struct TailWrite {
@@ -451,6 +479,10 @@ private:
     std::vector<std::string> listed_; // the new-listing log's entries
     std::set<std::string> listed_codes_;
     std::set<fs::path> replaced_; // the files kept whole: never changed in place
+    // By code, of a daily file the daily pass put a day among the rows of: the day, and where the file's lines that
+    // stay before the day's week end, for the weekly pass's read of the same file (a code named twice has none).
+    std::map<std::string, std::pair<double, std::size_t>> week_checked_;
+    std::set<std::string> daily_codes_;
     std::vector<TailWrite> tails_; // the rewrites in place not written yet
     std::set<std::string> tail_codes_;
     std::size_t tail_bytes_ = 0;
@@ -560,6 +592,8 @@ void CsvUpdate::check()
 bool CsvUpdate::daily(const CsvLine& s, double day)
 {
     beforefilesof(s.code);
+    if (!daily_codes_.insert(s.code).second)
+        week_checked_[s.code] = { 0, 0 };
     const fs::path path = c_.paths.csvday_dir / (s.code + ".csv");
     const std::string date = platform::formatdate(day);
     // A day the file already reaches is put in its place: a stored day's row is replaced, never repeated after
@@ -607,6 +641,8 @@ bool CsvUpdate::dailyrewrite(const CsvLine& s, double day)
         = dayagain(*bytes, day, s.traded() ? std::optional(s.row(platform::formatdate(day))) : std::nullopt);
     if (!change)
         return false;
+    if (!week_checked_.count(s.code))
+        week_checked_[s.code] = { day, change->week_checked };
     rewrite(path, s.code, *bytes, *change);
     return true;
 }
@@ -621,7 +657,9 @@ bool CsvUpdate::weeklyrewrite(const CsvLine& s, double day)
     const std::optional<std::string> weeks = filebytes(week);
     if (!days || !weeks)
         throw std::runtime_error("ＣＳＶ株価データを読み込めません：" + (days ? week : daily).string());
-    const std::optional<TailChange> change = weekagain(*days, *weeks, day);
+    const auto checked = week_checked_.find(s.code);
+    const std::optional<TailChange> change = weekagain(*days, *weeks, day, CsvRead::Tail,
+        checked != week_checked_.end() && checked->second.first == day ? checked->second.second : 0);
     if (!change)
         return false;
     rewrite(week, s.code, *weeks, *change);
@@ -835,7 +873,8 @@ namespace {
 std::optional<TailChange> dayagain(
     std::string_view daily, double day, const std::optional<std::string>& row, CsvRead read)
 {
-    const FileTail tail = readtail(daily, day, read);
+    std::size_t week_checked = 0;
+    const FileTail tail = readtail(daily, day, read, 0, weekstart(day), &week_checked);
     std::string put;
     if (row) {
         put = *row;
@@ -850,16 +889,17 @@ std::optional<TailChange> dayagain(
         put = platform::formatdate(day) + "," + before->f[1] + "," + before->f[2] + "," + before->f[3] + ","
             + before->f[4] + ",0";
     }
-    return TailChange { tail.kept, putrow(tail.lines, day, day, put) };
+    return TailChange { tail.kept, putrow(tail.lines, day, day, put), week_checked };
 }
 
-std::optional<TailChange> weekagain(std::string_view daily, std::string_view weekly, double day, CsvRead read)
+std::optional<TailChange> weekagain(
+    std::string_view daily, std::string_view weekly, double day, CsvRead read, std::size_t daily_checked)
 {
     // The daily rows from the last one before the day's calendar week on. The first row of that week (up to the
     // day) opens a week however the rows before it were counted, as each of those lies in an earlier calendar week;
     // without such a row every row is counted from the first.
     const double sunday = weekstart(day);
-    FileTail days = readtail(daily, sunday, read);
+    FileTail days = readtail(daily, sunday, read, daily_checked);
     std::vector<std::pair<std::size_t, Row>> rows = datarows(days.lines);
     if (days.kept > 0) {
         const auto opening
@@ -928,14 +968,18 @@ std::optional<std::string> changed(std::string_view bytes, const std::optional<T
 } // namespace
 
 std::optional<std::string> csvdayagain(
-    std::string_view daily, double day, const std::optional<std::string>& row, CsvRead read)
+    std::string_view daily, double day, const std::optional<std::string>& row, CsvRead read, std::size_t* week_checked)
 {
-    return changed(daily, dayagain(daily, day, row, read));
+    const std::optional<TailChange> change = dayagain(daily, day, row, read);
+    if (week_checked)
+        *week_checked = change ? change->week_checked : 0;
+    return changed(daily, change);
 }
 
-std::optional<std::string> csvweekagain(std::string_view daily, std::string_view weekly, double day, CsvRead read)
+std::optional<std::string> csvweekagain(
+    std::string_view daily, std::string_view weekly, double day, CsvRead read, std::size_t daily_checked)
 {
-    return changed(weekly, weekagain(daily, weekly, day, read));
+    return changed(weekly, weekagain(daily, weekly, day, read, daily_checked));
 }
 
 std::optional<std::string> lastline(const fs::path& path)
