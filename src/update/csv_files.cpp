@@ -357,7 +357,6 @@ std::optional<TailChange> weekagain(std::string_view daily, std::string_view wee
 // A rewrite in place of a per-stock file's bytes from `offset` on, which the file had `old_size` bytes of.
 struct TailWrite {
     fs::path path;
-    std::string code;
     std::uint64_t offset = 0;
     std::uint64_t old_size = 0;
     std::string bytes;
@@ -508,7 +507,7 @@ void CsvUpdate::rewrite(const fs::path& path, const std::string& code, std::stri
         writeover(path, out, 0644);
         return;
     }
-    tails_.push_back({ path, code, change.kept + same, bytes.size(), change.tail.substr(same) });
+    tails_.push_back({ path, change.kept + same, bytes.size(), change.tail.substr(same) });
     tail_codes_.insert(code);
     tail_bytes_ += old.size() - same + change.tail.size() - same;
     if (tails_.size() >= kTailBatchFiles || tail_bytes_ >= kTailBatchBytes)
