@@ -160,13 +160,15 @@ BENCHMARK(BM_ThreeIndexRefreshes)->Unit(benchmark::kMillisecond)->Iterations(ben
 // Ten years of daily rows and their weekly rows for every stock; the update is a Wednesday, so every weekly file's
 // last row is rewritten. Arg 0: the day's first run, each run on the files as made (put back untimed), beside the
 // floor of what it must write: each daily file's row appended, each weekly file made again whole (a temporary file
-// renamed over it), the appended files flushed and both folders synced. Arg 1: the same day again (each file already
-// holds it, so both are made again whole), beside the floor of each daily and weekly file read and made again whole
-// and both folders synced.
+// renamed over it), the appended files flushed and both folders synced. Arg 1: the same day again with the prices
+// each file already holds for it; Arg 2: the same day again with other prices (every daily file's last row and every
+// weekly file's last row change, the runs taking turns between two sets of prices); both beside the floor of each
+// daily and weekly file read and made again whole and both folders synced.
 void BM_CsvUpdateMidWeek(benchmark::State& state)
 {
     Bench& b = bench();
     const bool again = state.range(0) != 0;
+    const bool other_prices = state.range(0) == 2;
     const fs::path csv = b.root / "csv";
     update::UpdatePaths paths;
     paths.csvday_dir = csv / "day";
@@ -193,6 +195,7 @@ void BM_CsvUpdateMidWeek(benchmark::State& state)
     weekly_rows += platform::formatdate(monday) + ",20,21,19,20.5,1500\r\n";
     const double wednesday = monday + 2;
     std::vector<std::string> lines { platform::formatdate8(wednesday) };
+    std::vector<std::string> other_lines = lines;
     struct Made {
         std::string code;
         std::uintmax_t daily_length = 0;
@@ -208,12 +211,16 @@ void BM_CsvUpdateMidWeek(benchmark::State& state)
             + platform::utf8_to_cp932("年月日,始値,高値,安値,終値,出来高") + "\r\n";
         platform::write_file_atomically(paths.csvday_dir / (code + ".csv"), header + daily_rows);
         platform::write_file_atomically(paths.csvweek_dir / (code + ".csv"), header + weekly_rows);
-        lines.push_back(
-            code + "," + std::to_string(s.market) + ",\"" + store::trimtrailblanks(s.name) + "\",20,22,18,21,1000");
+        const std::string named
+            = code + "," + std::to_string(s.market) + ",\"" + store::trimtrailblanks(s.name) + "\",";
+        lines.push_back(named + "20,22,18,21,1000");
+        other_lines.push_back(named + "21.5,23,19,22.25,1100");
         made.push_back({ code, header.size() + daily_rows.size(), header + weekly_rows });
     }
     const fs::path update_file = b.root / "csvday.txt";
+    const fs::path other_file = b.root / "csvday-other.txt";
     platform::write_text_lines(update_file, lines);
+    platform::write_text_lines(other_file, other_lines);
     // The files as made: each daily file cut back to its rows, each weekly file written again.
     const auto putback = [&] {
         for (const Made& m : made) {
@@ -272,11 +279,13 @@ void BM_CsvUpdateMidWeek(benchmark::State& state)
     update::UpdateChoices choices { true, false, false, false };
     store::Database work = b.db;
     bool applied = true;
+    int updates = 0;
     const auto update = [&] {
         // The run's journal goes into the benchmark's own folder, never into the shared market.
         update::UpdateContext ctx { work, b.own, paths, choices, run_state, prompter, clock, {}, 0, 0 };
         update::UpdateRun run(ctx, steps());
-        applied = applied && run.updatefromfile(update_file).outcome == update::Outcome::Applied;
+        const bool other = other_prices && updates++ % 2 == 1;
+        applied = applied && run.updatefromfile(other ? other_file : update_file).outcome == update::Outcome::Applied;
     };
     if (again) {
         update();
@@ -298,6 +307,6 @@ void BM_CsvUpdateMidWeek(benchmark::State& state)
     fs::remove_all(floor_dir);
 }
 
-BENCHMARK(BM_CsvUpdateMidWeek)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
+BENCHMARK(BM_CsvUpdateMidWeek)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 } // namespace

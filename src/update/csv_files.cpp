@@ -3,14 +3,17 @@
 #include "update/csv_files.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/date.h"
@@ -37,7 +40,7 @@ constexpr std::string_view kDailyCaption = "ポルカナ（ＣＳＶ株価更新
 constexpr std::string_view kWeeklyCaption = "ポルカナ（ＣＳＶ株価更新：週足）";
 constexpr std::string_view kLogTitle = "新規上場銘柄があります";
 // Enough of a file's end for its last row; a longer last line makes the whole file be read.
-constexpr std::streamoff kTailBytes = 512;
+constexpr std::uint64_t kTailBytes = 512;
 // A row: date, open, high, low, close, volume.
 constexpr std::size_t kRowFields = 6;
 
@@ -193,6 +196,77 @@ bool staysbefore(std::string_view line, double cutoff, std::string_view cutoff_t
     return !r || r->date < cutoff;
 }
 
+// The first byte from `at` on that is a CR, an LF or no ASCII, or `size`: eight bytes at a time, as the rows between
+// the dates are only passed over.
+std::size_t nextspecial(const char* text, std::size_t at, std::size_t size)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    for (; at + 8 <= size; at += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text + at, 8);
+        const std::uint64_t cr = w ^ (ones * '\r');
+        const std::uint64_t lf = w ^ (ones * '\n');
+        // A zero byte of `cr` or `lf`, or a high bit of `w`: exact up to the first, which is all that is asked.
+        const std::uint64_t found = (((cr - ones) & ~cr) | ((lf - ones) & ~lf) | w) & highs;
+        if (found != 0) {
+            static_assert(std::endian::native == std::endian::little);
+            return at + static_cast<std::size_t>(std::countr_zero(found) / 8);
+        }
+    }
+    for (; at < size; ++at) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if (c == '\r' || c == '\n' || c >= 0x80)
+            break;
+    }
+    return at;
+}
+
+// Whether every line of `lines` (whole lines, the last ending in LF) ends in CR LF, has no other CR and stays byte
+// for byte as it is (staysbefore()). Every line of every file is looked at, so the rows the files are made of (ASCII,
+// a "yyyy/mm/dd," date first) are told in one pass over their bytes; any other line goes through staysbefore().
+// `earlier` (no later than `cutoff`) is told on the way: `earlier_until` becomes the start of the first line that
+// does not stay before it (the end of `lines` when every line does), so that the same lines need not be looked at
+// again for it.
+bool staybefore(std::string_view lines, double cutoff, double earlier = 0, std::size_t* earlier_until = nullptr)
+{
+    const std::string cutoff_text = platform::formatdate(cutoff);
+    const std::string earlier_text = earlier_until ? platform::formatdate(earlier) : std::string();
+    bool earlier_stays = earlier_until != nullptr;
+    const std::size_t date = cutoff_text.size();
+    const char* const text = lines.data();
+    const std::size_t size = lines.size();
+    for (std::size_t from = 0; from < size;) {
+        if (size - from > date + 1 && text[from + date] == ',' && iswrittendate(lines.substr(from, date))) {
+            const std::size_t end = nextspecial(text, from + date + 1, size);
+            if (end + 1 < size && text[end] == '\r' && text[end + 1] == '\n') {
+                if (std::memcmp(text + from, cutoff_text.data(), date) >= 0)
+                    return false;
+                if (earlier_stays && std::memcmp(text + from, earlier_text.data(), date) >= 0) {
+                    earlier_stays = false;
+                    *earlier_until = from;
+                }
+                from = end + 2;
+                continue;
+            }
+        }
+        const std::size_t lf = lines.find('\n', from);
+        if (lf == std::string_view::npos || lf == from || text[lf - 1] != '\r')
+            return false;
+        const std::string_view line = lines.substr(from, lf - 1 - from);
+        if (line.find('\r') != std::string_view::npos || !staysbefore(line, cutoff, cutoff_text))
+            return false;
+        if (earlier_stays && !staysbefore(line, earlier, earlier_text)) {
+            earlier_stays = false;
+            *earlier_until = from;
+        }
+        from = lf + 1;
+    }
+    if (earlier_stays)
+        *earlier_until = size;
+    return true;
+}
+
 // A per-stock file read for a day put among its rows: its bytes before `kept` stay as they are, and `lines` are the
 // lines from there on, as read_text_lines reads them.
 struct FileTail {
@@ -203,9 +277,14 @@ struct FileTail {
 // The file's lines from its last row dated before `cutoff` on (the rows a day from `cutoff` on is put among), found
 // from its end; every line before that row must stay as it is (staysbefore(), each ending in CR LF), else the whole
 // file is read, as it is with CsvRead::Whole or with no such row. The same day again on every stock of the market
-// thus reads a few rows of each file instead of its thousands.
-FileTail readtail(std::string_view bytes, double cutoff, CsvRead read)
+// thus reads a few rows of each file instead of its thousands. The lines before `checked` (a line's start) are known
+// to stay before `cutoff` and are not looked at again; `earlier` and `earlier_until` as staybefore() tells them,
+// `earlier_until` 0 when the whole file is read.
+FileTail readtail(std::string_view bytes, double cutoff, CsvRead read, std::size_t checked = 0, double earlier = 0,
+    std::size_t* earlier_until = nullptr)
 {
+    if (earlier_until)
+        *earlier_until = 0;
     FileTail tail;
     if (read == CsvRead::Tail) {
         // From the end, line by line: a position after an LF always starts a line, whatever ends the others.
@@ -228,26 +307,27 @@ FileTail readtail(std::string_view bytes, double cutoff, CsvRead read)
             }
             next = start;
         }
-        if (found != std::string_view::npos && found > 0) {
-            const std::string cutoff_text = platform::formatdate(cutoff);
-            bool stays = true;
-            for (std::size_t from = 0; stays && from < found;) {
-                const std::size_t lf = bytes.find('\n', from);
-                stays = lf != std::string_view::npos && lf > from && bytes[lf - 1] == '\r';
-                if (stays) {
-                    const std::string_view line = bytes.substr(from, lf - 1 - from);
-                    stays = line.find('\r') == std::string_view::npos && staysbefore(line, cutoff, cutoff_text);
-                    from = lf + 1;
-                }
-            }
-            if (stays)
-                tail.kept = found;
-        }
+        // What is told of `earlier` holds for every line before where it is told from: only from the file's start.
+        if (found != std::string_view::npos && found > 0
+            && (found <= checked
+                || staybefore(
+                    bytes.substr(checked, found - checked), cutoff, earlier, checked == 0 ? earlier_until : nullptr)))
+            tail.kept = found;
+        if (tail.kept == 0 && earlier_until)
+            *earlier_until = 0;
     }
     for (const std::string_view line : platform::split_line_views(bytes.substr(tail.kept)))
         tail.lines.push_back(platform::cp932_to_utf8(line));
     return tail;
 }
+
+// A day put among a file's rows: the file's bytes from `kept` on become `tail`, the bytes before stay as they are.
+// Of a daily file, `week_checked`: the lines before it stay before the day's calendar week (0: nothing is known).
+struct TailChange {
+    std::size_t kept = 0;
+    std::string tail;
+    std::size_t week_checked = 0;
+};
 
 // The Sunday that starts the calendar week of `day`: every week the weekly pass counts lies within one.
 double weekstart(double day) { return day - (platform::weekday(day) - 1); }
@@ -269,6 +349,44 @@ void replacerows(const fs::path& path, const std::string& date, const std::strin
     writeover(path, out, 0666);
 }
 
+std::optional<TailChange> dayagain(
+    std::string_view daily, double day, const std::optional<std::string>& row, CsvRead read = CsvRead::Tail);
+std::optional<TailChange> weekagain(std::string_view daily, std::string_view weekly, double day,
+    CsvRead read = CsvRead::Tail, std::size_t daily_checked = 0);
+
+// A rewrite in place of a per-stock file's bytes from `offset` on, which the file had `old_size` bytes of.
+struct TailWrite {
+    fs::path path;
+    std::uint64_t offset = 0;
+    std::uint64_t old_size = 0;
+    std::string bytes;
+};
+
+// A file's tail rewritten in place: the new bytes written from the offset, the file cut after them when it was
+// longer. Throws when a byte cannot be written.
+void writetail(const TailWrite& w)
+{
+    const auto fail = [&w] { throw std::runtime_error("ＣＳＶ株価データを書き込めません：" + w.path.string()); };
+    const int fd = ::open(w.path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail();
+    std::size_t done = 0;
+    while (done < w.bytes.size()) {
+        const ssize_t n
+            = ::pwrite(fd, w.bytes.data() + done, w.bytes.size() - done, static_cast<off_t>(w.offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    const std::uint64_t end = w.offset + w.bytes.size();
+    bool ok = done == w.bytes.size() && (end >= w.old_size || ::ftruncate(fd, static_cast<off_t>(end)) == 0);
+    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        fail();
+}
+
 class CsvUpdate {
 public:
     explicit CsvUpdate(UpdateRun& run)
@@ -287,7 +405,29 @@ private:
         tx_.keeplength(path);
         platform::append_text_lines(path, { line });
     }
-    void replacing(const fs::path& path) { tx_.keepforwrite({ path }); }
+    void replacing(const fs::path& path)
+    {
+        tx_.keepforwrite({ path });
+        replaced_.insert(path);
+    }
+    void removing(const fs::path& path)
+    {
+        tx_.remove(path);
+        replaced_.insert(path);
+    }
+    // The file (`bytes` as read) with a day put among its rows. Only the bytes from the first that differs on are
+    // written, in place, with the other files' of the batch (nothing when none differs): a day that comes again
+    // changes a row or two at the end of a file of thousands. A file this step replaces whole (kept under a second
+    // name that is the same file until then) or a change too large to hold for the batch is replaced whole.
+    void rewrite(const fs::path& path, const std::string& code, std::string_view bytes, const TailChange& change);
+    // The batch: the old bytes of every rewrite journalled in one write, then each file written.
+    void writetails();
+    // The batch written first when it holds a file of `code`, which is about to be read or changed.
+    void beforefilesof(const std::string& code)
+    {
+        if (tail_codes_.count(code) != 0)
+            writetails();
+    }
     void writelines(const fs::path& path, const std::vector<std::string>& lines)
     {
         replacing(path);
@@ -299,22 +439,24 @@ private:
         platform::write_file_atomically(path, bytes);
     }
     // Journals the files of a pass in one write: the old length of each (a new file as new), and the old content of
-    // each that `whole` says the pass replaces (named once in the pass, so nothing appends to it before).
+    // each that `ahead` says the pass replaces (named once in the pass, so nothing appends to it before); a file whose
+    // rows the pass rewrites in place (named once) is journalled by its batch, and only when a byte of it changes.
+    enum class Ahead { Length, Whole, Rewritten };
     struct PassFile {
         fs::path path;
         double day = 0;
         bool traded = false;
         bool placed = false; // the daily pass put the day among the rows the daily file had
     };
-    void keepahead(const std::vector<PassFile>& files, bool (*whole)(const PassFile&));
+    void keepahead(const std::vector<PassFile>& files, Ahead (*ahead)(const PassFile&));
     // The per-stock files of the update file's stock lines in `folder`, with the day, whether it was traded and
     // (after the daily pass, by line) whether the day was placed among the daily file's rows.
     std::vector<PassFile> passfiles(const fs::path& folder, const std::vector<bool>& placed = {}) const;
-    // The daily pass puts a day the file already reaches among its rows, which replaces the file.
-    static bool placesday(const PassFile& day);
-    // The weekly pass merges a traded day into the file's last week, or makes a placed day's week again, either of
-    // which replaces the file.
-    static bool replacesweek(const PassFile& week);
+    // The daily pass puts a day the file already reaches among its rows, which rewrites the rows from there on.
+    static Ahead placesday(const PassFile& day);
+    // The weekly pass merges a traded day into the file's last week, which replaces the file, or makes a placed
+    // day's week again, which rewrites the rows from that week on.
+    static Ahead replacesweek(const PassFile& week);
     std::optional<CsvLine> stock(const std::string& line) const;
     void check();
     bool daily(const CsvLine& s, double day);
@@ -335,7 +477,61 @@ private:
     bool placed_ = false; // the last daily() put its day among the rows the file had
     std::vector<std::string> listed_; // the new-listing log's entries
     std::set<std::string> listed_codes_;
+    std::set<fs::path> replaced_; // the files kept whole: never changed in place
+    // By code, of a daily file the daily pass put a day among the rows of: the day, and where the file's lines that
+    // stay before the day's week end, for the weekly pass's read of the same file (a code named twice has none).
+    std::map<std::string, std::pair<double, std::size_t>> week_checked_;
+    std::set<std::string> daily_codes_;
+    std::vector<TailWrite> tails_; // the rewrites in place not written yet
+    std::set<std::string> tail_codes_;
+    std::size_t tail_bytes_ = 0;
 };
+
+// A batch of rewrites in place holds no more files or bytes than these: the old bytes of each are journalled and
+// held by the transaction until it ends, and a rewrite larger than a few rows is a file replaced whole.
+constexpr std::size_t kTailBatchFiles = 1024;
+constexpr std::size_t kTailBatchBytes = std::size_t { 4 } << 20;
+constexpr std::size_t kTailMost = 64 << 10;
+
+void CsvUpdate::rewrite(const fs::path& path, const std::string& code, std::string_view bytes, const TailChange& change)
+{
+    const std::string_view old = bytes.substr(change.kept);
+    const std::size_t same = static_cast<std::size_t>(
+        std::mismatch(old.begin(), old.end(), change.tail.begin(), change.tail.end()).first - old.begin());
+    if (same == old.size() && same == change.tail.size())
+        return;
+    if (replaced_.count(path) != 0 || old.size() - same > kTailMost || change.tail.size() - same > kTailMost) {
+        replacing(path);
+        std::string out(bytes.substr(0, change.kept));
+        out += change.tail;
+        writeover(path, out, 0644);
+        return;
+    }
+    tails_.push_back({ path, change.kept + same, bytes.size(), change.tail.substr(same) });
+    tail_codes_.insert(code);
+    tail_bytes_ += old.size() - same + change.tail.size() - same;
+    if (tails_.size() >= kTailBatchFiles || tail_bytes_ >= kTailBatchBytes)
+        writetails();
+}
+
+void CsvUpdate::writetails()
+{
+    if (tails_.empty())
+        return;
+    // Each range reaches from the first byte written to the old end or the new, whichever is later: the old bytes
+    // it covers are journalled, and its old length when it grows; a file cut shorter has every byte it loses
+    // journalled.
+    std::vector<platform::FileTransaction::FileRanges> ranges;
+    ranges.reserve(tails_.size());
+    for (const TailWrite& w : tails_)
+        ranges.push_back({ w.path, { { w.offset, std::max<std::uint64_t>(w.old_size - w.offset, w.bytes.size()) } } });
+    tx_.keepranges(ranges);
+    for (const TailWrite& w : tails_)
+        writetail(w);
+    tails_.clear();
+    tail_codes_.clear();
+    tail_bytes_ = 0;
+}
 
 int CsvUpdate::percent(const std::string& line)
 {
@@ -394,6 +590,9 @@ void CsvUpdate::check()
 
 bool CsvUpdate::daily(const CsvLine& s, double day)
 {
+    beforefilesof(s.code);
+    if (!daily_codes_.insert(s.code).second)
+        week_checked_[s.code] = { 0, 0 };
     const fs::path path = c_.paths.csvday_dir / (s.code + ".csv");
     const std::string date = platform::formatdate(day);
     // A day the file already reaches is put in its place: a stored day's row is replaced, never repeated after
@@ -437,12 +636,13 @@ bool CsvUpdate::dailyrewrite(const CsvLine& s, double day)
     const std::optional<std::string> bytes = filebytes(path);
     if (!bytes)
         throw std::runtime_error("ＣＳＶ株価データを読み込めません：" + path.string());
-    const std::optional<std::string> out
-        = csvdayagain(*bytes, day, s.traded() ? std::optional(s.row(platform::formatdate(day))) : std::nullopt);
-    if (!out)
+    const std::optional<TailChange> change
+        = dayagain(*bytes, day, s.traded() ? std::optional(s.row(platform::formatdate(day))) : std::nullopt);
+    if (!change)
         return false;
-    replacing(path);
-    writeover(path, *out, 0644);
+    if (!week_checked_.count(s.code))
+        week_checked_[s.code] = { day, change->week_checked };
+    rewrite(path, s.code, *bytes, *change);
     return true;
 }
 
@@ -456,17 +656,19 @@ bool CsvUpdate::weeklyrewrite(const CsvLine& s, double day)
     const std::optional<std::string> weeks = filebytes(week);
     if (!days || !weeks)
         throw std::runtime_error("ＣＳＶ株価データを読み込めません：" + (days ? week : daily).string());
-    const std::optional<std::string> out = csvweekagain(*days, *weeks, day);
-    if (!out)
+    const auto checked = week_checked_.find(s.code);
+    const std::optional<TailChange> change = weekagain(*days, *weeks, day, CsvRead::Tail,
+        checked != week_checked_.end() && checked->second.first == day ? checked->second.second : 0);
+    if (!change)
         return false;
-    replacing(week);
-    writeover(week, *out, 0644);
+    rewrite(week, s.code, *weeks, *change);
     return true;
 }
 
 // placed: the daily pass put the day among the rows it already had, so its week may be any of the file's.
 bool CsvUpdate::weekly(const CsvLine& s, double date, bool placed)
 {
+    beforefilesof(s.code);
     const fs::path week = c_.paths.csvweek_dir / (s.code + ".csv");
     const fs::path day = c_.paths.csvday_dir / (s.code + ".csv");
     const std::string date_text = platform::formatdate(date);
@@ -484,8 +686,8 @@ bool CsvUpdate::weekly(const CsvLine& s, double date, bool placed)
         if (s.traded()) {
             append(week, s.row(date_text));
         } else {
-            tx_.remove(day);
-            tx_.remove(week);
+            removing(day);
+            removing(week);
             newlisting = false;
         }
     } else {
@@ -560,6 +762,7 @@ void CsvUpdate::run()
         }
         placed[i] = placed_;
     }
+    writetails();
     run_.line("", 100);
 
     keepahead(passfiles(c_.paths.csvweek_dir, placed), &CsvUpdate::replacesweek);
@@ -582,6 +785,7 @@ void CsvUpdate::run()
         if (!weekly(*s, day, placed[i]))
             failed(line);
     }
+    writetails();
     run_.line("", 100);
 
     if (!listed_.empty()) {
@@ -620,27 +824,27 @@ std::vector<CsvUpdate::PassFile> CsvUpdate::passfiles(const fs::path& folder, co
     return files;
 }
 
-bool CsvUpdate::placesday(const PassFile& day)
+CsvUpdate::Ahead CsvUpdate::placesday(const PassFile& day)
 {
     // As daily() tells it: the file's last row is of the day or later.
     const std::optional<std::string> last = lastline(day.path);
     const std::optional<Row> row = last ? datarow(*last) : std::nullopt;
-    return row && row->date >= day.day;
+    return row && row->date >= day.day ? Ahead::Rewritten : Ahead::Length;
 }
 
-bool CsvUpdate::replacesweek(const PassFile& week)
+CsvUpdate::Ahead CsvUpdate::replacesweek(const PassFile& week)
 {
     const std::optional<std::string> last = lastline(week.path);
     const std::optional<Row> row = last ? datarow(*last) : std::nullopt;
     if (!row)
-        return false;
+        return Ahead::Length;
     // As weekly() tells it: a placed day makes its week again; a traded day of the last row's week merges into it.
     if (week.placed)
-        return true;
-    return week.traded && row->date < week.day && !opensweek(week.day, row->date);
+        return Ahead::Rewritten;
+    return week.traded && row->date < week.day && !opensweek(week.day, row->date) ? Ahead::Whole : Ahead::Length;
 }
 
-void CsvUpdate::keepahead(const std::vector<PassFile>& files, bool (*whole)(const PassFile&))
+void CsvUpdate::keepahead(const std::vector<PassFile>& files, Ahead (*ahead)(const PassFile&))
 {
     std::map<fs::path, std::vector<const PassFile*>> named;
     for (const PassFile& f : files)
@@ -650,21 +854,26 @@ void CsvUpdate::keepahead(const std::vector<PassFile>& files, bool (*whole)(cons
     for (const auto& [file, uses] : named) {
         std::error_code missing;
         const std::uintmax_t size = fs::file_size(file, missing);
-        if (!missing && uses.size() == 1 && whole(*uses.front()))
+        const Ahead kept = !missing && uses.size() == 1 ? ahead(*uses.front()) : Ahead::Length;
+        if (kept == Ahead::Whole)
             replaced.push_back(file);
-        else
+        else if (kept == Ahead::Length)
             lengths.push_back({ file, { { missing ? 0 : size, 1 } } });
     }
     tx_.keepforwrite(replaced);
+    replaced_.insert(replaced.begin(), replaced.end());
     tx_.keepranges(lengths);
 }
 
 } // namespace
 
-std::optional<std::string> csvdayagain(
+namespace {
+
+std::optional<TailChange> dayagain(
     std::string_view daily, double day, const std::optional<std::string>& row, CsvRead read)
 {
-    const FileTail tail = readtail(daily, day, read);
+    std::size_t week_checked = 0;
+    const FileTail tail = readtail(daily, day, read, 0, weekstart(day), &week_checked);
     std::string put;
     if (row) {
         put = *row;
@@ -679,18 +888,17 @@ std::optional<std::string> csvdayagain(
         put = platform::formatdate(day) + "," + before->f[1] + "," + before->f[2] + "," + before->f[3] + ","
             + before->f[4] + ",0";
     }
-    std::string out(daily.substr(0, tail.kept));
-    out += putrow(tail.lines, day, day, put);
-    return out;
+    return TailChange { tail.kept, putrow(tail.lines, day, day, put), week_checked };
 }
 
-std::optional<std::string> csvweekagain(std::string_view daily, std::string_view weekly, double day, CsvRead read)
+std::optional<TailChange> weekagain(
+    std::string_view daily, std::string_view weekly, double day, CsvRead read, std::size_t daily_checked)
 {
     // The daily rows from the last one before the day's calendar week on. The first row of that week (up to the
     // day) opens a week however the rows before it were counted, as each of those lies in an earlier calendar week;
     // without such a row every row is counted from the first.
     const double sunday = weekstart(day);
-    FileTail days = readtail(daily, sunday, read);
+    FileTail days = readtail(daily, sunday, read, daily_checked);
     std::vector<std::pair<std::size_t, Row>> rows = datarows(days.lines);
     if (days.kept > 0) {
         const auto opening
@@ -743,23 +951,61 @@ std::optional<std::string> csvweekagain(std::string_view daily, std::string_view
     for (std::size_t k = 1; k < w.size(); ++k)
         row += "," + w[k];
     const FileTail weeks = readtail(weekly, opening.date, read);
-    std::string out(weekly.substr(0, weeks.kept));
-    out += putrow(weeks.lines, opening.date, rows[end - 1].second.date, row);
+    return TailChange { weeks.kept, putrow(weeks.lines, opening.date, rows[end - 1].second.date, row) };
+}
+
+// The file's bytes with the change made.
+std::optional<std::string> changed(std::string_view bytes, const std::optional<TailChange>& change)
+{
+    if (!change)
+        return std::nullopt;
+    std::string out(bytes.substr(0, change->kept));
+    out += change->tail;
     return out;
+}
+
+} // namespace
+
+std::optional<std::string> csvdayagain(
+    std::string_view daily, double day, const std::optional<std::string>& row, CsvRead read, std::size_t* week_checked)
+{
+    const std::optional<TailChange> change = dayagain(daily, day, row, read);
+    if (week_checked)
+        *week_checked = change ? change->week_checked : 0;
+    return changed(daily, change);
+}
+
+std::optional<std::string> csvweekagain(
+    std::string_view daily, std::string_view weekly, double day, CsvRead read, std::size_t daily_checked)
+{
+    return changed(weekly, weekagain(daily, weekly, day, read, daily_checked));
 }
 
 std::optional<std::string> lastline(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // One read of the file's end: every file of a pass is asked, twice.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    std::string bytes;
-    const std::streamoff from = size > kTailBytes ? size - kTailBytes : 0;
-    in.seekg(from);
-    bytes.resize(static_cast<std::size_t>(size - from));
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t from = size > kTailBytes ? size - kTailBytes : 0;
+    std::string bytes(static_cast<std::size_t>(size - from), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(from + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(done);
     while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r'))
         bytes.pop_back();
     std::size_t start = bytes.find_last_of("\r\n");

@@ -40,13 +40,16 @@ enum class CsvRead { Tail, Whole };
 
 // The daily file's bytes with a day it already reaches put in its place: `row` (UTF-8) replaces the rows of that
 // date or goes among them in date order. Without `row` (an untraded day) the day repeats the prices of the last row
-// before it, and there is nothing to write when no row comes before it.
-std::optional<std::string> csvdayagain(
-    std::string_view daily, double day, const std::optional<std::string>& row, CsvRead read = CsvRead::Tail);
+// before it, and there is nothing to write when no row comes before it. `week_checked`, when given, is where the
+// lines of the file that stay before the day's calendar week, as the Tail read found them, end (0: none are known),
+// for csvweekagain() on the bytes returned.
+std::optional<std::string> csvdayagain(std::string_view daily, double day, const std::optional<std::string>& row,
+    CsvRead read = CsvRead::Tail, std::size_t* week_checked = nullptr);
 
 // The weekly file's bytes with the week of `day` made again from the daily file's rows of that week, in place of the
-// weekly rows dated within it; nothing when the daily file has no row up to the day.
-std::optional<std::string> csvweekagain(
-    std::string_view daily, std::string_view weekly, double day, CsvRead read = CsvRead::Tail);
+// weekly rows dated within it; nothing when the daily file has no row up to the day. The daily file's lines before
+// `daily_checked` (csvdayagain()'s `week_checked` for the same day) are not looked at again by the Tail read.
+std::optional<std::string> csvweekagain(std::string_view daily, std::string_view weekly, double day,
+    CsvRead read = CsvRead::Tail, std::size_t daily_checked = 0);
 
 } // namespace update

@@ -204,6 +204,8 @@ TEST(CsvDaysAgainTest, TheRowsReadFromTheEndGiveTheBytesOfEveryLineRead)
             10 },
         { "a row of the day's week among the earlier ones", header + days({ 1, 9, 2, 3, 8, 10 }),
             header + day(8) + day(1) + day(8), 10 },
+        { "a row of the day's week before the last row of the week before", header + days({ 1, 9, 5, 10 }),
+            header + day(1) + day(8), 10 },
         { "the same date twice", header + days({ 1, 2, 2, 3, 8, 9, 9, 10 }), header + day(1) + day(1) + day(8), 9 },
         { "an untraded week opening", header + days({ 1, 2 }) + day(8, "0") + day(9, "-") + day(10),
             header + day(1) + day(8, "0"), 10 },
@@ -224,13 +226,16 @@ TEST(CsvDaysAgainTest, TheRowsReadFromTheEndGiveTheBytesOfEveryLineRead)
         const std::string row = platform::formatdate(date) + ",30,40,20,35,999";
         for (const std::optional<std::string>& put : { std::optional(row), std::optional<std::string>() }) {
             const std::string what = std::string(c.name) + (put ? ", traded" : ", untraded");
-            const std::optional<std::string> daily = csvdayagain(c.daily, date, put, CsvRead::Tail);
+            std::size_t checked = 0;
+            const std::optional<std::string> daily = csvdayagain(c.daily, date, put, CsvRead::Tail, &checked);
             EXPECT_EQ(daily, csvdayagain(c.daily, date, put, CsvRead::Whole)) << what;
-            // The weekly file made again from the daily file as the daily pass left it, and from the file as it was.
-            for (const std::string& rows : { daily.value_or(c.daily), c.daily })
-                EXPECT_EQ(csvweekagain(rows, c.weekly, date, CsvRead::Tail),
-                    csvweekagain(rows, c.weekly, date, CsvRead::Whole))
-                    << what;
+            // The weekly file made again from the daily file as the daily pass left it, and from the file as it was,
+            // each with the lines the daily read found to stay before the week left unread, and with none.
+            for (const std::string& rows : { daily.value_or(c.daily), c.daily }) {
+                const std::optional<std::string> whole = csvweekagain(rows, c.weekly, date, CsvRead::Whole);
+                EXPECT_EQ(csvweekagain(rows, c.weekly, date, CsvRead::Tail), whole) << what;
+                EXPECT_EQ(csvweekagain(rows, c.weekly, date, CsvRead::Tail, checked), whole) << what << ", checked";
+            }
         }
     }
     // What both give: the day's row in place of the last, every other byte as it was; its week from Monday on.
