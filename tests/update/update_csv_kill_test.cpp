@@ -108,9 +108,10 @@ protected:
         };
         for (const char* changed : { "csv/day/A.csv", "csv/week/A.csv", "csv/day/NEW.csv", "csv/week/NEW.csv" })
             EXPECT_NE(bytes(before, changed), bytes(after, changed)) << changed;
-        if (earlier())
+        if (earlier()) {
             for (const char* same : { "csv/day/C.csv", "csv/week/C.csv" })
                 EXPECT_EQ(bytes(before, same), bytes(after, same)) << same;
+        }
     }
     // The stored day again instead of the next: every file already reaches it, so each has its rows from the day's
     // (or its week's) on made again.
