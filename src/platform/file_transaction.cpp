@@ -141,20 +141,6 @@ std::vector<Undo> decode(std::string_view bytes, const fs::path& dir)
     return out;
 }
 
-bool writeall(int fd, std::string_view bytes, std::uint64_t offset)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 std::optional<std::string> readall(int fd)
 {
     std::string bytes;
@@ -189,7 +175,7 @@ bool undoone(const Undo& u)
         int fd = ::open(u.file.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd < 0)
             return false;
-        bool ok = writeall(fd, u.bytes, u.offset);
+        bool ok = write_all_at(fd, u.bytes, u.offset);
         ::close(fd);
         return ok;
     }
@@ -367,7 +353,7 @@ void FileTransaction::openjournal(const fs::path& first_file)
         }
         if (fd < 0)
             throw FileError("ファイルに書き込めません：" + path.string() + "（" + reasontext(errno) + "）");
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !writeall(fd, kHeader, 0)) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !write_all_at(fd, kHeader, 0)) {
             int error = errno;
             ::unlink(path.c_str());
             ::close(fd);
@@ -420,7 +406,7 @@ void FileTransaction::journal(std::vector<Undo> undo)
         }
         entries += encode(u, stored, journal_dir_);
     }
-    if (!writeall(journal_fd_, entries, journal_length_) || ::fdatasync(journal_fd_) != 0) {
+    if (!write_all_at(journal_fd_, entries, journal_length_) || ::fdatasync(journal_fd_) != 0) {
         int error = errno;
         // Cut back, so that the next entry does not follow a torn one (which would hide it from a replay).
         if (::ftruncate(journal_fd_, static_cast<off_t>(journal_length_)) != 0)

@@ -266,6 +266,20 @@ void copy_file_to_new(const std::filesystem::path& from, const std::filesystem::
     }
 }
 
+bool write_all_at(int fd, std::string_view bytes, std::uint64_t offset)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 CopyFault copy_bytes(int in, std::uint64_t offset, int out, std::uint64_t length)
 {
     const bool to_end = length == kToEnd;

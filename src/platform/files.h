@@ -49,6 +49,9 @@ void copy_file_to_new(const std::filesystem::path& from, const std::filesystem::
 void create_repeated_file(
     const std::filesystem::path& path, std::string_view head, std::string_view piece, std::size_t count);
 
+// Writes every byte at `offset` of the open file, again after an interrupted or short write; false on an error.
+bool write_all_at(int fd, std::string_view bytes, std::uint64_t offset);
+
 // What copy_bytes could not do: the error number, and whether it was reading `in` (rather than writing `out`).
 struct CopyFault {
     int error = 0;

@@ -370,18 +370,9 @@ void writetail(const TailWrite& w)
     const int fd = ::open(w.path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         fail();
-    std::size_t done = 0;
-    while (done < w.bytes.size()) {
-        const ssize_t n
-            = ::pwrite(fd, w.bytes.data() + done, w.bytes.size() - done, static_cast<off_t>(w.offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
     const std::uint64_t end = w.offset + w.bytes.size();
-    bool ok = done == w.bytes.size() && (end >= w.old_size || ::ftruncate(fd, static_cast<off_t>(end)) == 0);
+    bool ok = platform::write_all_at(fd, w.bytes, w.offset)
+        && (end >= w.old_size || ::ftruncate(fd, static_cast<off_t>(end)) == 0);
     ok = ::close(fd) == 0 && ok;
     if (!ok)
         fail();
