@@ -98,6 +98,7 @@ function(porukana_test_folder name)
   foreach(driver IN LISTS drivers)
     get_filename_component(driver_name ${driver} NAME_WE)
     add_executable(${driver_name} ${driver})
+    porukana_kill_only_on_demand(${driver_name})
     target_compile_options(${driver_name} PRIVATE ${porukana_test_code_flags})
     if(TARGET porukana_${name})
       target_link_libraries(${driver_name} PRIVATE porukana_test_support porukana_${name})
@@ -109,6 +110,7 @@ function(porukana_test_folder name)
   endforeach()
   if(kills)
     add_executable(${name}_kill_tests ${kills})
+    porukana_kill_only_on_demand(${name}_kill_tests)
     porukana_test_program(${name}_kill_tests)
     if(TARGET porukana_${name})
       target_precompile_headers(${name}_kill_tests REUSE_FROM porukana_test_pch)
@@ -124,6 +126,15 @@ function(porukana_test_folder name)
     endforeach()
     porukana_test_suites(${name}_kill_tests LABELS kill)
     add_dependencies(kill_tests ${name}_kill_tests)
+  endif()
+endfunction()
+
+# porukana_kill_only_on_demand(TARGET): the kill tests and their drivers run in the optimised tree alone (their
+# thousands of driver runs belong there), so the sanitized tree builds them only when asked by name or through the
+# kill_tests target: building them there too cost a minute and a half of processor time in every CI run.
+function(porukana_kill_only_on_demand target)
+  if(PORUKANA_SANITIZE)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endfunction()
 
@@ -155,7 +166,12 @@ function(porukana_test_suites target)
   # A program not built in this tree (the optimised tree builds only the window tests) shows as one failing
   # test named after it, unless a label leaves it out.
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  # The stand-in keeps the program's label, so that a run which leaves that label out leaves it out too.
+  set(not_built_labels "")
+  if(ARG_LABELS)
+    set(not_built_labels "\n  set_tests_properties(${target}_NOT_BUILT PROPERTIES LABELS ${ARG_LABELS})")
+  endif()
   file(WRITE ${include_file}
-    "if(EXISTS \"${suites_file}\")\n  include(\"${suites_file}\")\nelse()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+    "if(EXISTS \"${suites_file}\")\n  include(\"${suites_file}\")\nelse()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)${not_built_labels}\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
