@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <unordered_map>
 
 #include "analysis/definition_file.h"
 #include "analysis/stock_workers.h"
@@ -63,6 +64,51 @@ std::string codefield(std::string_view code)
 }
 
 bool isblankline(std::string_view line) { return store::removeblanks(line).empty(); }
+
+// The extra result list, with where each code's lines stand in it: a hit finds its stock's first line by the code
+// alone, where reading the list through for every hit would cost the square of the hits on a whole market.
+class ExtraList {
+public:
+    void add(std::string line)
+    {
+        places_[keyof(line)].push_back(lines_.size());
+        lines_.push_back(std::move(line));
+    }
+
+    // The first line whose first field, as an 8-character code field, is `code`.
+    std::optional<std::size_t> find(const std::string& code) const
+    {
+        const auto found = places_.find(code);
+        if (found == places_.end())
+            return std::nullopt;
+        return found->second.front();
+    }
+
+    void replace(std::size_t at, std::string line)
+    {
+        const std::string was = keyof(lines_[at]);
+        const std::string now = keyof(line);
+        lines_[at] = std::move(line);
+        if (was == now)
+            return;
+        // A code written otherwise (blanks inside the master's code) moves the line to its new code's places.
+        std::vector<std::size_t>& old = places_[was];
+        old.erase(std::find(old.begin(), old.end(), at));
+        if (old.empty())
+            places_.erase(was);
+        std::vector<std::size_t>& other = places_[now];
+        other.insert(std::lower_bound(other.begin(), other.end(), at), at);
+    }
+
+    bool empty() const { return lines_.empty(); }
+    const std::vector<std::string>& lines() const { return lines_; }
+
+private:
+    static std::string keyof(std::string_view line) { return codefield(line.substr(0, line.find(','))); }
+
+    std::vector<std::string> lines_;
+    std::unordered_map<std::string, std::vector<std::size_t>> places_; // each code's lines, in list order
+};
 
 std::string encodelines(const std::vector<std::string>& lines)
 {
@@ -363,7 +409,7 @@ private:
         for (const std::string& line : *lines) {
             std::string first = store::splitfields(line, ",")[0];
             if (store::istickercode(first)) {
-                extra_.push_back(line);
+                extra_.add(line);
                 continue;
             }
             if (isblankline(line) || line.starts_with(kTitleHead) || line.starts_with(kDateHead))
@@ -398,15 +444,12 @@ private:
         const store::StockRec& stock = run_.stock_table[static_cast<std::size_t>(w.position)];
         const std::string line = hitline(stock, e.bar);
         hits_.push_back(line);
-        const std::string code = codefield(stock.code);
-        for (std::string& listed : extra_) {
-            if (codefield(store::splitfields(listed, ",")[0]) != code)
-                continue;
+        if (const std::optional<std::size_t> listed = extra_.find(codefield(stock.code))) {
             if (def_.analysisnew == 1)
-                listed = line;
+                extra_.replace(*listed, line);
             return;
         }
-        extra_.push_back(line);
+        extra_.add(line);
     }
 
     void finish(std::string& extra_result_file)
@@ -428,7 +471,7 @@ private:
                 files.remove(extra_path_);
             } else {
                 std::vector<std::string> lines { tline, dline };
-                lines.insert(lines.end(), extra_.begin(), extra_.end());
+                lines.insert(lines.end(), extra_.lines().begin(), extra_.lines().end());
                 files.write(extra_path_, encodelines(lines));
                 kept = true;
             }
@@ -437,7 +480,7 @@ private:
         extra_result_file = kept ? def_.extra_result_file : std::string();
         result_.result_file = hits_.empty() ? fs::path() : dated;
         result_.hits = static_cast<int>(hits_.size());
-        result_.extra_result_list = extra_;
+        result_.extra_result_list = extra_.lines();
         result_.no_value = examined_ > 0 && valued_ == 0;
     }
 
@@ -452,7 +495,7 @@ private:
     std::string caption_;
     std::string date_label_;
     fs::path extra_path_;
-    std::vector<std::string> extra_;
+    ExtraList extra_;
     std::vector<std::string> hits_;
     int examined_ = 0; // stocks whose condition was evaluated
     int valued_ = 0; // … of which at least one comparison had a value on both sides

@@ -286,6 +286,61 @@ TEST_F(ScreeningRun, ExtraResultFileKeepsOrReplacesAnOlderLineByTheLatestFlag)
     }
 }
 
+// Hits meeting lines of their own code in the extra result list: a code's first line takes the hit (the latest flag
+// decides whether it is replaced), later lines of the code stay as they are, a code met again in the same run finds
+// the line its first hit appended, and a first field is the code it spells padded to eight characters (blanks after
+// it change nothing; a blank before it or lower case make another code).
+TEST_F(ScreeningRun, ExtraResultListMatchesEachHitToItsCodesFirstLine)
+{
+    build();
+    const std::string a = "AAA,ALPHA,12.5,2020/02/14\r\n";
+    const std::string b = "BBB,BRAVO,40,2020/02/14\r\n";
+    const std::string c = "CCC,CHARLIE,7.25,2020/02/14\r\n";
+    const std::string d = "DDD,DELTA,8,2020/02/14\r\n";
+    const std::string e = "EEE,ECHO,9,2020/02/14\r\n";
+    const std::string twice = "CCC,OLD,1,2020/01/02\r\nZZZ,ZULU,1,2020/01/02\r\nCCC,OLD,2,2020/01/03\r\n"
+                              "AAA,OLD,3,2020/01/03\r\n";
+    const std::string spelt = "CCC  ,OLD,1,2020/01/02\r\n BBB,OLD,2,2020/01/02\r\nddd,OLD,3,2020/01/02\r\n";
+    // A list walking AAA three times and CCC twice.
+    const std::string repeats = "AAA,A,,2020/02/14\r\nCCC,C,,2020/02/14\r\nAAA,A,,2020/02/14\r\nBBB,B,,2020/02/14\r\n"
+                                "CCC,C,,2020/02/14\r\nAAA,A,,2020/02/14\r\nDDD,D,,2020/02/14\r\n";
+    const std::string oldb = "BBB,OLD,1,2020/01/02\r\n";
+    struct Case {
+        const char* name;
+        std::string before; // the extra result file's stock lines
+        const char* latest;
+        std::string list; // the list file walked, or "" for the market
+        int hits;
+        std::string after;
+    };
+    const Case cases[] = {
+        { "a code twice, replaced", twice, "1", "", 5,
+            c + "ZZZ,ZULU,1,2020/01/02\r\nCCC,OLD,2,2020/01/03\r\n" + a + b + d + e },
+        { "a code twice, kept", twice, "0", "", 5, twice + b + d + e },
+        { "blanks after a code, one before it, lower case", spelt, "1", "", 5,
+            c + " BBB,OLD,2,2020/01/02\r\nddd,OLD,3,2020/01/02\r\n" + a + b + d + e },
+        { "stocks walked again, replaced", oldb, "1", repeats, 7, b + a + c + d },
+        { "stocks walked again, kept", oldb, "0", repeats, 7, oldb + a + c + d },
+        { "stocks walked again into no list", "", "1", repeats, 7, a + c + b + d },
+    };
+    const fs::path list = dir.path() / "list.txt";
+    for (const Case& k : cases) {
+        write_bytes(results() / "extra.txt", "T:old\r\nD:2020/01/01\r\n" + k.before);
+        write_bytes(list, k.list);
+        Fields f;
+        f.title = "T";
+        f.latest = k.latest;
+        if (!k.list.empty()) {
+            f.personal = list.string();
+            f.personal_file = true;
+        }
+        const ScreeningResult r = run(writefile(f));
+        ASSERT_EQ(r.outcome, ScreeningResult::Outcome::Done) << k.name << ": " << r.reason;
+        EXPECT_EQ(r.hits, k.hits) << k.name;
+        EXPECT_EQ(read_bytes(results() / "extra.txt"), "T:T\r\nD:2020/02/14\r\n" + k.after) << k.name;
+    }
+}
+
 TEST_F(ScreeningRun, AFolderOnlyLocationKeepsTheExtraListInMemory)
 {
     build();
