@@ -67,6 +67,21 @@ std::string longlinepage(const std::vector<std::string>& codes)
         + "</body></html>\n";
 }
 
+// A job over the master of `codes` whose batch is all of them, for the page reader alone.
+struct BatchRead {
+    explicit BatchRead(const std::vector<std::string>& codes)
+        : db(master(codes))
+    {
+        job.zaimupos = 2;
+        job.zaimuspan = company::kIndicatorBatch - 1;
+    }
+    testing_support::TempDir dir;
+    store::Database db;
+    platform::CurlHttp http;
+    company::IndicatorSite site;
+    company::IndicatorJob job { db, dir.path() / "sys", dir.path() / "prog", http, site };
+};
+
 } // namespace
 
 TEST(IndicatorLongLine, AFiftyStockBatchIsReadInBoundedTimeAndMemory)
@@ -103,13 +118,8 @@ TEST(IndicatorLongLine, AStopDuringTheScanEndsItAtTheNextStock)
 {
     const std::vector<std::string> codes = fiftycodes();
     const std::string page = platform::utf8_to_cp932(longlinepage(codes));
-    testing_support::TempDir dir;
-    store::Database db = master(codes);
-    platform::CurlHttp http;
-    company::IndicatorSite site;
-    company::IndicatorJob job { db, dir.path() / "sys", dir.path() / "prog", http, site };
-    job.zaimupos = 2;
-    job.zaimuspan = company::kIndicatorBatch - 1;
+    BatchRead reader(codes);
+    company::IndicatorJob& job = reader.job;
     int shown = 0;
     std::vector<std::string> batches;
     job.progress = [&](std::string_view batch, int) {
@@ -122,7 +132,7 @@ TEST(IndicatorLongLine, AStopDuringTheScanEndsItAtTheNextStock)
     EXPECT_EQ(shown, 3) << "a stock's scan after the stop";
     EXPECT_EQ(batches.front(), "SAA-SBX");
     EXPECT_EQ(job.accountcount, 0);
-    EXPECT_FALSE(fs::exists(dir.path() / "prog" / company::kIndicatorWorkFile));
+    EXPECT_FALSE(fs::exists(reader.dir.path() / "prog" / company::kIndicatorWorkFile));
 }
 
 // Sixteen million line feeds after the blocks cost neither a view a line nor a scan of them per stock; before the
@@ -144,13 +154,8 @@ TEST(IndicatorLongLine, APageOfLineFeedsIsReadAsItsFirstLinesOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing_support::TempDir dir;
-        store::Database db = master(codes);
-        platform::CurlHttp http;
-        company::IndicatorSite site;
-        company::IndicatorJob job { db, dir.path() / "sys", dir.path() / "prog", http, site };
-        job.zaimupos = 2;
-        job.zaimuspan = company::kIndicatorBatch - 1;
+        BatchRead reader(codes);
+        company::IndicatorJob& job = reader.job;
         const testing_support::PeakMemory memory;
         const auto start = std::chrono::steady_clock::now();
         const company::IndicatorPage read = company::zaimuparse(job, c.page);
