@@ -12,6 +12,7 @@
 #include "platform/currency.h"
 #include "platform/file_error.h"
 #include "platform/files.h"
+#include "platform/line_views.h"
 #include "platform/profile_file.h"
 #include "platform/text.h"
 #include "platform/text_line_views.h"
@@ -40,6 +41,8 @@ constexpr std::size_t kFinSortKeyBytes = 8;
 constexpr int kIndicatorAttempts = 3;
 // The pieces of a page line read at most; the labels and codes stand well within them.
 constexpr std::size_t kIndicatorLinePieces = 1000;
+// The lines of a page read at most: a page of 50 stocks stands well within them.
+constexpr std::size_t kIndicatorPageLines = 30000;
 
 struct IndicatorLabel {
     std::string_view label;
@@ -319,10 +322,20 @@ IndicatorFind zaimufind(
 
 IndicatorPage zaimuparse(IndicatorJob& job, std::string_view page)
 {
-    std::vector<std::string_view> lines = platform::split_line_views(page);
+    // The page is read as its first kIndicatorPageLines lines at most, the rest left unread: a page of millions of
+    // line ends would otherwise keep a view of each.
+    std::vector<std::string_view> lines;
+    bool whole = true;
+    for (const std::string_view line : platform::LineViews(page)) {
+        if (lines.size() == kIndicatorPageLines) {
+            whole = false;
+            break;
+        }
+        lines.push_back(line);
+    }
     // A page that does not end with a line end may have been cut inside its last piece: that piece is left out, so
     // that no label reads its value from it.
-    if (!lines.empty() && !page.empty() && page.back() != '\n' && page.back() != '\r') {
+    if (whole && !lines.empty() && !page.empty() && page.back() != '\n' && page.back() != '\r') {
         const std::size_t gt = lines.back().rfind('>');
         lines.back() = gt == std::string_view::npos ? std::string_view() : lines.back().substr(0, gt);
     }

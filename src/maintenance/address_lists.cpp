@@ -7,6 +7,7 @@
 #include "maintenance/db_build.h"
 #include "maintenance/user_text.h"
 #include "platform/files.h"
+#include "platform/line_views.h"
 #include "platform/prompter.h"
 #include "platform/text.h"
 #include "store/lists.h"
@@ -138,7 +139,8 @@ void urllistcommand(
 std::string companypageaddress(std::string_view page)
 {
     std::string text;
-    for (const std::string& line : platform::split_lines(page))
+    text.reserve(page.size());
+    for (const std::string_view line : platform::LineViews(page))
         text += store::removecharlong(line, "\t");
     // A piece is the text before a tag and the tag: its text, blanks removed, or "" for any other shape.
     const auto pieceaddress = [](std::string_view piece) {

@@ -10,6 +10,7 @@
 #include "maintenance/margin_update.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/line_views.h"
 #include "platform/text.h"
 #include "store/page_pieces.h"
 #include "store/text_helpers.h"
@@ -98,7 +99,7 @@ std::vector<MarginHistoryRow> marginhistoryrows(std::string_view page)
 {
     std::vector<MarginHistoryRow> rows;
     std::vector<std::string_view> parts;
-    for (std::string_view line : platform::split_line_views(page)) {
+    for (const std::string_view line : platform::LineViews(page)) {
         store::cutpieces(line, '>', kMarginHistoryLineParts, parts);
         if (parts.size() < 12)
             continue;

@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/line_views.h"
 #include "store/page_pieces.h"
 #include "store/text_helpers.h"
 #include "update/history_access.h"
@@ -73,7 +74,10 @@ bool ismarginpagestock(const store::StockRec& stock)
 std::optional<MarginPageRow> marginpagerow(std::string_view page)
 {
     std::vector<std::string_view> parts;
-    for (std::string_view line : platform::split_line_views(page)) {
+    for (const std::string_view line : platform::LineViews(page)) {
+        // An empty line holds no row: it is passed over before any cut, so a page of line ends costs little a line.
+        if (line.empty())
+            continue;
         store::cutpieces(line, '>', kMarginPageLineParts, parts);
         if (store::collapseblanks(marginpagepart(parts, 1)) != kMarginPageRowStart)
             continue;

@@ -9,6 +9,7 @@
 #include "maintenance/db_build.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/line_views.h"
 #include "platform/text.h"
 #include "store/page_pieces.h"
 #include "store/text_helpers.h"
@@ -136,7 +137,7 @@ void quotepageconvert(const fs::path& page, const fs::path& program_dir)
 std::string foreignaddress(std::string_view page)
 {
     std::vector<std::string_view> pieces;
-    for (const std::string_view line : platform::split_line_views(page)) {
+    for (const std::string_view line : platform::LineViews(page)) {
         store::cutpieces(line, '>', kForeignPagePieces, pieces);
         if (quotepiece(pieces, 3) != "&nbsp;WEB")
             continue;

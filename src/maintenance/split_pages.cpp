@@ -5,6 +5,7 @@
 
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/line_views.h"
 #include "platform/text.h"
 #include "store/page_pieces.h"
 #include "store/text_helpers.h"
@@ -42,7 +43,7 @@ std::vector<std::string> splitpagelines(
     const double earliest = platform::makedate(update::kEarliestRightsYear, 1, 1);
     std::vector<std::string> lines;
     std::vector<std::string_view> pieces;
-    for (const std::string_view line : platform::split_line_views(page)) {
+    for (const std::string_view line : platform::LineViews(page)) {
         store::cutpieces(line, '>', kSplitLinePieces, pieces);
         if (pieces[0] != "</FORM" && pieces[0] != "</form")
             continue;

@@ -17,6 +17,7 @@
 
 #include "platform/failure_text.h"
 #include "platform/file_error.h"
+#include "platform/line_views.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -368,25 +369,9 @@ void create_repeated_file(
 
 std::vector<std::string_view> split_line_views(std::string_view text)
 {
-    // The next CR and the next LF are each found by a fast search and kept until a line passes them: a page of
-    // megabytes with one kind of line end is searched for the other only once.
     std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    std::size_t cr = text.find('\r');
-    std::size_t lf = text.find('\n');
-    while (cr != std::string_view::npos || lf != std::string_view::npos) {
-        const std::size_t end = std::min(cr, lf);
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-        if (end == cr && lf == start)
-            ++start;
-        if (cr < start)
-            cr = text.find('\r', start);
-        if (lf < start)
-            lf = text.find('\n', start);
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
+    for (const std::string_view line : LineViews(text))
+        lines.push_back(line);
     return lines;
 }
 

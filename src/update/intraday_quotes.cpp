@@ -9,6 +9,7 @@
 #include "platform/date.h"
 #include "platform/file_error.h"
 #include "platform/files.h"
+#include "platform/line_views.h"
 #include "platform/text.h"
 #include "store/text_helpers.h"
 #include "store/usdate.h"
@@ -69,10 +70,12 @@ std::vector<std::string> quoteanswerlines(const fs::path& system_dir)
     }
     if (!bytes)
         throw IntradayError("ファイルを読めません：" + path.string());
-    std::vector<std::string> lines = platform::split_lines(*bytes);
-    if (lines.size() > static_cast<std::size_t>(kMostAnswerLines))
-        throw IntradayError("回答の行数が多すぎます：" + path.string());
-    return lines;
+    // The lines are counted before any is kept: an answer of millions of line ends is refused without a string each.
+    std::size_t count = 0;
+    for ([[maybe_unused]] const std::string_view line : platform::LineViews(*bytes))
+        if (++count > static_cast<std::size_t>(kMostAnswerLines))
+            throw IntradayError("回答の行数が多すぎます：" + path.string());
+    return platform::split_lines(*bytes);
 }
 
 // The work files are scratch, rewritten by every parse and removed when the polling window closes, so they are

@@ -27,6 +27,7 @@
 #include "store/lists.h"
 #include "store/lookups.h"
 #include "store/master.h"
+#include "store/page_pieces.h"
 #include "store/sorts.h"
 #include "store/text_helpers.h"
 #include "update/internet_update.h"
@@ -49,6 +50,11 @@ constexpr std::string_view kUrlLabel = "URL";
 constexpr std::string_view kUrlListFile = "企業url.txt";
 constexpr std::size_t kNameWidth = 16;
 constexpr int kRegistrationFields = 8;
+// The pieces of a page line that the scans read: a listing line's code stands in its fourth piece and its address
+// in the second part of its third; a profile line's label in its third.
+constexpr std::size_t kListingLinePieces = 4;
+constexpr std::size_t kListingUrlParts = 2;
+constexpr std::size_t kProfileLinePieces = 3;
 constexpr int kLowestIndustry = 10;
 constexpr int kHighestIndustry = 330;
 
@@ -236,15 +242,19 @@ std::string storableurl(std::string_view address)
 
 std::string listingpageurl(const std::vector<std::string>& lines, std::string_view code)
 {
+    // Only the first four pieces of a line are read, and the first two parts of its third: a line of megabytes of ">"
+    // is cut no further.
+    std::vector<std::string_view> pieces;
+    std::vector<std::string_view> quoted;
     for (const std::string& line : lines) {
-        const std::vector<std::string> pieces = store::splitfields(line, ">");
-        if (pieces.size() < 4)
+        store::cutpieces(line, '>', kListingLinePieces, pieces);
+        if (pieces.size() < kListingLinePieces)
             continue;
-        const std::string& fourth = pieces[3];
-        if (std::string_view(fourth).substr(0, fourth.find('<')) != code)
+        const std::string_view fourth = pieces[3];
+        if (fourth.substr(0, fourth.find('<')) != code)
             continue;
-        const std::vector<std::string> quoted = store::splitfields(pieces[2], "\"");
-        return quoted.size() >= 2 ? storableurl(quoted[1]) : std::string();
+        store::cutpieces(pieces[2], '"', kListingUrlParts, quoted);
+        return quoted.size() >= kListingUrlParts ? storableurl(quoted[1]) : std::string();
     }
     return {};
 }
@@ -253,11 +263,12 @@ CompanyProfile readprofile(const std::vector<std::string>& lines)
 {
     CompanyProfile p;
     const auto textat = [&lines](std::size_t i) { return i < lines.size() ? tagtext(lines[i]) : std::string(); };
+    std::vector<std::string_view> pieces;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::vector<std::string> pieces = store::splitfields(lines[i], ">");
-        if (pieces.size() < 3)
+        store::cutpieces(lines[i], '>', kProfileLinePieces, pieces);
+        if (pieces.size() < kProfileLinePieces)
             continue;
-        const std::string& third = pieces[2];
+        const std::string_view third = pieces[2];
         if (startswith(third, kReadingLabel)) {
             p.reading = store::removeblanks(textat(i + 1));
         } else if (startswith(third, kNameLabel)) {

@@ -1,5 +1,6 @@
 // The page scans of the maintenance downloads over a line of sixteen million ">" (an answer within the size cap):
-// each keeps the pieces its page may have, not one a ">", and still reads the row that follows the line.
+// each keeps the pieces its page may have, not one a ">", and still reads the row that follows the line. Over sixteen
+// million line feeds each walks the lines without keeping one, and reads nothing from them but the row among them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -105,6 +106,52 @@ TEST(LongLineScans, EachScanKeepsItsPagesPiecesAndReadsOn)
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         // The page and a copy or two of it; a piece a ">" would be sixteen million of them.
         EXPECT_LT(memory.risen_mb(), 160u);
+    }
+}
+
+TEST(LongLineScans, EachScanWalksAPageOfLineFeedsAndReadsOn)
+{
+    // Sixteen million in all, a row among them.
+    const std::string feeds(8000000, '\n');
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string& page)> scan; // what the scan read of the page, as text
+        std::string row; // the line among the feeds
+        std::string read;
+    };
+    const std::vector<double> days { platform::makedate(2020, 3, 3), platform::makedate(2020, 3, 4) };
+    const Case cases[] = {
+        { "margin page row",
+            [](const std::string& page) {
+                const auto row = maintenance::marginpagerow(page);
+                return row ? row->sell + "," + row->buy : std::string("none");
+            },
+            marginrow(), "1,2" },
+        { "margin page without a row",
+            [](const std::string& page) { return maintenance::marginpagerow(page) ? "row" : "none"; }, "", "none" },
+        { "margin history rows",
+            [](const std::string& page) {
+                const auto rows = maintenance::marginhistoryrows(page);
+                return std::to_string(rows.size()) + (rows.empty() ? "" : ":" + rows[0].sell + "," + rows[0].buy);
+            },
+            historyrow(), "1:1000,2000" },
+        { "company page address", [](const std::string& page) { return maintenance::companypageaddress(page); },
+            "<td>http://ir.example/</td>", "http://ir.example/" },
+        { "foreign page address", [](const std::string& page) { return maintenance::foreignaddress(page); },
+            "a>b>&nbsp;WEB</td>d>e>http://x.example/</a>", "http://x.example/" },
+        { "split page lines",
+            [&days](const std::string& page) { return joined(maintenance::splitpagelines(page, "IBM", "IBM", days)); },
+            "</form><tr><td>4-Mar-20</td><td>x</td><td>3:2 Stock Split</td></tr>", "IBM,IBM,1.5,2020/03/03" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string page = feeds + c.row + "\r\n" + feeds;
+        const testing_support::PeakMemory memory;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(c.scan(page), c.read);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        // A copy of the page at most; a view a line would be a quarter of a gigabyte, a string a line half of one.
+        EXPECT_LT(memory.risen_mb(), 60u);
     }
 }
 

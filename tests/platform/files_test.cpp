@@ -17,6 +17,7 @@
 
 #include "platform/file_error.h"
 #include "platform/files.h"
+#include "platform/line_views.h"
 #include "platform/profile_file.h"
 #include "platform/recordfile.h"
 #include "platform/registry_store.h"
@@ -210,6 +211,32 @@ TEST(TextFiles, LinesEndAtCrCrLfOrLf)
     EXPECT_EQ((*lines)[1], "IBM,アイビーエム");
     EXPECT_FALSE(read_text_lines(dir / "none.txt"));
     EXPECT_FALSE(read_text_lines(dir.path()));
+}
+
+// A walk of the lines meets each line once, as a view into the text, with the line ends of split_lines.
+TEST(TextFiles, LineViewsWalkTheLinesInPlace)
+{
+    const std::pair<std::string, std::vector<std::string_view>> cases[] = {
+        { "a\r\nb\rc\nd", { "a", "b", "c", "d" } },
+        { "a\r\n", { "a" } },
+        { "\n\n", { "", "" } },
+        { "", {} },
+        { "a", { "a" } },
+        { "\r", { "" } },
+        { "a\n\rb\r\r\nc\r", { "a", "", "b", "", "c" } },
+        { "\r\n\r\nx", { "", "", "x" } },
+        { "\n\r\n\rxy\n\n", { "", "", "", "xy", "" } },
+    };
+    for (const auto& [text, lines] : cases) {
+        std::vector<std::string_view> walked;
+        for (const std::string_view line : platform::LineViews(text)) {
+            EXPECT_TRUE(line.data() >= text.data() && line.data() + line.size() <= text.data() + text.size())
+                << "a line outside the text: " << testing::PrintToString(text);
+            walked.push_back(line);
+        }
+        EXPECT_EQ(walked, lines) << testing::PrintToString(text);
+        EXPECT_EQ(split_line_views(text), lines) << testing::PrintToString(text);
+    }
 }
 
 // The line views of a file are the lines read as text: an ASCII file viewed in place, a file with CP932 lines

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "support/fixed_clock.h"
 #include "support/local_http_server.h"
+#include "support/process_usage.h"
 #include "support/temp_dir.h"
 #include "update/intraday_quotes.h"
 
@@ -266,6 +267,24 @@ TEST(IntradayQuotes, AnAnswerTooLongOrMissingIsAFailure)
     EXPECT_TRUE(quotesparse(s, dir.path(), clock));
     answer(dir, std::vector<std::string>(static_cast<std::size_t>(kMostAnswerLines) + 1, csvline("IBM", "1,1,1,1,1")));
     EXPECT_THROW(quotesparse(s, dir.path(), clock), IntradayError);
+}
+
+// An answer of sixteen million line feeds (within the size cap) is refused when its lines are counted, before a
+// string is made for each.
+TEST(IntradayQuotes, AnAnswerOfLineFeedsIsRefusedInBoundedMemory)
+{
+    TempDir dir;
+    const fs::path file = dir / std::string(kAnswerFile);
+    platform::write_file_atomically(file, csvline("IBM", "1,1,1,1,1") + "\r\n" + std::string(16000000, '\n'));
+    const testing_support::PeakMemory memory;
+    try {
+        quoteanswerlines(dir.path());
+        ADD_FAILURE() << "an answer of sixteen million lines was read";
+    } catch (const IntradayError& e) {
+        EXPECT_EQ(std::string(e.what()), "回答の行数が多すぎます：" + file.string());
+    }
+    // The answer read once; a string a line would be half a gigabyte.
+    EXPECT_LT(memory.risen_mb(), 60u);
 }
 
 TEST(IntradayQuotes, TheRequestsAskTheQuoteServerAndKeepItsAnswer)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <iconv.h>
 #include <optional>
 
@@ -15,6 +16,7 @@
 #include "support/download_settings.h"
 #include "support/fixed_clock.h"
 #include "support/local_http_server.h"
+#include "support/process_usage.h"
 #include "support/recording_display.h"
 #include "support/untrusted_tls_server.h"
 #include "update/market.h"
@@ -534,6 +536,48 @@ TEST(NewListingPages, AProfileGivesTheCleanedNameReadingAndAddress)
         EXPECT_EQ(p.name, c.profile.name) << c.lines[1 % c.lines.size()];
         EXPECT_EQ(p.reading, c.profile.reading) << c.lines[1 % c.lines.size()];
         EXPECT_EQ(p.url, c.profile.url) << c.lines[1 % c.lines.size()];
+    }
+}
+
+// A line of eight million ">" or quotes is cut only as far as the pieces the scans read: each stock's scan reads
+// what it read before, without a piece a ">".
+TEST(NewListingPages, ALineOfMegabytesIsCutOnlyAsFarAsTheScanReads)
+{
+    const std::string gts(8000000, '>');
+    const std::vector<std::string> fixture = platform::split_lines(read_bytes(kFixtures / "conew.htm"));
+    std::vector<std::string> listing { gts, "<tr><td><a href=\"http://listing.test/co/BIG.htm\">BIG</a></td>" + gts,
+        "<tr><td><a href=\"http://listing.test/co/QT.htm\"" + std::string(8000000, '"') + ">QT</a></td>" };
+    listing.insert(listing.end(), fixture.begin(), fixture.end());
+    const std::vector<std::string> profile { "<tr><th>社名</th>" + gts, "<td>(株)アルファ</td>" + gts,
+        "<tr><th>社名よみ</th>" + gts, "<td>あるふぁ</td>", gts, "<tr><th>URL</th>" + gts, gts,
+        "<a>https://x.test/</a>" + gts };
+    struct Case {
+        const char* name;
+        std::function<std::string()> scan;
+        std::string read;
+    };
+    const Case cases[] = {
+        { "listing line with the code", [&] { return listingpageurl(listing, "BIG"); },
+            "http://listing.test/co/BIG.htm" },
+        { "listing line of quotes", [&] { return listingpageurl(listing, "QT"); }, "http://listing.test/co/QT.htm" },
+        { "listing line after them", [&] { return listingpageurl(listing, "NEWA"); },
+            "http://listing.test/co/NEWA.htm" },
+        { "code on no line", [&] { return listingpageurl(listing, "NONE"); }, "" },
+        { "profile",
+            [&] {
+                const CompanyProfile p = readprofile(profile);
+                return p.name + "|" + p.reading + "|" + p.url;
+            },
+            "アルファ|ｱﾙﾌｧ|https://x.test/" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing_support::PeakMemory memory;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(c.scan(), c.read);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        // The name and the address taken with the rest of their lines; a piece a ">" would be a quarter of a gigabyte.
+        EXPECT_LT(memory.risen_mb(), 40u);
     }
 }
 
