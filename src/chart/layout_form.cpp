@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLayoutItem>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QWidget>
@@ -110,6 +113,15 @@ void shape_list(const ChartLayout& l, QTableWidget* g)
         setcurrent(first);
         g->setRangeSelected(QTableWidgetSelectionRange(first, 0, last, 1), true);
     }
+}
+
+// Holds the bar at the height its font now gives it, whatever smaller font it takes later. The status bar measures its
+// panels again when it handles its pending layout request, which is done at once here.
+void holdheight(QWidget* bar)
+{
+    bar->setMinimumHeight(0);
+    QCoreApplication::sendPostedEvents(bar, QEvent::LayoutRequest);
+    bar->setMinimumHeight(QWidgetItem(bar).minimumSize().height());
 }
 
 } // namespace
@@ -221,6 +233,10 @@ void fitstatusbar(QWidget* bar, double points)
     const int dpi = bar->logicalDpiX();
     double size = dpi > 0 ? points * kLayoutDpi / dpi : points;
     set_font_size(bar, size);
+    // The bar keeps the height of the layout's font while the font gives way: a bar of another height would resize
+    // the main window's inner area, and the chart window in it would be laid out again, ending the press whose
+    // readout wrote the panels.
+    holdheight(bar);
     QLayout* panels = bar->layout();
     if (!panels)
         return;

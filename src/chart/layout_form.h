@@ -58,7 +58,8 @@ void applychartlayout(const ChartLayout& layout, const LayoutColors& colors, Cha
 void setstatuspaneltext(QLabel* panel, const std::string& text);
 
 // Sets the status bar's font to `points` as a screen of 96 dots to the inch draws them, and smaller where the texts of
-// its panels would not fit the bar at that size: a value is never cut by a panel squeezed below its text.
+// its panels would not fit the bar at that size: a value is never cut by a panel squeezed below its text. The bar keeps
+// the height that `points` give it.
 void fitstatusbar(QWidget* bar, double points);
 
 // Lays the chart window out (the input's toolbar height is read from the toolbar) and keeps the unit and the
