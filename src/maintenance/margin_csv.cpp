@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/stock_workers.h"
+#include "maintenance/db_build.h"
 #include "maintenance/margin_update.h"
 #include "maintenance/margin_week.h"
 #include "maintenance/user_text.h"

@@ -205,7 +205,7 @@ TEST(MarginUpdate, DateLineOnlyEightCharacterLinesAndAStoredWeek)
 
     // A later date line of the first line's week (2020/01/29 gives 2020/01/20 too) changes nothing.
     const maintenance::MarginUpdateOutcome same
-        = u.apply(u.file("S20200128.txt", { "20200128", "IBM,I,1,2", "20200129", "KO,K,3,4" }));
+        = u.apply(u.file("S20200128.txt", { "20200128", "IBM,I,1,2", "20200129", "KO,KO,3,4" }));
     EXPECT_EQ(same.end, maintenance::MarginUpdateEnd::Updated) << testing::PrintToString(u.prompter.texts());
     EXPECT_EQ(same.slot, 3);
     EXPECT_EQ(balances(u.f.options, 1, u.record("KO"), 3), std::make_pair(3.0, 4.0));
