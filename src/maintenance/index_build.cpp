@@ -64,10 +64,13 @@ std::vector<std::string> indexfilemake(BuildContext& c, const fs::path& source)
         e.name = quoted(store::removeblanks(f[3]), "社名", source, number);
         e.reading = quoted(f[4], "社名読み", source, number);
         e.stock_index = store::findstockrecord(c.db, e.code, store::CodeMatch::Exact);
-        if (e.stock_index == store::kNoValue)
+        if (e.stock_index == store::kNoValue) {
             missing.push_back(store::removeblanks(f[0]));
-        else
-            index.push_back(std::move(e));
+            continue;
+        }
+        // The entry's texts go into vemo.ind as CP932.
+        requirewritable(source, i + 1, f[0] + e.name + e.reading);
+        index.push_back(std::move(e));
     }
     c.display.line("並び替え中", 100);
 

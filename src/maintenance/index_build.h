@@ -18,7 +18,8 @@ inline constexpr std::string_view kIndexChangeTask = "５０音順ファイル�
 // temporary file and reloaded. Shows each line's code and yields once per line. A code the master lacks gets no
 // entry; the codes left out are returned blank-free, in file order. The source may be CP932 or UTF-8 (usertextlines).
 // Throws BuildRefused, naming the file and the line, for a source that cannot be read or decoded, a stock line of
-// fewer than 5 fields, or a name or reading of fewer than 2 characters; nothing is written then, nor when the run is
+// fewer than 5 fields, a name or reading of fewer than 2 characters, or an entry's code, name or reading holding a
+// character CP932 cannot hold (requirewritable); nothing is written then, nor when the run is
 // stopped.
 std::vector<std::string> indexfilemake(BuildContext& c, const std::filesystem::path& source);
 

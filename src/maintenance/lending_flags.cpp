@@ -169,15 +169,19 @@ void lendingmerge(const store::Database& db, const fs::path& folder)
     const std::vector<std::string> osaka = lendinglistlines(folder / kOsakaLendingFile);
     std::string merged;
     LendingCodes tokyo_codes;
-    for (const std::string& line : tokyo)
-        if (const std::optional<std::string> code = lendingcode(db, line)) {
+    // The lines are written as they are read, as CP932: a character it cannot hold refuses the merge.
+    for (std::size_t i = 0; i < tokyo.size(); ++i)
+        if (const std::optional<std::string> code = lendingcode(db, tokyo[i])) {
+            requirewritable(folder / kTokyoLendingFile, i + 1, tokyo[i]);
             tokyo_codes.add(*code);
-            merged += platform::utf8_to_cp932(line) + "\r\n";
+            merged += platform::utf8_to_cp932(tokyo[i]) + "\r\n";
         }
     tokyo_codes.seal();
-    for (const std::string& line : osaka)
-        if (const std::optional<std::string> code = lendingcode(db, line); code && !tokyo_codes.holds(*code))
-            merged += platform::utf8_to_cp932(line) + "\r\n";
+    for (std::size_t i = 0; i < osaka.size(); ++i)
+        if (const std::optional<std::string> code = lendingcode(db, osaka[i]); code && !tokyo_codes.holds(*code)) {
+            requirewritable(folder / kOsakaLendingFile, i + 1, osaka[i]);
+            merged += platform::utf8_to_cp932(osaka[i]) + "\r\n";
+        }
     platform::write_file_atomically(folder / kMergedLendingFile, merged);
 }
 

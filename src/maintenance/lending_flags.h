@@ -41,8 +41,9 @@ std::filesystem::path lendingfolder(const std::filesystem::path& sysfile);
 
 // Writes `folder`/東証大証ニューヨーク銘柄.csv anew: every counting line of the Tokyo list, then every counting line
 // of the Osaka list whose code the Tokyo list lacks, each line's text as the file holds it, written as CP932. The
-// lists may be CP932 or UTF-8 (usertextlines). Throws BuildRefused naming a list that cannot be read or decoded; the
-// merged list is then left as it was.
+// lists may be CP932 or UTF-8 (usertextlines). Throws BuildRefused naming a list that cannot be read or decoded, or
+// the list and the line of a counting line that holds a character CP932 cannot hold (requirewritable); the merged
+// list is then left as it was.
 void lendingmerge(const store::Database& db, const std::filesystem::path& folder);
 
 } // namespace maintenance

@@ -677,17 +677,7 @@ void maintenance2_Form::Command2_Click()
 
 void maintenance2_Form::Command18_Click()
 {
-    // Every rank goes at one click: the stocks that hold one are counted in the question, いいえ the default.
-    const store::Database& db = app_.db;
-    int ranked = 0;
-    for (int i = 2; i <= db.stock_count; ++i)
-        ranked += db.stock_table[static_cast<std::size_t>(i)].rank != 0 ? 1 : 0;
-    const std::string question = "全銘柄（" + std::to_string(std::max(db.stock_count - 1, 0))
-        + "銘柄）の銘柄ランクを0にします。今ランクのある銘柄：" + std::to_string(ranked)
-        + "銘柄。元に戻すことはできません。\r\n\r\nクリアしてもいいですか？";
-    if (app_.prompter.message(
-            question, platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Question, 2 })
-        != platform::Answer::Yes)
+    if (!maintenance::askrankclear(app_.db, app_.prompter))
         return;
     maintenance::ToolRunner run = toolrun(Panel::SystemFiles, maintenance::kRankClearTask);
     if (!run.refused() && maintenance::vemosysrankclear(rankcontext(), run))

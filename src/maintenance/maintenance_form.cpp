@@ -628,6 +628,8 @@ void maintenance_Form::rankfail_cmd_Click(int index)
     const maintenance::RankContext context { app_.db, config::storeoptions(app_.settings, app_.folders), app_.prompter,
         app_.windows };
     const bool clear = index == 1;
+    if (clear && !maintenance::askrankclear(app_.db, app_.prompter))
+        return;
     {
         maintenance::ToolRunner run
             = toolrun(Panel::Information, clear ? maintenance::kRankClearTask : maintenance::kRankChangeTask);

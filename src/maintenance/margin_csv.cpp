@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "analysis/stock_workers.h"
+#include "maintenance/db_build.h"
 #include "maintenance/margin_update.h"
 #include "maintenance/margin_week.h"
+#include "maintenance/user_text.h"
 #include "platform/date.h"
 #include "platform/failure_text.h"
 #include "platform/file_error.h"
@@ -31,6 +33,7 @@ namespace maintenance {
 namespace {
 
 constexpr int kMarginCsvFields = 10;
+constexpr std::string_view kMarginCsvNotUpdated = "信用ＣＳＶデータは更新しませんでした。";
 
 void marginCsvSay(platform::Prompter& prompter, std::string_view text, platform::Icon icon)
 {
@@ -102,7 +105,7 @@ std::optional<std::vector<std::string>> margincsvlines(platform::Prompter& promp
     } catch (const platform::UndecodedText& e) {
         // UTF-16, or text of neither CP932 nor UTF-8: its names would be stored garbled, its lines passed over.
         marginCsvSay(
-            prompter, std::string(e.what()) + "\r\n信用ＣＳＶデータは更新しませんでした。", platform::Icon::Critical);
+            prompter, std::string(e.what()) + "\r\n" + std::string(kMarginCsvNotUpdated), platform::Icon::Critical);
         return std::nullopt;
     }
 }
@@ -134,8 +137,19 @@ bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& pro
     if (!read)
         return false;
     const std::vector<std::string>& lines = *read;
+    // A file with nothing to write is refused as the margin update refuses it, not reported as an update.
+    if (lines.empty()) {
+        marginCsvSay(prompter, kMarginUpdateNoSlotText, platform::Icon::Exclamation);
+        return false;
+    }
+    if (std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return ismargindateline(l); })) {
+        marginCsvSay(prompter, "信用データ更新ファイルに銘柄の行がありません。\r\n" + std::string(kMarginCsvNotUpdated),
+            platform::Icon::Exclamation);
+        return false;
+    }
     const int days = marginweekoffset(file);
     const std::map<double, update::DaySlot> stored = update::storeddays(options);
+    const std::filesystem::path folder = options.system_dir / "credit";
 
     std::vector<MarginCsvTarget> targets;
     std::vector<std::string> skipped;
@@ -149,8 +163,8 @@ bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& pro
                 const std::optional<double> date = margindateline(line);
                 if (!date) {
                     marginCsvSay(prompter,
-                        "信用データ更新ファイルの" + number + "「" + line
-                            + "」は日付ではありません。\r\n信用ＣＳＶデータは更新しませんでした。",
+                        "信用データ更新ファイルの" + number + "「" + line + "」は日付ではありません。\r\n"
+                            + std::string(kMarginCsvNotUpdated),
                         platform::Icon::Critical);
                     return false;
                 }
@@ -158,8 +172,7 @@ bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& pro
                 if (!week) {
                     marginCsvSay(prompter,
                         "信用データ更新ファイルの" + number + "の日付" + platform::formatdate(*date)
-                            + "の週にあたる取引日がデータベースにありません。\r\n信用ＣＳＶデータは更新しませんでした"
-                              "。",
+                            + "の週にあたる取引日がデータベースにありません。\r\n" + std::string(kMarginCsvNotUpdated),
                         platform::Icon::Critical);
                     return false;
                 }
@@ -179,28 +192,41 @@ bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& pro
             platform::Currency buy;
             if (!marginbalance(fields[3], sell) || !marginbalance(fields[4], buy)) {
                 marginCsvSay(prompter,
-                    "信用データ更新ファイルの" + number + "「" + line + "」" + std::string(kMarginBalanceFault)
-                        + "\r\n信用ＣＳＶデータは更新しませんでした。",
+                    "信用データ更新ファイルの" + number + "「" + line + "」" + std::string(kMarginBalanceFault) + "\r\n"
+                        + std::string(kMarginCsvNotUpdated),
                     platform::Icon::Critical);
                 return false;
             }
             auto target = std::find_if(
                 targets.begin(), targets.end(), [&code](const MarginCsvTarget& t) { return t.code == code; });
-            if (target == targets.end())
+            if (target == targets.end()) {
+                // The name goes only into a file made now; a character CP932 cannot hold would be stored as "?".
+                if (!platform::isfile(folder / (code + ".csv")))
+                    requirewritable(file, i + 1, fields[2]);
                 target = targets.insert(targets.end(), { code, fields[2], {} });
+            }
             target->rows.push_back(platform::formatdate(*week) + "," + sell.to_string() + "," + buy.to_string());
         }
     } catch (const update::RunStopped&) {
         marginCsvSay(prompter, "信用ＣＳＶデータの更新を中止しました。信用ＣＳＶファイルは変更していません。",
             platform::Icon::Information);
         return false;
+    } catch (const BuildRefused& e) {
+        marginCsvSay(
+            prompter, std::string(e.what()) + "\r\n" + std::string(kMarginCsvNotUpdated), platform::Icon::Critical);
+        return false;
+    }
+    if (targets.empty()) {
+        // Every data line was passed over: nothing is written, and that is no update.
+        marginCsvSay(prompter,
+            "次の行は読み飛ばしました。" + update::listedlines(skipped) + "\r\n" + std::string(kMarginCsvNotUpdated),
+            platform::Icon::Exclamation);
+        return false;
     }
 
-    const std::filesystem::path folder = options.system_dir / "credit";
     std::size_t done = 0;
     try {
-        if (!targets.empty())
-            std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(folder);
         // Every file in one transaction, written a batch at a time as its new bytes are made: a kill, a failed write
         // or a stop leaves every file as it was, and the run holds one batch, not every file.
         platform::FileTransaction tx(options.system_dir);

@@ -29,14 +29,17 @@ bool ismarginfilecode(std::string_view code);
 // marginweekdate with the file's offset (marginweekoffset). The file may be CP932 or UTF-8 (with or without its
 // byte-order mark). The whole file is read and checked first: UTF-16 text or text of neither encoding (named by its
 // line), a date line that is no date, or whose week has no stored trading day, and a balance that marginbalance
-// refuses ("3O", "-5") refuse the file before any write. The balances are written as the numbers read ("1.50" as
-// "1.5"). Data lines before the first date line, of fewer than four or more than ten fields, or whose code holds
-// more than letters, digits, "^" and ".", are skipped and named in one message at the end. Codes need not be in the
-// master. A missing file says "信用データ更新ファイルが見つかりません。". The first tenth of the bar is the reading,
-// the rest the files written, each code shown; the files' new bytes are made and written a few megabytes at a time,
-// so the run's memory does not grow with the files' count. A stop, while the file is read or while the files are
-// written, leaves every file as it was. Returns true when the rows were written; every failure and a stop are said
-// through the prompter.
+// refuses ("3O", "-5"), and a name that goes into a file made now holding a character CP932 cannot hold (named with
+// its line, as requirewritable names it) refuse the file before any write. An empty file is refused with
+// kMarginUpdateNoSlotText, as the margin update refuses it, and a file without a data line with a message of its own.
+// The balances are written as the numbers read ("1.50" as "1.5"). Data lines before the first date line, of fewer
+// than four or more than ten fields, or whose code holds more than letters, digits, "^" and ".", are skipped and
+// named in one message at the end; when no line is left to write, that message says nothing was updated and the run
+// writes nothing. Codes need not be in the master. A missing file says "信用データ更新ファイルが見つかりません。". The
+// first tenth of the bar is the reading, the rest the files written, each code shown; the files' new bytes are made and
+// written a few megabytes at a time, so the run's memory does not grow with the files' count. A stop, while the file is
+// read or while the files are written, leaves every file as it was. Returns true when the rows were written; every
+// failure and a stop are said through the prompter.
 bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& prompter, update::RunDisplay& display,
     const std::filesystem::path& file);
 

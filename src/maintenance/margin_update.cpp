@@ -2,6 +2,7 @@
 #include "maintenance/margin_update.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -43,10 +44,13 @@ std::string marginlinetext(std::size_t number, std::string_view line)
     return std::to_string(number) + "行目「" + std::string(line) + "」";
 }
 
-// The file's lines and the week its date line names; nothing after a failure message.
+// The file's lines and the week its date line names, with the stored days and the offset that gave it (a later
+// date line is weighed by them); nothing after a failure message.
 struct MarginWeekFile {
     std::vector<std::string> lines;
     double week = 0;
+    std::map<double, update::DaySlot> stored;
+    int days = 0;
 };
 
 std::optional<MarginWeekFile> readmarginweek(
@@ -78,27 +82,47 @@ std::optional<MarginWeekFile> readmarginweek(
                 + "は日付ではありません。");
         return std::nullopt;
     }
-    const std::optional<double> week = marginweekdate(update::storeddays(options), *date, days);
+    std::map<double, update::DaySlot> stored = update::storeddays(options);
+    const std::optional<double> week = marginweekdate(stored, *date, days);
     if (!week) {
         marginupdatefailure(prompter,
             std::string(kMarginUpdateMissingText) + "\r\n" + platform::formatdate(*date)
                 + "の週にあたる取引日がデータベースにありません。");
         return std::nullopt;
     }
-    return MarginWeekFile { std::move(*read), *week };
+    return MarginWeekFile { std::move(*read), *week, std::move(stored), days };
+}
+
+// A later date line of another week (or of none): the update writes the first line's week alone, so the lines after
+// it would go into the wrong week.
+bool otherweekline(const MarginWeekFile& file, std::string_view line)
+{
+    const std::optional<double> date = margindateline(line);
+    if (!date)
+        return false;
+    const std::optional<double> week = marginweekdate(file.stored, *date, file.days);
+    return !week || *week != file.week;
 }
 
 // Every data line checked and its stock looked up; the codes the master does not hold go to outcome.missing.
 // Nothing after a failure message for a faulty line. Throws update::RunStopped on a stop.
 std::optional<std::vector<MarginUpdateEntry>> checkmarginlines(const store::Database& db, platform::Prompter& prompter,
-    update::RunDisplay& display, const std::vector<std::string>& lines, MarginUpdateOutcome& outcome)
+    update::RunDisplay& display, const MarginWeekFile& file, MarginUpdateOutcome& outcome)
 {
+    const std::vector<std::string>& lines = file.lines;
     std::vector<MarginUpdateEntry> entries;
     std::vector<std::string> fields;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        if (ismargindateline(line))
+        if (ismargindateline(line)) {
+            if (i > 0 && otherweekline(file, line)) {
+                marginupdatefailure(prompter,
+                    std::string(kMarginUpdateMissingText) + "\r\n" + marginlinetext(i + 1, line)
+                        + std::string(kMarginOtherWeekFault) + "\r\n信用データは更新しませんでした。");
+                return std::nullopt;
+            }
             continue;
+        }
         fields.assign(1, std::string());
         const int count = store::splittext(line, ",", fields);
         const std::string code = count >= 1 ? fields[1] : std::string();
@@ -201,8 +225,7 @@ MarginUpdateOutcome applymarginupdate(store::Database& db, const store::StoreOpt
     // Every line is checked before anything is written.
     std::vector<MarginUpdateEntry> entries;
     try {
-        std::optional<std::vector<MarginUpdateEntry>> checked
-            = checkmarginlines(db, prompter, display, read->lines, outcome);
+        std::optional<std::vector<MarginUpdateEntry>> checked = checkmarginlines(db, prompter, display, *read, outcome);
         if (!checked)
             return outcome;
         entries = std::move(*checked);

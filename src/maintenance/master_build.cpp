@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "maintenance/user_text.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -131,6 +132,8 @@ MasterSource readmastersource(const fs::path& source, const fs::path& calendar, 
             throw BuildRefused(lineof(source, number) + "に銘柄コードがありません：「" + line + "」");
         if (platform::char_count(f[2]) < 2)
             throw BuildRefused(lineof(source, number) + "の銘柄名が2文字に足りません：「" + f[2] + "」");
+        // The code and the registered name go into vemo.sys as CP932.
+        requirewritable(source, static_cast<std::size_t>(number), f[0] + update::unquote(f[2]));
         s.market = wholenumber(f[1], source, number);
         s.name = fieldof(update::unquote(f[2]), kNameWidth);
         s.industry = wholenumber(f[5], source, number);

@@ -31,7 +31,8 @@ store::SysHeader newsysheader(int days);
 // least: code (cut at 8 characters), listing code, registered name in quotes (its first and last characters
 // dropped), company name, reading, industry, kind, rank. Throws BuildRefused, naming the file and the line, for a
 // source or calendar that cannot be read, a stock line of fewer than 8 fields, a number that is no 16-bit whole
-// number, an empty code, a name of fewer than 2 characters, a code given twice, more than kMostMasterStocks stocks,
+// number, an empty code, a name of fewer than 2 characters, a code or name holding a character CP932 cannot hold
+// (requirewritable), a code given twice, more than kMostMasterStocks stocks,
 // no date line, or a calendar without a dated row.
 MasterSource readmastersource(
     const std::filesystem::path& source, const std::filesystem::path& calendar, update::RunDisplay& display);

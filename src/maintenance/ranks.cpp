@@ -1,6 +1,7 @@
 // The rank update and clearing of the stock master, and the typed first price file.
 #include "maintenance/ranks.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -123,6 +124,20 @@ bool vemosysrankchange(const RankContext& c, update::RunDisplay& display, const 
             "銘柄マスターファイルに書き込めないため、銘柄ランクを修正できません。\n" + platform::failuretext(e));
         return false;
     }
+}
+
+bool askrankclear(const store::Database& db, platform::Prompter& prompter)
+{
+    // Every rank goes at one click: the stocks that hold one are counted in the question, いいえ the default.
+    int ranked = 0;
+    for (int i = 2; i <= db.stock_count && i < static_cast<int>(db.stock_table.size()); ++i)
+        ranked += db.stock_table[static_cast<std::size_t>(i)].rank != 0 ? 1 : 0;
+    const std::string question = "全銘柄（" + std::to_string(std::max(db.stock_count - 1, 0))
+        + "銘柄）の銘柄ランクを0にします。今ランクのある銘柄：" + std::to_string(ranked)
+        + "銘柄。元に戻すことはできません。\r\n\r\nクリアしてもいいですか？";
+    return prompter.message(
+               question, platform::kProductTitle, { platform::Buttons::YesNo, platform::Icon::Question, 2 })
+        == platform::Answer::Yes;
 }
 
 bool vemosysrankclear(const RankContext& c, update::RunDisplay& display)

@@ -39,6 +39,10 @@ struct RankContext {
 // share of the file on `display`. True when written.
 bool vemosysrankchange(const RankContext& c, update::RunDisplay& display, const std::string& path);
 
+// Asks before every rank is cleared: the count of stocks and of those that hold a rank, that it cannot be undone,
+// with いいえ the default. True for はい.
+bool askrankclear(const store::Database& db, platform::Prompter& prompter);
+
 // vemosysrankclear: every stock's rank set to 0 on a copy of the master, vemo.sys rewritten once as above and the
 // master reloaded. A missing master or a failed write is said with a message naming the file, and nothing changes.
 // True when written.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "maintenance/tool_run.h"
+#include "maintenance/user_text.h"
 #include "platform/date.h"
 #include "platform/failure_text.h"
 #include "platform/file_transaction.h"
@@ -88,6 +89,11 @@ void checkwithdisplay(
             if (platform::char_count(f[n]) < 2)
                 throw BuildRefused(stockinfolineof(file, number) + "の" + std::to_string(n + 1)
                     + "番目の項目が2文字に足りません：「" + f[n] + "」");
+        // The code and the three names go into the master, the index and the added list as CP932.
+        std::string written = f[0];
+        for (const std::size_t n : kQuotedFields)
+            written += f[n];
+        requirewritable(file, number, written);
     }
 }
 

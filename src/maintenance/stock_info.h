@@ -35,7 +35,8 @@ int kindofitem(int item);
 // BuildRefused naming the file and the line for UTF-16 or text of neither encoding, for a
 // missing or unreadable file (an empty path too), a line of more than 10 fields, a line of fewer than 8 fields whose
 // code the master or the index holds, and, on a line of 8 fields or more, a number field (2, 6, 7, 8) that is no
-// 16-bit whole number or a quoted field (3, 4, 5) of fewer than 2 characters. Lines of 8 characters (the date line)
+// 16-bit whole number or a quoted field (3, 4, 5) of fewer than 2 characters, and for a code or quoted field holding
+// a character CP932 cannot hold (requirewritable). Lines of 8 characters (the date line)
 // are passed over.
 void checkstockinfofile(const store::Database& db, const std::filesystem::path& file);
 

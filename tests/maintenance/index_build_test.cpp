@@ -78,7 +78,8 @@ TEST(IndexBuild, CreationFromTheLinesAfterTheDateLine)
     EXPECT_EQ(w.display.codes, (std::vector<std::string> { "XOM", "IBM", "ZZZ", "並び替え中" }));
 }
 
-// A short line or a name of one character is refused and the index stays; a stop changes nothing either.
+// A short line, a name of one character or an entry holding a character CP932 cannot hold is refused and the index
+// stays; a stop changes nothing either.
 TEST(IndexBuild, CreationRefusalsAndAStopLeaveTheIndex)
 {
     const struct {
@@ -86,22 +87,36 @@ TEST(IndexBuild, CreationRefusalsAndAStopLeaveTheIndex)
         std::vector<std::string> lines;
         int stop_at;
         const char* message_part;
+        int unwritable_line = 0; // saved as UTF-8 (with its mark), refused at this line for `character`
+        const char* character = "";
     } cases[] = {
         { "four fields", { "20200106", "IBM,1,\"IBM\",\"IBM\"" }, 0, "2行目の項目が5つに足りません" },
         { "short name", { "20200106", sourceline("IBM", "\"IBM\"", "I") }, 0, "2行目の社名が2文字に足りません" },
         { "short reading", { sourceline("IBM", "\"IBM\"", "\"IBM\"", "\"") }, 0, "1行目の社名読みが2文字に足りません" },
         { "stopped", { sourceline("IBM", "\"IBM\""), sourceline("KO", "\"KO\"") }, 2, "" },
+        { "a company name CP932 cannot hold", { "20200106", sourceline("IBM", "\"IBM\"", "\"Nestl\xC3\xA9\"") }, 0, "",
+            2, "\xC3\xA9" },
+        { "a reading CP932 cannot hold",
+            { sourceline("KO", "\"KO\""), sourceline("XOM", "\"XOM\"", "\"XOM\"", "\"\xF0\x9F\x93\x88\"") }, 0, "", 2,
+            "\xF0\x9F\x93\x88" },
     };
     for (const auto& c : cases) {
         Folder w;
-        w.text(c.lines);
+        if (c.unwritable_line != 0)
+            maintenance_testing::writesaved(w.source, c.lines, maintenance_testing::SavedAs::Utf8Mark);
+        else
+            w.text(c.lines);
         w.display.stop_line = c.stop_at;
         const auto before = maintenance_testing::folderbytes(w.f.dir.path());
         try {
             maintenance::indexfilemake(w.context, w.source);
             ADD_FAILURE() << c.name;
         } catch (const maintenance::BuildRefused& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << c.name << ": " << e.what();
+            if (c.unwritable_line != 0)
+                EXPECT_EQ(e.what(), maintenance_testing::unwritablerefusal(w.source, c.unwritable_line, c.character))
+                    << c.name;
+            else
+                EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << c.name << ": " << e.what();
         } catch (const update::RunStopped&) {
             EXPECT_EQ(c.stop_at, 2) << c.name;
         }

@@ -276,6 +276,51 @@ TEST(LendingMerge, TokyoFirstThenTheOsakaOnlyLines)
         (Lines { LendingFolder::listed("THR"), LendingFolder::listed("ONE"), LendingFolder::listed("IBM") }));
 }
 
+// A counting line of either list holding a character CP932 cannot hold refuses the merge, named with its list, its
+// line and the character, and the merged list stays as it was; such a character on a line that does not count (a
+// title, an Osaka line of a code Tokyo holds) is not written and refuses nothing.
+TEST(LendingMerge, ACountingLineCp932CannotHoldIsRefusedByItsLine)
+{
+    const std::string nestle = "ONE,Nestl\xC3\xA9,東証,貸借,ニューヨーク銘柄,x";
+    const struct {
+        const char* name;
+        Lines tokyo;
+        Lines osaka;
+        const char* list; // the list refused; empty: merged
+        int line;
+        const char* character;
+    } cases[] = {
+        { "a Tokyo line", { "title", LendingFolder::listed("THR"), nestle }, { LendingFolder::listed("IBM") },
+            "東証ニューヨーク銘柄.csv", 3, "\xC3\xA9" },
+        { "an Osaka line", { LendingFolder::listed("THR") },
+            { LendingFolder::listed("IBM"), "ONE,\xF0\x9F\x93\x88,東証,貸借,ニューヨーク銘柄,x" },
+            "大証ニューヨーク銘柄.csv", 2, "\xF0\x9F\x93\x88" },
+        { "lines that do not count", { "title \xC3\xA9", LendingFolder::listed("ONE") },
+            { nestle, LendingFolder::listed("IBM") }, "", 0, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LendingFolder w;
+        const fs::path folder = w.f.dir.path() / "sysdata";
+        maintenance_testing::writesaved(
+            folder / "東証ニューヨーク銘柄.csv", c.tokyo, maintenance_testing::SavedAs::Utf8Mark);
+        maintenance_testing::writesaved(
+            folder / "大証ニューヨーク銘柄.csv", c.osaka, maintenance_testing::SavedAs::Utf8Mark);
+        platform::write_text_lines(folder / "東証大証ニューヨーク銘柄.csv", { "old" });
+        const auto before = maintenance_testing::folderbytes(w.f.dir.path());
+        try {
+            maintenance::lendingmerge(w.f.db, folder);
+            EXPECT_EQ(c.line, 0);
+            EXPECT_EQ(platform::read_text_lines(folder / "東証大証ニューヨーク銘柄.csv"),
+                (Lines { LendingFolder::listed("ONE"), LendingFolder::listed("IBM") }));
+        } catch (const maintenance::BuildRefused& e) {
+            EXPECT_NE(c.line, 0) << e.what();
+            EXPECT_EQ(e.what(), maintenance_testing::unwritablerefusal(folder / c.list, c.line, c.character));
+            EXPECT_TRUE(maintenance_testing::folderbytes(w.f.dir.path()) == before);
+        }
+    }
+}
+
 // A list saved as UTF-8, with or without its mark, marks and unmarks as the CP932 list does, its first line included,
 // and the merge writes its lines as CP932; UTF-16 is refused by its line and every file stays as it was.
 TEST(LendingFlags, AListOfEitherEncodingIsReadOrRefusedByItsLine)

@@ -23,6 +23,7 @@
 #include "lists/calendar_form.h"
 #include "lists/input_brand_form.h"
 #include "lists/meigaraselect2_form.h"
+#include "maintenance/build_testing.h"
 #include "maintenance/maintenance_form.h"
 #include "platform/files.h"
 #include "store/layouts.h"
@@ -472,6 +473,50 @@ TEST(MaintenanceWindow, ARankFileChosenAndAppliedSetsTheRanks)
     options.system_dir = options.random_dir = w.data();
     ASSERT_EQ(testing_support::loaddatafolder(reread, options), store::LoadOutcome::Loaded);
     EXPECT_EQ(reread.stock_table[static_cast<std::size_t>(store::findstockrecord(reread, "IBM"))].rank, 4);
+}
+
+// 銘柄情報修正's クリア asks first, as 銘柄ランククリア of the system-maintenance window does: いいえ (the default)
+// leaves the data folder byte for byte and the ranks in memory, はい clears every rank in vemo.sys and in memory.
+TEST(MaintenanceWindow, TheRankClearAsksFirst)
+{
+    Window w([](testing_support::StockBuilder& ibm) { ibm.rank(5); });
+    const store::Database& db = w.s.app.db;
+    const auto rank = [&db](const char* code) {
+        return db.stock_table[static_cast<std::size_t>(store::findstockrecord(db, code))].rank;
+    };
+    w.open([&](maintenance_Form& f) {
+        f.SSTab1->setCurrentIndex(5);
+        const auto before = maintenance_testing::folderbytes(w.data());
+        w.s.prompter.answer(platform::Answer::No);
+        f.rankfail_cmd[1]->click();
+        ASSERT_EQ(w.s.prompter.shown().size(), 1u) << testing::PrintToString(w.s.prompter.texts());
+        const testing_support::ShownMessage asked = w.s.prompter.shown()[0];
+        EXPECT_EQ(asked.text,
+            "全銘柄（" + std::to_string(db.stock_count - 1)
+                + "銘柄）の銘柄ランクを0にします。今ランクのある銘柄：1銘柄。元に戻すことはできません。\r\n\r\n"
+                  "クリアしてもいいですか？");
+        EXPECT_EQ(asked.title, "ポルカナ");
+        EXPECT_EQ(asked.style.buttons, platform::Buttons::YesNo);
+        EXPECT_EQ(asked.style.icon, platform::Icon::Question);
+        EXPECT_EQ(asked.style.default_button, 2);
+        EXPECT_EQ(maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(w.data())),
+            std::vector<std::string> {});
+        EXPECT_EQ(rank("IBM"), 5);
+
+        w.s.prompter.answer(platform::Answer::Yes);
+        f.rankfail_cmd[1]->click();
+        EXPECT_EQ(w.s.prompter.shown().size(), 2u) << testing::PrintToString(w.s.prompter.texts());
+        EXPECT_EQ(rank("IBM"), 0);
+        EXPECT_EQ(maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(w.data())),
+            std::vector<std::string> { "vemo.sys" });
+        EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ（メンテナンス）");
+        EXPECT_TRUE(f.ProgressBar1->isHidden());
+    });
+    store::Database reread;
+    store::StoreOptions options;
+    options.system_dir = options.random_dir = w.data();
+    ASSERT_EQ(testing_support::loaddatafolder(reread, options), store::LoadOutcome::Loaded);
+    EXPECT_EQ(reread.stock_table[static_cast<std::size_t>(store::findstockrecord(reread, "IBM"))].rank, 0);
 }
 
 // 株価修正／コンバート: a code, a date, 修正前データコピー, the close changed and 修正 write that day of IBM's record;

@@ -23,6 +23,7 @@
 #include "lists/calendar_form.h"
 #include "lists/input_brand_form.h"
 #include "lists/meigaraselect2_form.h"
+#include "maintenance/build_testing.h"
 #include "maintenance/maintenance2_form.h"
 #include "maintenance/maintenance_form.h"
 #include "platform/files.h"
@@ -155,7 +156,8 @@ struct Window {
 } // namespace
 
 // ユーザ保守, tab 信用残データ: the fields start in the system folder's credit/data/; 信用更新 on a file writes its
-// week's slot and says "信用データを更新しました。"; the chart stock stays; a missing file says its own message only.
+// week's slot and says "信用データを更新しました。"; the chart stock stays; a missing file, or one of two weeks, says
+// its own message only.
 TEST(MarginTab, TheMarginUpdateButtonWritesTheSlotAndSaysSo)
 {
     Window w;
@@ -183,11 +185,26 @@ TEST(MarginTab, TheMarginUpdateButtonWritesTheSlotAndSaysSo)
         f.sinyoumeigaraupdatefile->setText(qtext((w.credit() / "data" / "").string()));
         f.sinyoumeigaraupdatecmd[2]->click();
         EXPECT_EQ(w.s.prompter.texts(), (std::vector<std::string> { "信用データ更新ファイルが見つかりません。" }));
+
+        // A file of two weeks is refused by its second date line: nothing written, nothing said of an update.
+        w.s.prompter.clear();
+        const fs::path weeks
+            = w.file(w.credit() / "data" / "S20200128.txt", { "20200128", "IBM,IBM,1,2", "20200121", "IBM,IBM,3,4" });
+        const auto before = maintenance_testing::folderbytes(w.data());
+        f.sinyoumeigaraupdatefile->setText(qtext(weeks.string()));
+        f.sinyoumeigaraupdatecmd[2]->click();
+        EXPECT_EQ(w.s.prompter.texts(),
+            (std::vector<std::string> { "信用データ更新ファイルが見つかりません。\r\n3行目「20200121」は1行目と別の週"
+                                        "の日付です。信用更新は1行目の週だけを書き込むため、週ごとのファイルに分けて"
+                                        "ください。\r\n信用データは更新しませんでした。" }));
+        EXPECT_EQ(maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(w.data())),
+            std::vector<std::string> {});
     });
     EXPECT_EQ(w.s.app.db.cur_slot.code, chart_code);
 }
 
-// 信用ＣＳＶ更新 appends the rows and says so, a missing file says its message only; 信用ＣＳＶ出力 says nothing.
+// 信用ＣＳＶ更新 appends the rows and says so, a missing, empty or date-only file says its message only; 信用ＣＳＶ出力
+// says nothing.
 TEST(MarginTab, TheMarginCsvButtons)
 {
     Window w;
@@ -203,6 +220,26 @@ TEST(MarginTab, TheMarginCsvButtons)
         f.sinyoumeigaraupdatefile->setText(qtext((w.s.dir.path() / "in" / "none.txt").string()));
         f.sinyoumeigaraupdatecmd[1]->click();
         EXPECT_EQ(w.s.prompter.texts(), (std::vector<std::string> { "信用データ更新ファイルが見つかりません。" }));
+
+        // An empty file, or one of its date line alone, is refused and not reported as updated.
+        const auto before = maintenance_testing::folderbytes(w.data());
+        const struct {
+            std::vector<std::string> lines;
+            const char* said;
+        } empties[] = {
+            { {}, "更新信用データ日付のファイルが見つかりません。" },
+            { { "20200128" },
+                "信用データ更新ファイルに銘柄の行がありません。\r\n信用ＣＳＶデータは更新しませんでした。" },
+        };
+        for (const auto& e : empties) {
+            w.s.prompter.clear();
+            f.sinyoumeigaraupdatefile->setText(
+                qtext(w.file(w.s.dir.path() / "in" / "S20200128.txt", e.lines).string()));
+            f.sinyoumeigaraupdatecmd[1]->click();
+            EXPECT_EQ(w.s.prompter.texts(), (std::vector<std::string> { e.said }));
+            EXPECT_EQ(maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(w.data())),
+                std::vector<std::string> {});
+        }
 
         w.s.prompter.clear();
         f.sinyoumeigaraupdatecmd[3]->click();

@@ -23,6 +23,7 @@
 #include "support/fixed_clock.h"
 #include "support/recording_display.h"
 #include "support/temp_dir.h"
+#include "update/update_helpers.h"
 
 namespace margin_tools_test {
 
@@ -201,6 +202,14 @@ TEST(MarginUpdate, DateLineOnlyEightCharacterLinesAndAStoredWeek)
     EXPECT_TRUE(eight.missing.empty());
     EXPECT_EQ(slotheader(u.f.options, 1, 3), std::make_pair(makedate(2020, 1, 20), 3.0));
     EXPECT_TRUE(u.prompter.texts().empty()) << testing::PrintToString(u.prompter.texts());
+
+    // A later date line of the first line's week (2020/01/29 gives 2020/01/20 too) changes nothing.
+    const maintenance::MarginUpdateOutcome same
+        = u.apply(u.file("S20200128.txt", { "20200128", "IBM,I,1,2", "20200129", "KO,KO,3,4" }));
+    EXPECT_EQ(same.end, maintenance::MarginUpdateEnd::Updated) << testing::PrintToString(u.prompter.texts());
+    EXPECT_EQ(same.slot, 3);
+    EXPECT_EQ(balances(u.f.options, 1, u.record("KO"), 3), std::make_pair(3.0, 4.0));
+    EXPECT_TRUE(u.prompter.texts().empty()) << testing::PrintToString(u.prompter.texts());
 }
 
 // Codes the master does not hold are named in one message after the known ones were written.
@@ -236,6 +245,15 @@ TEST(MarginUpdate, ARefusedFileWritesNothing)
         { "no stored day after the week's Sunday", "S20200301.txt", { "20200301", "IBM,I,1,2" }, "2020/03/01" },
         { "a first line that is no date line", "S20200128.txt", { "2020/01/28", "IBM,I,1,2" },
             "更新信用データ日付のファイルが見つかりません。" },
+        { "a second date line of another week", "S20200128.txt",
+            { "20200128", "IBM,I,1,2", "20200121", "IBM,I,3,4", "KO,KO,5,6" },
+            "信用データ更新ファイルが見つかりません。\r\n3行目「20200121」は1行目と別の週の日付です。"
+            "信用更新は1行目の週だけを書き込むため、週ごとのファイルに分けてください。\r\n"
+            "信用データは更新しませんでした。" },
+        { "a second date line without a stored week", "S20200128.txt", { "20200128", "IBM,I,1,2", "20200301" },
+            "信用データ更新ファイルが見つかりません。\r\n3行目「20200301」は1行目と別の週の日付です。"
+            "信用更新は1行目の週だけを書き込むため、週ごとのファイルに分けてください。\r\n"
+            "信用データは更新しませんでした。" },
         { "an empty file", "S20200128.txt", {}, "更新信用データ日付のファイルが見つかりません。" },
         { "an empty path", "", {}, "信用データ更新ファイルが見つかりません。" },
         { "a folder", "/", {}, "信用データ更新ファイルが見つかりません。" },
@@ -389,7 +407,8 @@ TEST(MarginCsvUpdate, SkipsAndNamesLinesItCannotTake)
 }
 
 // A missing file says its message only; a bad date line, or one without a stored day after its Sunday, refuses the
-// whole file before any write; an empty file writes nothing.
+// whole file before any write; an empty file, one without a data line or one whose every data line is passed over
+// writes nothing and is not reported as updated.
 TEST(MarginCsvUpdate, RefusedAndEmptyFilesWriteNothing)
 {
     struct Case {
@@ -400,7 +419,14 @@ TEST(MarginCsvUpdate, RefusedAndEmptyFilesWriteNothing)
         std::vector<std::string> said;
     } cases[] = {
         { "missing", {}, true, false, { "信用データ更新ファイルが見つかりません。" } },
-        { "empty", {}, false, true, {} },
+        { "empty", {}, false, false, { "更新信用データ日付のファイルが見つかりません。" } },
+        { "a date line alone", { "20200128" }, false, false,
+            { "信用データ更新ファイルに銘柄の行がありません。\r\n信用ＣＳＶデータは更新しませんでした。" } },
+        { "date lines alone", { "20200121", "20200128" }, false, false,
+            { "信用データ更新ファイルに銘柄の行がありません。\r\n信用ＣＳＶデータは更新しませんでした。" } },
+        { "every data line passed over", { "IBM,I,1,2", "20200128", "KO,K,3" }, false, false,
+            { "次の行は読み飛ばしました。" + update::listedlines({ "1行目：IBM,I,1,2", "3行目：KO,K,3" })
+                + "\r\n信用ＣＳＶデータは更新しませんでした。" } },
         { "a date line that is no date", { "20200128", "IBM,I,1,2", "20201301", "KO,K,1,2" }, false, false,
             { "信用データ更新ファイルの3行目「20201301」は日付ではありません。\r\n信用ＣＳＶデータは更新しませんでした"
               "。" } },
@@ -427,6 +453,48 @@ TEST(MarginCsvUpdate, RefusedAndEmptyFilesWriteNothing)
         EXPECT_TRUE(folderbytes(u.f.options.system_dir) == before);
         EXPECT_FALSE(std::filesystem::exists(u.f.options.system_dir / "credit"));
         EXPECT_EQ(u.prompter.texts(), c.said);
+    }
+}
+
+// A name that would go into a new margin CSV file holding a character CP932 cannot hold refuses the file, named with
+// its line and the character, before any write; the same name for a code whose file exists is not written, and the
+// row goes in.
+TEST(MarginCsvUpdate, ANameCp932CannotHoldIsRefusedWhereItWouldBeWritten)
+{
+    const struct {
+        const char* name;
+        std::string text; // the line after the date line and IBM's
+        const char* character;
+    } cases[] = {
+        { "an accent", "NEWCO,Nestl\xC3\xA9,1,2", "\xC3\xA9" },
+        { "a sharp s",
+            "NEWCO,Stra\xC3\x9F"
+            "e,1,2",
+            "\xC3\x9F" },
+        { "an emoji", "NEWCO,\xF0\x9F\x93\x88,1,2", "\xF0\x9F\x93\x88" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFolder u;
+        const std::filesystem::path path = u.f.dir.path() / "in" / "S20200128.txt";
+        maintenance_testing::writesaved(
+            path, { "20200128", "IBM,IBM CORP,1,2", c.text }, maintenance_testing::SavedAs::Utf8Mark);
+        const auto before = folderbytes(u.f.options.system_dir);
+        EXPECT_FALSE(maintenance::creditcsvupdate(u.f.options, u.prompter, u.display, path));
+        EXPECT_TRUE(folderbytes(u.f.options.system_dir) == before);
+        EXPECT_EQ(u.prompter.texts(),
+            (std::vector<std::string> { maintenance_testing::unwritablerefusal(path, 3, c.character)
+                + "\r\n信用ＣＳＶデータは更新しませんでした。" }));
+
+        u.prompter.clear();
+        const std::filesystem::path credit = u.f.options.system_dir / "credit";
+        std::filesystem::create_directories(credit);
+        platform::write_text_lines(credit / "NEWCO.csv", { "NEWCO,\"NEWCO\"", "年月日,売り残,買い残" });
+        ASSERT_TRUE(maintenance::creditcsvupdate(u.f.options, u.prompter, u.display, path))
+            << testing::PrintToString(u.prompter.texts());
+        EXPECT_EQ(lines(credit / "NEWCO.csv"),
+            (std::vector<std::string> { "NEWCO,\"NEWCO\"", "年月日,売り残,買い残", "2020/01/20,1,2" }));
+        EXPECT_TRUE(u.prompter.texts().empty());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "maintenance/build_testing.h"
 #include "maintenance/maintenance_folder.h"
 #include "maintenance/master_build.h"
+#include "maintenance/saved_text.h"
 #include "platform/recordfile.h"
 #include "platform/text.h"
 #include "store/layouts.h"
@@ -155,6 +156,8 @@ TEST(MasterBuild, EveryRefusalLeavesTheFolderByteForByte)
         std::vector<std::string> source; // empty: no source file
         int calendar_rows; // −1: no ^DJI.csv
         const char* message_part;
+        int unwritable_line = 0; // saved as UTF-8 (with its mark), refused at this line for `character`
+        const char* character = "";
     } cases[] = {
         { "no source", {}, 60, "システム作成用ファイルを読み込めません" },
         { "no calendar", { "20200106", sourceline("IBM", "\"IBM\"") }, -1, "指数の日足ファイルを読み込めません" },
@@ -171,12 +174,19 @@ TEST(MasterBuild, EveryRefusalLeavesTheFolderByteForByte)
         { "too many", many, 60, "銘柄が多すぎます（最大32766銘柄）" },
         { "no date line", { sourceline("IBM", "\"IBM\"") }, 60, "日付の行（8文字の行）がありません" },
         { "no dated row", { "20200106", sourceline("IBM", "\"IBM\"") }, 0, "指数の日足ファイルに日付の行がありません" },
+        { "a name CP932 cannot hold",
+            { "20200106", sourceline("IBM", "\"IBM\""), sourceline("NES", "\"Nestl\xC3\xA9\"") }, 60, "", 3,
+            "\xC3\xA9" },
+        { "a code CP932 cannot hold", { "20200106", sourceline("\xF0\x9F\x93\x88", "\"EMOJI\"") }, 60, "", 2,
+            "\xF0\x9F\x93\x88" },
     };
     for (const auto& c : cases) {
         Folder w;
         if (c.calendar_rows >= 0)
             w.calendar(c.calendar_rows);
-        if (!c.source.empty())
+        if (c.unwritable_line != 0)
+            maintenance_testing::writesaved(w.source, c.source, maintenance_testing::SavedAs::Utf8Mark);
+        else if (!c.source.empty())
             w.text(c.source);
         const auto before = maintenance_testing::folderbytes(w.f.dir.path());
         const int stocks = w.f.db.stock_count;
@@ -184,7 +194,11 @@ TEST(MasterBuild, EveryRefusalLeavesTheFolderByteForByte)
             maintenance::systemfilemake(w.context, w.source, w.daily);
             ADD_FAILURE() << c.name << ": not refused";
         } catch (const maintenance::BuildRefused& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << c.name << ": " << e.what();
+            if (c.unwritable_line != 0)
+                EXPECT_EQ(e.what(), maintenance_testing::unwritablerefusal(w.source, c.unwritable_line, c.character))
+                    << c.name;
+            else
+                EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << c.name << ": " << e.what();
         }
         EXPECT_EQ(maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(w.f.dir.path())),
             std::vector<std::string> {})

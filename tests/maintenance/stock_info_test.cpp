@@ -10,6 +10,7 @@
 
 #include "maintenance/build_testing.h"
 #include "maintenance/maintenance_folder.h"
+#include "maintenance/saved_text.h"
 #include "maintenance/stock_info.h"
 #include "platform/date.h"
 #include "platform/files.h"
@@ -213,6 +214,8 @@ TEST(StockInfoBulk, ABadFileIsRefusedWholeAndChangesNothing)
         std::vector<std::string> lines; // empty: no file at all
         bool empty_path;
         const char* message_part;
+        int unwritable_line = 0; // saved as UTF-8 (with its mark), refused at this line for `character`
+        const char* character = "";
     } cases[] = {
         { "seven fields", { good, "IBM,1,\"IBM\",\"IBM\",\"アイ\",80,1" }, false, "2行目の項目が8つに足りません" },
         { "seven fields of a code the index alone holds", { "20251215", good, "INDEXED,1,\"I\",\"I\",\"I\"" }, false,
@@ -226,6 +229,15 @@ TEST(StockInfoBulk, ABadFileIsRefusedWholeAndChangesNothing)
             "1行目の4番目の項目が2文字に足りません" },
         { "no file", {}, false, "銘柄情報ファイルを読み込めません" },
         { "an empty path", {}, true, "銘柄情報ファイルを読み込めません：" },
+        { "a stock name CP932 cannot hold", { good, "IBM,1,\"Nestl\xC3\xA9\",\"IBM\",\"アイ\",80,1,0" }, false, "", 2,
+            "\xC3\xA9" },
+        { "a company name CP932 cannot hold",
+            { "IBM,1,\"IBM\",\"Stra\xC3\x9F"
+              "e\",\"アイ\",80,1,0",
+                good },
+            false, "", 1, "\xC3\x9F" },
+        { "a reading CP932 cannot hold", { good, "IBM,1,\"IBM\",\"IBM\",\"\xF0\x9F\x93\x88\",80,1,0" }, false, "", 2,
+            "\xF0\x9F\x93\x88" },
     };
     for (const auto& c : cases) {
         Folder w;
@@ -234,7 +246,9 @@ TEST(StockInfoBulk, ABadFileIsRefusedWholeAndChangesNothing)
             w.f.db.index_table.resize(static_cast<std::size_t>(w.f.db.index_count) + 2);
             w.f.db.index_table[static_cast<std::size_t>(++w.f.db.index_count)] = extra;
         }
-        if (!c.lines.empty())
+        if (c.unwritable_line != 0)
+            maintenance_testing::writesaved(w.file, c.lines, maintenance_testing::SavedAs::Utf8Mark);
+        else if (!c.lines.empty())
             w.text(c.lines);
         const auto before = folderbytes(w.f.dir.path());
         const int index_count = w.f.db.index_count;
@@ -247,7 +261,12 @@ TEST(StockInfoBulk, ABadFileIsRefusedWholeAndChangesNothing)
                     maintenance::vemosyschange(w.context, path);
                 ADD_FAILURE() << c.name << " was not refused";
             } catch (const maintenance::BuildRefused& e) {
-                EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << c.name << ": " << e.what();
+                if (c.unwritable_line != 0)
+                    EXPECT_EQ(e.what(), maintenance_testing::unwritablerefusal(w.file, c.unwritable_line, c.character))
+                        << c.name;
+                else
+                    EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos)
+                        << c.name << ": " << e.what();
             }
         }
         EXPECT_EQ(changedfiles(before, folderbytes(w.f.dir.path())), std::vector<std::string> {}) << c.name;
