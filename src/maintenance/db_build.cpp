@@ -252,6 +252,8 @@ bool readmarginweek(std::string_view row, double& date, platform::Currency& sell
 
 std::string readsource(const std::filesystem::path& path, std::string_view what)
 {
+    if (const std::optional<std::uintmax_t> size = platform::oversized_text_file(path))
+        throw BuildRefused(platform::too_large_text(what, *size, platform::kMostTextFileBytes) + "：" + path.string());
     std::optional<std::string> bytes;
     try {
         bytes = platform::read_file_bytes(path);

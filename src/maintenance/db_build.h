@@ -94,7 +94,8 @@ struct DatedText {
     std::vector<std::size_t> numbers; // each row's line, 1-based
     std::vector<EndedRows> ended;
 };
-// BuildRefused naming `what` and the path when the file cannot be read, and as eachtextline refuses.
+// BuildRefused naming `what` and the path when the file cannot be read or is too large (readsource), and as
+// eachtextline refuses.
 DatedText readdatedtext(const std::filesystem::path& path, std::string_view what);
 
 // The dated rows of a CSV file's bytes (CP932), as the system file creation counts the index calendar's days: a line
@@ -118,7 +119,8 @@ bool readmarginweek(std::string_view row, double& date, platform::Currency& sell
 // The date of a dated row's first field; false when it is no date.
 bool readdate(std::string_view row, double& date);
 
-// The whole file's bytes; BuildRefused naming `what` and the path when it cannot be read.
+// The whole file's bytes; BuildRefused naming `what` and the path when it cannot be read, or when it is past
+// platform::kMostTextFileBytes (refused by its size, before a byte is read).
 std::string readsource(const std::filesystem::path& path, std::string_view what);
 
 template <typename Line> void eachline(std::string_view bytes, Line line)

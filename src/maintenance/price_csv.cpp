@@ -545,9 +545,7 @@ ImportRows readimportfile(const fs::path& path, const std::function<void(double)
     if (error || !in)
         throw ImportRefused(std::string(kImportWhat) + "を読み込めません：" + path.string());
     if (size > kMostImportBytes)
-        throw ImportRefused(std::string(kImportWhat) + "が大きすぎるため読み込みません（"
-            + std::to_string(size / (1 << 20)) + "MB、最大" + std::to_string(kMostImportBytes >> 20) + "MB）："
-            + path.string());
+        throw ImportRefused(platform::too_large_text(kImportWhat, size, kMostImportBytes) + "：" + path.string());
     ImportLines lines(path);
     std::string chunk(kImportChunk, '\0');
     std::string carry; // the start of a line that the share read did not end

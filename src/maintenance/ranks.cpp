@@ -44,11 +44,11 @@ std::vector<store::StockRec> rankedtable(const RankContext& c, update::RunDispla
 {
     if (path.empty() || !platform::isfile(path))
         throw RankFileMissing {};
-    const std::optional<std::string> bytes = platform::read_file_bytes(path);
-    if (!bytes)
+    const std::optional<std::vector<std::string>> text = platform::read_any_text_lines(path);
+    if (!text)
         throw RankFileError("銘柄ランク更新ファイルを読み込めません：" + path);
     std::vector<store::StockRec> table = c.db.stock_table;
-    const std::vector<std::string> lines = platform::decode_text_lines(*bytes, path);
+    const std::vector<std::string>& lines = *text;
     // The share counts decoded lines against decoded lines: a CP932 file's text is longer in UTF-8 than on disk.
     std::size_t total = 0;
     for (const std::string& line : lines)

@@ -405,6 +405,29 @@ UndecodedText::UndecodedText(const std::filesystem::path& file, std::size_t line
 {
 }
 
+UndecodedText::UndecodedText(const std::filesystem::path& file, std::uintmax_t size)
+    : std::runtime_error(file.string() + too_large_text("", size, kMostTextFileBytes) + "。")
+    , line_(0)
+    , why_(TextRefusal::None)
+{
+}
+
+std::string too_large_text(std::string_view what, std::uintmax_t size, std::uintmax_t most)
+{
+    constexpr int kMegabyteShift = 20;
+    return std::string(what) + "が大きすぎるため読み込みません（" + std::to_string(size >> kMegabyteShift) + "MB、最大"
+        + std::to_string(most >> kMegabyteShift) + "MB）";
+}
+
+std::optional<std::uintmax_t> oversized_text_file(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size <= kMostTextFileBytes)
+        return std::nullopt;
+    return size;
+}
+
 std::vector<std::string> decode_text_lines(std::string_view bytes, const std::filesystem::path& file)
 {
     const std::vector<std::string_view> views = split_line_views(bytes);
@@ -430,6 +453,8 @@ std::optional<std::vector<std::string>> read_any_text_lines(const std::filesyste
 {
     if (!isfile(path))
         return std::nullopt;
+    if (const std::optional<std::uintmax_t> size = oversized_text_file(path))
+        throw UndecodedText(path, *size);
     const std::optional<std::string> bytes = read_file_bytes(path);
     if (!bytes)
         return std::nullopt;

@@ -95,11 +95,26 @@ std::vector<std::string_view> split_line_views(std::string_view text);
 
 // A CP932 text file read as UTF-8 lines; nothing when the file cannot be read.
 std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::path& path);
-// A text file that a user may have saved as CP932 or as UTF-8 (TextDecoder) and that reads as neither throughout:
-// what() names the file and the line, in Japanese, for a message.
+// The most bytes of a text file that a tool reads whole and holds as lines (read_any_text_lines), its peak some four
+// times the file. The files a user hands the maintenance tools hold a line per stock of the master, per day of one
+// stock or per week: ten thousand stocks of 300 bytes, or a century of one stock's days, is some 3 MB. A file twenty
+// times that is no such list, and read whole it would hold gigabytes.
+inline constexpr std::uintmax_t kMostTextFileBytes = std::uintmax_t { 64 } << 20;
+// "WHATが大きすぎるため読み込みません（SIZEMB、最大MOSTMB）": a file refused by its size before it is read, the sizes
+// in whole MB (2^20 bytes, rounded down), for a message that goes on to name the file.
+std::string too_large_text(std::string_view what, std::uintmax_t size, std::uintmax_t most);
+// The size of the ordinary file at `path` when it is past kMostTextFileBytes, else nothing (a file whose size cannot
+// be had included: its read then says why). Only the size is asked: not a byte is read.
+std::optional<std::uintmax_t> oversized_text_file(const std::filesystem::path& path);
+
+// A text file that a user may have saved as CP932 or as UTF-8 (TextDecoder) and that is not read as lines: it reads
+// as neither throughout, or it is past kMostTextFileBytes (line() 0, why() None). what() names the file (and the
+// line), in Japanese, for a message.
 class UndecodedText : public std::runtime_error {
 public:
     UndecodedText(const std::filesystem::path& file, std::size_t line, TextRefusal why);
+    // A file of `size` bytes, past kMostTextFileBytes.
+    UndecodedText(const std::filesystem::path& file, std::uintmax_t size);
     std::size_t line() const { return line_; }
     TextRefusal why() const { return why_; }
 
@@ -111,7 +126,8 @@ private:
 // both is read in the file's encoding). Throws UndecodedText naming `file` for UTF-16 text, bytes that are neither
 // encoding, or lines of both.
 std::vector<std::string> decode_text_lines(std::string_view bytes, const std::filesystem::path& file);
-// The same of a file: nothing when it cannot be read; throws UndecodedText as decode_text_lines.
+// The same of a file: nothing when it cannot be read; throws UndecodedText as decode_text_lines, and for a file
+// past kMostTextFileBytes before any of it is read.
 std::optional<std::vector<std::string>> read_any_text_lines(const std::filesystem::path& path);
 // Writes UTF-8 lines as CP932, each ended with CR LF, replacing the file atomically.
 void write_text_lines(

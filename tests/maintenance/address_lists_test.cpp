@@ -290,7 +290,7 @@ TEST(CompanyAddressLists, AProfileListOfEitherEncodingIsReadOrRefusedByItsLine)
                 std::vector<std::string> { "AAPL,アップル,http://www.apple.example" });
         } catch (const maintenance::BuildRefused& e) {
             EXPECT_FALSE(saving.read) << e.what();
-            EXPECT_EQ(e.what(), maintenance_testing::utf16refusal(profiles));
+            EXPECT_EQ(e.what(), maintenance_testing::refusal(saving, profiles));
             EXPECT_TRUE(folderbytes(dir.path()) == before);
         }
     }

@@ -179,7 +179,7 @@ TEST(CodeLists, AFileOfEitherEncodingIsReadOrRefusedByItsLine)
                 EXPECT_EQ(f.read(reader.output), reader.written);
             } catch (const maintenance::BuildRefused& e) {
                 EXPECT_FALSE(saving.read) << e.what();
-                EXPECT_EQ(e.what(), maintenance_testing::utf16refusal(in));
+                EXPECT_EQ(e.what(), maintenance_testing::refusal(saving, in));
                 EXPECT_FALSE(fs::exists(f.dir.path() / reader.output));
             }
         }

@@ -339,7 +339,7 @@ TEST(Conversions, AFileOfEitherEncodingIsReadOrRefusedByItsLine)
                 (Lines { "240105", "6758,1,ソニー,100,101,99,100,6", "7974,2,任天堂,1,2,3,4,6" }));
         } catch (const maintenance::BuildRefused& e) {
             EXPECT_FALSE(saving.read) << e.what();
-            EXPECT_EQ(e.what(), maintenance_testing::utf16refusal(paper_file));
+            EXPECT_EQ(e.what(), maintenance_testing::refusal(saving, paper_file));
             EXPECT_EQ(f.snapshot(), before);
         }
 
@@ -355,7 +355,7 @@ TEST(Conversions, AFileOfEitherEncodingIsReadOrRefusedByItsLine)
                 (Lines { "20200110,x", "IBM,1,\"アイビーエム\",1.5,2,1,10000.5,900" }));
         } catch (const maintenance::BuildRefused& e) {
             EXPECT_FALSE(saving.read) << e.what();
-            EXPECT_EQ(e.what(), maintenance_testing::utf16refusal(list));
+            EXPECT_EQ(e.what(), maintenance_testing::refusal(saving, list));
             EXPECT_TRUE(maintenance_testing::folderbytes(k.folder.dir.path()) == listed);
         }
     }

@@ -4,6 +4,7 @@
 
 #include "maintenance/build_testing.h"
 #include "maintenance/db_build.h"
+#include "maintenance/saved_text.h"
 #include "platform/date.h"
 
 namespace db_build_test {
@@ -123,7 +124,7 @@ TEST(DailyCsvRows, TheLinesThatDropRowsAreNamedWithTheirLines)
 
 // A source text read as CP932, UTF-8 or UTF-8 with its byte-order mark gives the same rows, a Japanese first field
 // of 8 or 10 characters counting as a dated row in either; UTF-16 and a file of both encodings are refused naming
-// the file and the line.
+// the file and the line, a file past the size limit naming its size.
 TEST(DailyCsvRows, ASourceTextIsDecodedOrRefusedByItsLine)
 {
     using maintenance_testing::Saved;
@@ -142,14 +143,19 @@ TEST(DailyCsvRows, ASourceTextIsDecodedOrRefusedByItsLine)
     const struct {
         const char* name;
         std::string bytes;
-        const char* said;
+        std::string said;
+        bool oversized = false; // the bytes followed by zeros to past the size limit
     } refused[] = {
         { "UTF-16", savedtext({ "2020/01/06,1" }, Saved::Utf16), "dates.txtの1行目を読めません。" },
         { "CP932, then UTF-8", savedtext({ "2020/01/06,1", "ｱｲ" }, Saved::Cp932) + "日付\r\n",
             "dates.txtの3行目を読めません。" },
+        { "past the size limit", savedtext(lines, Saved::Cp932),
+            "日付ファイル" + maintenance_testing::kTooLargeWords + "：" + file.string(), true },
     };
     for (const auto& c : refused) {
         testing_support::write_bytes(file, c.bytes);
+        if (c.oversized)
+            maintenance_testing::oversize(file);
         try {
             maintenance::readdatedtext(file, "日付ファイル");
             ADD_FAILURE() << c.name << " is not refused";

@@ -190,7 +190,7 @@ TEST(IndexBuild, ASourceOfEitherEncodingIsReadOrRefusedByItsLine)
                 EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing);
             } catch (const maintenance::BuildRefused& e) {
                 EXPECT_FALSE(saving.read) << e.what();
-                EXPECT_EQ(e.what(), maintenance_testing::utf16refusal(w.source));
+                EXPECT_EQ(e.what(), maintenance_testing::refusal(saving, w.source));
             }
             if (!saving.read) {
                 EXPECT_TRUE(maintenance_testing::folderbytes(w.f.dir.path()) == before);

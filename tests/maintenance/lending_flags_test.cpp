@@ -339,7 +339,7 @@ TEST(LendingFlags, AListOfEitherEncodingIsReadOrRefusedByItsLine)
             EXPECT_EQ(w.diskkinds()["OLD"], 2);
         } catch (const maintenance::BuildRefused& e) {
             EXPECT_FALSE(saving.read) << e.what();
-            EXPECT_EQ(e.what(), maintenance_testing::utf16refusal(w.list));
+            EXPECT_EQ(e.what(), maintenance_testing::refusal(saving, w.list));
             EXPECT_TRUE(maintenance_testing::folderbytes(w.f.dir.path()) == before);
         }
 
@@ -359,7 +359,7 @@ TEST(LendingFlags, AListOfEitherEncodingIsReadOrRefusedByItsLine)
                     maintenance_testing::SavedAs::Cp932));
         } catch (const maintenance::BuildRefused& e) {
             EXPECT_FALSE(saving.read) << e.what();
-            EXPECT_EQ(e.what(), maintenance_testing::utf16refusal(folder / "東証ニューヨーク銘柄.csv"));
+            EXPECT_EQ(e.what(), maintenance_testing::refusal(saving, folder / "東証ニューヨーク銘柄.csv"));
             EXPECT_TRUE(maintenance_testing::folderbytes(m.f.dir.path()) == unmerged);
         }
     }

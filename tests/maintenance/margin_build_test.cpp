@@ -6,6 +6,7 @@
 #include "maintenance/build_testing.h"
 #include "maintenance/maintenance_folder.h"
 #include "maintenance/margin_build.h"
+#include "maintenance/saved_text.h"
 #include "platform/file_transaction.h"
 #include "platform/recordfile.h"
 #include "store/layouts.h"
@@ -223,8 +224,8 @@ TEST(MarginBuild, AMasterWithoutStocksGivesHeaderOnlyFiles)
 }
 
 // A missing date file, a date row that is no date, an 8-character date that is not yyyymmdd, a file without a date
-// row, weeks out of order and a UTF-16 file refuse the build before any write, naming the line; 8-character
-// yyyymmdd rows are weeks.
+// row, weeks out of order and a UTF-16 file refuse the build before any write, naming the line, and a file past the
+// size limit by its size; 8-character yyyymmdd rows are weeks.
 TEST(MarginBuild, ABadDateFileRefusesBeforeAnyWrite)
 {
     MarginFolder w;
@@ -241,7 +242,8 @@ TEST(MarginBuild, ABadDateFileRefusesBeforeAnyWrite)
     const struct {
         const char* name;
         std::string bytes;
-        const char* said;
+        std::string said;
+        bool oversized = false; // the bytes followed by zeros to past the size limit
     } cases[] = {
         { "no date", text({ "日付", "2015/01/02", "2015/13/09" }), "3行目の日付を読み取れません：「2015/13/09」" },
         { "not yyyymmdd", text({ "20150102", "15/01/09" }), "2行目の日付を読み取れません：「15/01/09」" },
@@ -254,9 +256,13 @@ TEST(MarginBuild, ABadDateFileRefusesBeforeAnyWrite)
         { "a week twice", text({ "20150102", "20150102" }), "の日付が古い順に並んでいません：2行目「20150102」" },
         { "UTF-16", maintenance_testing::savedtext({ "2015/01/02", "2015/01/09" }, Saved::Utf16),
             "の1行目を読めません。" },
+        { "past the size limit", text({ "日付", "2015/01/02" }),
+            "信用データ作成用日付ファイル" + maintenance_testing::kTooLargeWords + "：" + w.datefile.string(), true },
     };
     for (const auto& c : cases) {
         testing_support::write_bytes(w.datefile, c.bytes);
+        if (c.oversized)
+            maintenance_testing::oversize(w.datefile);
         auto want = folderbytes(w.f.dir.path());
         try {
             maintenance::marginfilemake(w.context, w.datefile);

@@ -499,7 +499,8 @@ TEST(MarginCsvUpdate, ANameCp932CannotHoldIsRefusedWhereItWouldBeWritten)
 }
 
 // An update file saved as UTF-8, with or without its mark, updates the margin files and the margin CSV files as the
-// CP932 file does, its date line and names included; UTF-16 is refused by its line and leaves every file as it was.
+// CP932 file does, its date line and names included; UTF-16 is refused by its line, and a file past the size limit by
+// its size before it is read, each leaving every file as it was.
 TEST(MarginCsvUpdate, AFileOfEitherEncodingIsReadOrRefusedByItsLine)
 {
     for (const maintenance_testing::Saving& saving : maintenance_testing::kSavings) {
@@ -525,8 +526,8 @@ TEST(MarginCsvUpdate, AFileOfEitherEncodingIsReadOrRefusedByItsLine)
         EXPECT_TRUE(folderbytes(u.f.options.system_dir) == before);
         EXPECT_EQ(u.prompter.texts(),
             (std::vector<std::string> {
-                maintenance_testing::utf16refusal(path) + "\r\n信用ＣＳＶデータは更新しませんでした。",
-                std::string(maintenance::kMarginUpdateMissingText) + "\r\n" + maintenance_testing::utf16refusal(path)
+                maintenance_testing::refusal(saving, path) + "\r\n信用ＣＳＶデータは更新しませんでした。",
+                std::string(maintenance::kMarginUpdateMissingText) + "\r\n" + maintenance_testing::refusal(saving, path)
                     + "\r\n信用データは更新しませんでした。" }));
     }
 }

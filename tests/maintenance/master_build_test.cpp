@@ -208,7 +208,8 @@ TEST(MasterBuild, EveryRefusalLeavesTheFolderByteForByte)
 }
 
 // A master source saved as UTF-8, with or without its mark, gives the names as written and its date line stays one;
-// UTF-16 and a file of both encodings are refused by their line before anything is read further.
+// UTF-16 and a file of both encodings are refused by their line before anything is read further, a file past the size
+// limit by its size before any of it is read.
 TEST(MasterBuild, ASourceOfEitherEncodingIsReadRightOrRefusedByItsLine)
 {
     const std::string lines = "20200106\r\n" + sourceline("IBM", "\"トヨタ自動車\"") + "\r\n";
@@ -216,6 +217,7 @@ TEST(MasterBuild, ASourceOfEitherEncodingIsReadRightOrRefusedByItsLine)
         const char* name;
         std::string bytes;
         std::string refusal; // empty: read right; "<SRC>" for the file
+        bool oversized = false; // the bytes followed by zeros to past the size limit
     } cases[] = {
         { "utf-8 with its mark", "\xEF\xBB\xBF" + lines, "" },
         { "utf-8", lines, "" },
@@ -229,11 +231,15 @@ TEST(MasterBuild, ASourceOfEitherEncodingIsReadRightOrRefusedByItsLine)
             "8で保存し直してください。" },
         { "both", lines + platform::utf8_to_cp932(sourceline("KO", "\"コカ・コーラ\"")) + "\r\n",
             "システム作成用ファイル：<SRC>の3行目を読めません。前の行と文字コード（Shift_JIS・UTF-8）が違います。" },
+        { "past the size limit", lines, "システム作成用ファイル：<SRC>" + maintenance_testing::kTooLargeWords + "。",
+            true },
     };
     for (const auto& c : cases) {
         Folder w;
         w.calendar(60);
         testing_support::write_bytes(w.source, c.bytes);
+        if (c.oversized)
+            maintenance_testing::oversize(w.source);
         try {
             const maintenance::MasterSource m
                 = maintenance::readmastersource(w.source, w.csvday / "^DJI.csv", w.display);

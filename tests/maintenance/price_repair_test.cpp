@@ -5,6 +5,7 @@
 #include "maintenance/build_testing.h"
 #include "maintenance/maintenance_folder.h"
 #include "maintenance/price_repair.h"
+#include "maintenance/saved_text.h"
 #include "platform/recordfile.h"
 #include "store/layouts.h"
 #include "support/db_builder.h"
@@ -187,7 +188,7 @@ TEST(PriceRepair, ABadInputRefusesBeforeAnyWrite)
 
 // Empty lines at the end are passed over; a line that drops rows is named with its line; a repair that places
 // nothing says so and why; the CSV reads the same as CP932, UTF-8 and UTF-8 with its byte-order mark, and as UTF-16
-// it is refused by its line with the folder byte for byte.
+// it is refused by its line with the folder byte for byte, as it is by its size past the size limit.
 TEST(PriceRepair, WhatIsNotPlacedIsSaid)
 {
     using maintenance_testing::Saved;
@@ -232,16 +233,24 @@ TEST(PriceRepair, WhatIsNotPlacedIsSaid)
             EXPECT_NE(report.message().find(c.said), std::string::npos) << c.name << ": " << report.message();
     }
 
-    RepairFolder w;
-    testing_support::write_bytes(w.csvdir / "IBM.csv", savedtext({ d1, d2 }, Saved::Utf16));
-    const auto before = folderbytes(w.f.dir.path());
-    try {
-        maintenance::pricefilerepair(w.context, w.csvdir / "IBM.csv");
-        ADD_FAILURE() << "a UTF-16 CSV is not refused";
-    } catch (const maintenance::BuildRefused& e) {
-        EXPECT_NE(std::string(e.what()).find("IBM.csvの1行目を読めません。"), std::string::npos) << e.what();
+    for (const bool oversized : { false, true }) {
+        RepairFolder w;
+        const std::filesystem::path csv = w.csvdir / "IBM.csv";
+        testing_support::write_bytes(csv, savedtext({ d1, d2 }, oversized ? Saved::Cp932 : Saved::Utf16));
+        if (oversized)
+            maintenance_testing::oversize(csv);
+        const std::string said = oversized
+            ? "修正する銘柄のＣＳＶファイル" + maintenance_testing::kTooLargeWords + "：" + csv.string()
+            : csv.string() + "の1行目を読めません。";
+        const auto before = folderbytes(w.f.dir.path());
+        try {
+            maintenance::pricefilerepair(w.context, csv);
+            ADD_FAILURE() << said << ": not refused";
+        } catch (const maintenance::BuildRefused& e) {
+            EXPECT_NE(std::string(e.what()).find(said), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(changedfiles(before, folderbytes(w.f.dir.path())), std::vector<std::string> {}) << said;
     }
-    EXPECT_EQ(changedfiles(before, folderbytes(w.f.dir.path())), std::vector<std::string> {});
 }
 
 // With the first price file 3, files 1 and 2 are not on disk: they are passed over and not made.

@@ -11,6 +11,7 @@
 
 #include "maintenance/maintenance_folder.h"
 #include "maintenance/ranks.h"
+#include "maintenance/saved_text.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/window_services.h"
@@ -142,13 +143,15 @@ TEST(Ranks, ARankFileSetsTheRanksOfItsCodes)
 }
 
 // A rank file saved as UTF-8, with or without its mark, sets the ranks of every code, the first one included; UTF-16 is
-// refused with a message naming the file and the line, and neither the file nor memory changes.
+// refused with a message naming the file and the line, a file past the size limit by its size, and neither the file
+// nor memory changes.
 TEST(Ranks, ARankFileOfEitherEncodingIsReadOrRefusedByItsLine)
 {
     const struct {
         const char* name;
         std::string bytes;
         bool read;
+        bool oversized = false; // the bytes followed by zeros to past the size limit
     } cases[] = {
         { "utf-8 with its mark", "\xEF\xBB\xBFIBM,5\r\nAAPL,6\r\n", true },
         { "utf-8 with a Japanese note", "IBM,5,日本\r\nAAPL,6\r\n", true },
@@ -158,10 +161,13 @@ TEST(Ranks, ARankFileOfEitherEncodingIsReadOrRefusedByItsLine)
                         "5\0",
                 12),
             false },
+        { "past the size limit", "IBM,5\r\nAAPL,6\r\n", false, true },
     };
     for (const auto& c : cases) {
         RankFolder f;
         testing_support::write_bytes(f.rankfile(), c.bytes);
+        if (c.oversized)
+            maintenance_testing::oversize(f.rankfile());
         const std::string before = bytes(f.sys());
         RecordingDisplay display;
         EXPECT_EQ(maintenance::vemosysrankchange(f.context(), display, f.rankfile().string()), c.read) << c.name;
@@ -174,10 +180,12 @@ TEST(Ranks, ARankFileOfEitherEncodingIsReadOrRefusedByItsLine)
                 << c.name;
             continue;
         }
+        const std::string why = c.oversized
+            ? maintenance_testing::kTooLargeWords + "。"
+            : "の1行目を読めません。UTF-16で保存されたファイルは読めません。Shift_JISかUTF-"
+              "8で保存し直してください。";
         EXPECT_EQ(f.prompter.texts(),
-            std::vector<std::string> { f.rankfile().string()
-                + "の1行目を読めません。UTF-16で保存されたファイルは読めません。Shift_JISかUTF-"
-                  "8で保存し直してください。\n銘柄ランクは変更していません。" })
+            std::vector<std::string> { f.rankfile().string() + why + "\n銘柄ランクは変更していません。" })
             << c.name;
         EXPECT_EQ(bytes(f.sys()), before) << c.name;
         EXPECT_EQ(f.rank("IBM"), 1) << c.name;

@@ -1,5 +1,5 @@
 // A text file as a user's editor may save it: CP932, UTF-8 with or without its byte-order mark, or UTF-16, for the
-// tests that hand a tool each of them.
+// tests that hand a tool each of them; and a file past the size a tool reads whole.
 #pragma once
 
 #include <cstdint>
@@ -7,17 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/text.h"
 #include "support/temp_dir.h"
 
 namespace maintenance_testing {
 
-enum class SavedAs { Cp932, Utf8, Utf8Mark, Utf16 };
+// TooLarge: the CP932 lines followed by zeros (a sparse file) to one byte past platform::kMostTextFileBytes.
+enum class SavedAs { Cp932, Utf8, Utf8Mark, Utf16, TooLarge };
 
 struct Saving {
     const char* name;
     SavedAs as;
-    bool read; // false: the tool refuses the file by its first line
+    bool read; // false: the tool refuses the file (refusal() says how)
 };
 
 inline constexpr Saving kSavings[] = {
@@ -25,6 +27,7 @@ inline constexpr Saving kSavings[] = {
     { "UTF-8", SavedAs::Utf8, true },
     { "UTF-8 with its mark", SavedAs::Utf8Mark, true },
     { "UTF-16", SavedAs::Utf16, false },
+    { "past the size limit", SavedAs::TooLarge, false },
 };
 
 // UTF-8 text as UTF-16LE.
@@ -69,6 +72,7 @@ inline std::string savedbytes(const std::vector<std::string>& lines, SavedAs as)
         text += line + "\r\n";
     switch (as) {
     case SavedAs::Cp932:
+    case SavedAs::TooLarge:
         return platform::utf8_to_cp932(text);
     case SavedAs::Utf8:
         return text;
@@ -80,10 +84,20 @@ inline std::string savedbytes(const std::vector<std::string>& lines, SavedAs as)
     return text;
 }
 
+// Extends a file with zeros (a sparse file: no disk is used) to one byte past platform::kMostTextFileBytes.
+inline void oversize(const std::filesystem::path& path)
+{
+    std::filesystem::resize_file(path, platform::kMostTextFileBytes + 1);
+}
+// What a refusal of such a file says after what names it (the file, or what the file is for).
+inline const std::string kTooLargeWords = "が大きすぎるため読み込みません（64MB、最大64MB）";
+
 inline void writesaved(const std::filesystem::path& path, const std::vector<std::string>& lines, SavedAs as)
 {
     std::filesystem::create_directories(path.parent_path());
     testing_support::write_bytes(path, savedbytes(lines, as));
+    if (as == SavedAs::TooLarge)
+        oversize(path);
 }
 
 // What a refusal of a UTF-16 file says: the file and its first line.
@@ -91,6 +105,12 @@ inline std::string utf16refusal(const std::filesystem::path& path)
 {
     return path.string() + "の1行目を読めません。"
         + std::string(platform::text_refusal_reason(platform::TextRefusal::Utf16));
+}
+
+// What a refusal of a file saved that way says: UTF-16 by its first line, a file past the size limit by its size.
+inline std::string refusal(const Saving& saving, const std::filesystem::path& path)
+{
+    return saving.as == SavedAs::TooLarge ? path.string() + kTooLargeWords + "。" : utf16refusal(path);
 }
 
 // What a refusal of a line that would be written with a character CP932 cannot hold says: the file, the line and

@@ -204,7 +204,7 @@ TEST(SideLists, AFileOfEitherEncodingIsReadOrRefusedByItsLine)
                 EXPECT_EQ(f.read(reader.output), reader.written(f));
             } catch (const maintenance::BuildRefused& e) {
                 EXPECT_FALSE(saving.read) << e.what();
-                EXPECT_EQ(e.what(), maintenance_testing::utf16refusal(in));
+                EXPECT_EQ(e.what(), maintenance_testing::refusal(saving, in));
                 EXPECT_TRUE(maintenance_testing::folderbytes(f.dir.path()) == before);
                 EXPECT_FALSE(fs::exists(f.dir.path() / reader.output));
             }

@@ -276,7 +276,7 @@ TEST(StockInfoBulk, ABadFileIsRefusedWholeAndChangesNothing)
 }
 
 // A stock-information file saved as UTF-8, with or without its mark, stores its names right and keeps its first code;
-// UTF-16 is refused by its line, every file unchanged byte for byte.
+// UTF-16 is refused by its line and a file past the size limit by its size, every file unchanged byte for byte.
 TEST(StockInfoBulk, AFileOfEitherEncodingIsReadRightOrRefusedByItsLine)
 {
     const std::string ibm = "IBM,2,\"ビッグ\",\"IBM CO\",\"アイ\",70,2,3\r\n";
@@ -290,27 +290,32 @@ TEST(StockInfoBulk, AFileOfEitherEncodingIsReadRightOrRefusedByItsLine)
             found = found || e == std::vector<std::string> { "IBM", "IBM CO", "アイ" };
         EXPECT_TRUE(found) << bytes;
     }
-    Folder w;
-    std::string utf16 = "\xFF\xFE";
-    for (const char ch : std::string("IBM,2"))
-        utf16 += std::string { ch, '\0' };
-    testing_support::write_bytes(w.file, utf16);
-    const auto before = folderbytes(w.f.dir.path());
-    for (int run = 0; run < 2; ++run) {
-        try {
-            if (run == 0)
-                maintenance::stockinfochange(w.context, w.file, false);
-            else
-                maintenance::vemosyschange(w.context, w.file);
-            ADD_FAILURE() << "UTF-16 was read";
-        } catch (const maintenance::BuildRefused& e) {
-            EXPECT_EQ(std::string(e.what()),
-                "銘柄情報ファイル：" + w.file.string()
-                    + "の1行目を読めません。UTF-16で保存されたファイルは読めません。Shift_JISかUTF-"
-                      "8で保存し直してください。");
+    for (const bool oversized : { false, true }) {
+        Folder w;
+        std::string utf16 = "\xFF\xFE";
+        for (const char ch : std::string("IBM,2"))
+            utf16 += std::string { ch, '\0' };
+        testing_support::write_bytes(w.file, oversized ? platform::utf8_to_cp932(ibm) : utf16);
+        if (oversized)
+            maintenance_testing::oversize(w.file);
+        const std::string why = oversized
+            ? maintenance_testing::kTooLargeWords + "。"
+            : "の1行目を読めません。UTF-16で保存されたファイルは読めません。Shift_JISかUTF-"
+              "8で保存し直してください。";
+        const auto before = folderbytes(w.f.dir.path());
+        for (int run = 0; run < 2; ++run) {
+            try {
+                if (run == 0)
+                    maintenance::stockinfochange(w.context, w.file, false);
+                else
+                    maintenance::vemosyschange(w.context, w.file);
+                ADD_FAILURE() << why << ": read";
+            } catch (const maintenance::BuildRefused& e) {
+                EXPECT_EQ(std::string(e.what()), "銘柄情報ファイル：" + w.file.string() + why);
+            }
         }
+        EXPECT_EQ(changedfiles(before, folderbytes(w.f.dir.path())), std::vector<std::string> {}) << why;
     }
-    EXPECT_EQ(changedfiles(before, folderbytes(w.f.dir.path())), std::vector<std::string> {});
 }
 
 // The master correction alone: the master changes, the index and vemo.add stay; record 1 as the file holds it, even

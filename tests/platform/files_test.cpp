@@ -912,4 +912,49 @@ TEST(TextLines, AFileOfEitherEncodingReadsWholeOrIsRefusedByLine)
     }
 }
 
+// A file of exactly the size limit is read whole; one byte more is refused by its size, naming the file; a file of a
+// gigabyte is refused before any of it is read, so memory does not rise with it.
+TEST(TextLines, AFileIsReadUpToTheSizeLimitAndRefusedPastItBeforeItIsRead)
+{
+    TempDir dir;
+    const auto path = dir / "S20200128.txt";
+    constexpr std::size_t kLine = std::size_t { 1 } << 20;
+    constexpr std::size_t kLines = kMostTextFileBytes / kLine;
+    static_assert(kLines * kLine == kMostTextFileBytes);
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string line = std::string(kLine - 2, 'a') + "\r\n";
+        for (std::size_t i = 0; i < kLines; ++i)
+            out << line;
+    }
+    ASSERT_EQ(std::filesystem::file_size(path), kMostTextFileBytes);
+    {
+        const std::optional<std::vector<std::string>> lines = read_any_text_lines(path);
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(lines->size(), kLines);
+        EXPECT_EQ(lines->back(), std::string(kLine - 2, 'a'));
+    }
+    const struct {
+        const char* name;
+        std::uintmax_t size;
+        const char* said;
+    } refused[] = {
+        { "one byte past the limit", kMostTextFileBytes + 1, "が大きすぎるため読み込みません（64MB、最大64MB）。" },
+        { "a gigabyte", std::uintmax_t { 1 } << 30, "が大きすぎるため読み込みません（1024MB、最大64MB）。" },
+    };
+    for (const auto& c : refused) {
+        std::filesystem::resize_file(path, c.size);
+        const testing_support::PeakMemory memory;
+        try {
+            read_any_text_lines(path);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const UndecodedText& e) {
+            EXPECT_EQ(std::string(e.what()), path.string() + c.said) << c.name;
+            EXPECT_EQ(e.line(), 0u) << c.name;
+        }
+        EXPECT_LT(memory.risen_mb(), 16u) << c.name << ": the file was read";
+        EXPECT_EQ(std::filesystem::file_size(path), c.size) << c.name;
+    }
+}
+
 } // namespace files_test
