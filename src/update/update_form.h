@@ -94,7 +94,8 @@ private:
     void Form_QueryUnload();
 
     App& app_;
-    // A run or a ranking: the end of the program stops it first; a close is refused while it works.
+    // A run or a ranking: the end of the program stops it first; a close is refused while it works, but in the job
+    // of the mode, which the close stops.
     platform::WindowRun run_;
     bool activated_ = false;
     // The window runs the job of its mode, shown by the download window: it closes when the job has ended.
