@@ -151,6 +151,12 @@ CompanyPageResult noteinfoget(const store::Database& db, int stock, int kind, co
         return { false,
             update::sitehost(serverof(job.sites, kind)) + "：ページに「" + std::string(job.marker)
                 + "」の行がありません（会社情報のページではありません）" };
+    // A page cut after its start marker's line, or without the table that follows it, would leave an empty text in
+    // place of the stored one.
+    if (!k.keep_all && text->find_first_not_of("\r\n") == std::string::npos)
+        return { false,
+            update::sitehost(serverof(job.sites, kind)) + "：ページの「" + std::string(job.marker)
+                + "」の行の後に何もありません（会社情報のページではありません）" };
     if (k.keep_all && text->find(kStatementPageMark) == std::string::npos)
         return { false,
             update::sitehost(serverof(job.sites, kind)) + "：ページに「" + std::string(kStatementPageMark)

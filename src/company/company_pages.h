@@ -88,8 +88,9 @@ struct CompanyPageResult {
 // Fetches page `kind` (0..3) of the stock at `stock` in stock_table and writes its text whole, as CP932 with CR LF,
 // to nikkei/<folder>/<code>.txt (the folder made when missing). The page stays in memory: no work file is written.
 // Kind 0 is turned from EUC-JP into Shift_JIS first. A server not set, a code that cannot name a file, a fetch that
-// failed, a page of kinds 1 to 3 without the start marker, a page of kind 0 whose text holds no kStatementPageMark
-// or a text that could not be written leaves the old text as it was and returns the reason. Shows no message.
+// failed, a page of kinds 1 to 3 without the start marker or with no text after its line, a page of kind 0 whose
+// text holds no kStatementPageMark or a text that could not be written leaves the old text as it was and returns the
+// reason. Shows no message.
 CompanyPageResult noteinfoget(const store::Database& db, int stock, int kind, const CompanyPageJob& job);
 
 } // namespace company

@@ -126,7 +126,13 @@ std::optional<double> pagedate(std::string_view text)
 
 std::vector<HistoryRow> historyrows(std::string_view page, double first_date, bool index_code)
 {
-    std::vector<HistoryRow> rows; // in page order
+    return historyread(page, first_date, index_code).rows;
+}
+
+HistoryRead historyread(std::string_view page, double first_date, bool index_code)
+{
+    HistoryRead read;
+    std::vector<HistoryRow>& rows = read.rows; // in page order until the end
     for (std::string_view piece : rowpieces(page)) {
         const std::optional<double> date = pagedate(cell(piece, kDateCell));
         if (!date || *date < first_date)
@@ -136,8 +142,10 @@ std::vector<HistoryRow> historyrows(std::string_view page, double first_date, bo
         const auto low = pagevalue(cell(piece, kLowCell));
         const auto close = pagevalue(cell(piece, kCloseCell));
         const auto volume = pagevalue(cell(piece, kVolumeCell));
-        if (!open || !high || !low || !close || !volume)
+        if (!open || !high || !low || !close || !volume) {
+            read.unreadable.push_back(*date);
             continue;
+        }
         HistoryRow r { *date, *open, *high, *low, *close, volume->to_double() / kSharesPerVolumeUnit };
         if (anypricezero(r) || (r.volume == 0 && !index_code))
             zero(r);
@@ -148,7 +156,7 @@ std::vector<HistoryRow> historyrows(std::string_view page, double first_date, bo
             rows.push_back(r);
     }
     std::reverse(rows.begin(), rows.end());
-    return rows;
+    return read;
 }
 
 std::string historyvalue(platform::Currency value) { return value.to_string(); }

@@ -57,6 +57,15 @@ std::optional<double> pagedate(std::string_view text);
 // and largest of the four prices. A later row of the same date on the page replaces the earlier one.
 std::vector<HistoryRow> historyrows(std::string_view page, double first_date, bool index_code);
 
+// A page as historyrows reads it, with the dates of the pieces dated on or after first_date that were no row for a
+// value that is not a number ("-", "N/A", an empty cell), in page order: a page whose new days stand only in such
+// rows lists days that its rows cannot give.
+struct HistoryRead {
+    std::vector<HistoryRow> rows; // historyrows
+    std::vector<double> unreadable;
+};
+HistoryRead historyread(std::string_view page, double first_date, bool index_code);
+
 // A value as the files write it: the shortest plain decimal text ("123.45", "1234", "0.5", "1000000"), never
 // in exponent form.
 std::string historyvalue(platform::Currency value);

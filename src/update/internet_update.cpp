@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "config/index_codes.h"
 #include "config/settings.h"
@@ -38,6 +39,18 @@ constexpr int kPageFiles = 100;
 const platform::MessageStyle kInformation { platform::Buttons::Ok, platform::Icon::Information, 1 };
 const platform::MessageStyle kWarning { platform::Buttons::Ok, platform::Icon::Exclamation, 1 };
 const platform::MessageStyle kCritical { platform::Buttons::Ok, platform::Icon::Critical, 1 };
+
+// Why an index page whose new days stand only in rows that cannot be read counts as failed.
+constexpr std::string_view kUnreadableIndexRows = "株価履歴の新しい日付の行に、読み取れる株価がありませんでした";
+
+// True when an index page lists days after `newest` (up to `today`) only in rows that could not be read: taken as
+// listing no new day, it would end the run as up to date.
+bool newrowsunreadable(const HistoryFetch& f, double newest, double today)
+{
+    const auto isnew = [&](double day) { return day > newest && day <= today; };
+    return std::none_of(f.rows.begin(), f.rows.end(), [&](const HistoryRow& r) { return isnew(r.date); })
+        && std::any_of(f.unreadable.begin(), f.unreadable.end(), isnew);
+}
 
 std::string quotedname(std::string_view name)
 {
@@ -133,8 +146,9 @@ private:
     {
         return historydownload(job_.http, job_.source, code, first_date, job_.pause, [this] { yield(); });
     }
-    // The run's end when it ends here (nothing fetched, or a certificate refused), said in a message.
-    std::optional<DownloadEnd> indexhistories(double first_date);
+    // The run's end when it ends here (nothing fetched, or a certificate refused), said in a message. `newest` is the
+    // newest stored day and `today` US today: the days an index page must give in rows that can be read.
+    std::optional<DownloadEnd> indexhistories(double first_date, double newest, double today);
     // Fetches one stock into the day files; false when the host is to be given up on (give_up_ says why).
     bool stock(std::string code, std::string_view listing_code, const std::string& quoted_name, DayFiles& files);
     // The end of a run whose stock loop gave up on the host, said in a message.
@@ -175,7 +189,7 @@ private:
     std::vector<FetchedIndex> fetched_indexes_;
 };
 
-std::optional<DownloadEnd> Download::indexhistories(double first_date)
+std::optional<DownloadEnd> Download::indexhistories(double first_date, double newest, double today)
 {
     std::string last;
     for (const IndexHistory& index : kIndexHistories) {
@@ -188,9 +202,9 @@ std::optional<DownloadEnd> Download::indexhistories(double first_date)
             saycertificate();
             return DownloadEnd::Certificate;
         }
-        if (!f.ok) {
+        if (!f.ok || newrowsunreadable(f, newest, today)) {
             report_.failed_indexes.emplace_back(index.code);
-            last = std::string(index.code) + "：" + f.reason;
+            last = std::string(index.code) + "：" + (f.ok ? std::string(kUnreadableIndexRows) : f.reason);
             continue;
         }
         FetchedIndex& fetched = fetched_indexes_.emplace_back(
@@ -358,7 +372,7 @@ DownloadEnd Download::run()
                                              : stored[stored.size() > static_cast<std::size_t>(kIndexHistoryDays)
                                                      ? stored.size() - 1 - static_cast<std::size_t>(kIndexHistoryDays)
                                                      : 0];
-    if (const std::optional<DownloadEnd> end = indexhistories(first_date))
+    if (const std::optional<DownloadEnd> end = indexhistories(first_date, newest, today))
         return *end;
 
     // The fetched histories are read from the work folder: system_dir keeps its copies until days are applied.
@@ -506,7 +520,9 @@ HistoryFetch historydownload(platform::Http& http, const QuoteSource& source, st
         }
         if (answer.body.find(kRowMarker) != std::string::npos) {
             result.ok = true;
-            result.rows = historyrows(answer.body, first_date, config::isindexcode(code));
+            HistoryRead read = historyread(answer.body, first_date, config::isindexcode(code));
+            result.rows = std::move(read.rows);
+            result.unreadable = std::move(read.unreadable);
             return result;
         }
     }

@@ -153,6 +153,7 @@ void waitseconds(double seconds, const Pause& pause, const std::function<void()>
 struct HistoryFetch {
     bool ok = false; // a page with the row marker arrived
     std::vector<HistoryRow> rows; // oldest first
+    std::vector<double> unreadable; // the dates of rows that were no row for a value that is not a number
     platform::HttpFailure failure = platform::HttpFailure::None;
     std::string reason; // why not, in Japanese
 };

@@ -24,6 +24,7 @@
 #include "platform/qt/window_registry.h"
 #include "shell/busy_runs.h"
 #include "store/usdate.h"
+#include "update/update_form.h"
 
 using platform::qtext;
 using platform::twipsrect;
@@ -268,6 +269,11 @@ void kabuget_yahoo_Form::done(int result)
         if (!run_.closeasked()) {
             run_.deferclose();
             Label3->setText(qtext(update::kClosingText));
+            // The update window the run shows is under way in a run of its own: it is closed too, which stops it
+            // after the stock under way, as the end of the program stops it.
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<update_Form*>(window); shown && shown->isVisible())
+                    shown->close();
         }
         return;
     }

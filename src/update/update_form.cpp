@@ -218,8 +218,12 @@ void update_Form::showEvent(QShowEvent* event)
 
 void update_Form::Form_Activate()
 {
+    // A window closed before its activation came (the download window closed meanwhile) runs no job.
+    if (!isVisible())
+        return;
     setWindowTitle(qtext(update::kUpdateWindowCaption));
     const int mode = app_.update_window.update_mode;
+    mode_job_ = mode == update::kDownloadedFileMode || mode == update::kInternetMode;
     if (mode == update::kDownloadedFileMode) {
         Text1->setText(qtext((app_.folders.program_dir / "yahoo" / "YahooHtm.txt").string()));
         Text1_Change();
@@ -527,6 +531,10 @@ bool update_Form::eventFilter(QObject* watched, QEvent* event)
 void update_Form::closeEvent(QCloseEvent* event)
 {
     if (run_.running()) {
+        // The job of the mode ends in the window's closing anyway: a close asks it to stop after the stock or the
+        // step under way, and the window closes after it. A run the user started here keeps its window.
+        if (mode_job_)
+            run_.deferclose();
         event->ignore();
         return;
     }

@@ -73,7 +73,9 @@ public:
     // A click into the update file's box does nothing: the path is read when the run starts.
     void Text1_Click();
 
-    // True while a run or a ranking is under way: the start buttons and the close box are refused.
+    // True while a run or a ranking is under way: the start buttons are refused, and so is the close box unless the
+    // window runs the job of its mode (update_mode 10 or 1, for the download window), which it then stops, closing
+    // after it.
     bool running() const { return run_.running(); }
 
 protected:
@@ -92,9 +94,12 @@ private:
     void Form_QueryUnload();
 
     App& app_;
-    // A run or a ranking: the end of the program stops it first; a close is refused while it works.
+    // A run or a ranking: the end of the program stops it first; a close is refused while it works, but in the job
+    // of the mode, which the close stops.
     platform::WindowRun run_;
     bool activated_ = false;
+    // The window runs the job of its mode, shown by the download window: it closes when the job has ended.
+    bool mode_job_ = false;
     // The window active when this one opened: the main window from its menu, the download window in its modes.
     QPointer<QWidget> opener_;
 };

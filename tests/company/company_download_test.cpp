@@ -255,9 +255,10 @@ TEST(CompanyDownload, AFailingHostIsGivenUpAsEveryDownloadDoes)
     }
 }
 
-// After a sound run, a page that is not the kind's page (no start marker on kinds 1 to 3; no line holding "決算"
-// on the statements page, as an error page or a page in another encoding gives) counts as failed, keeps the text
-// of the sound run byte for byte and is named at the end.
+// After a sound run, a page that is not the kind's page (no start marker on kinds 1 to 3, or nothing after its line
+// as a page cut there or without its table gives; no line holding "決算" on the statements page, as an error page or
+// a page in another encoding gives) counts as failed, keeps the text of the sound run byte for byte and is named at
+// the end.
 TEST(CompanyDownload, APageThatIsNotTheKindsPageKeepsTheOldText)
 {
     const std::string statements = testing_support::eucjp("<TD>決算期</TD><TD>2004/03</TD></TR><TD>売上高</TD></TR>");
@@ -268,12 +269,27 @@ TEST(CompanyDownload, APageThatIsNotTheKindsPageKeepsTheOldText)
         std::string_view folder;
         std::string sound; // the page of the sound run
         std::string wrong; // the page of the second run
-        std::string missing; // what the message says the page lacks
+        std::string missing; // what the message says of the page
     };
     const std::string error_page = "<HTML><BODY>Service Unavailable</BODY></HTML>";
-    const std::string outline_missing = "「株価サーチ：」の行がありません（会社情報のページではありません）";
-    const std::string statement_missing = "「決算」を含む行がありません（決算書データのページではありません）";
+    const std::string outline_missing = "ページに「株価サーチ：」の行がありません（会社情報のページではありません）";
+    const std::string nothing_after
+        = "ページの「株価サーチ：」の行の後に何もありません（会社情報のページではありません）";
+    const std::string statement_missing = "ページに「決算」を含む行がありません（決算書データのページではありません）";
+    const std::string marker_line = sjis("<HTML><BODY><TABLE><TR><TD>株価サーチ：</TD><TD>101</TD></TR>");
     const Case cases[] = {
+        { "outline cut after the marker's line", 1, "/cdb/compinfo.cfm?scode=101", "company", outlinepage("概要"),
+            marker_line, nothing_after },
+        { "outline without its table", 1, "/cdb/compinfo.cfm?scode=101", "company", outlinepage("概要"),
+            marker_line + "</TABLE></BODY></HTML>", nothing_after },
+        { "results cut after the marker's line", 2, "/cdb/fininfo.cfm?scode=101", "finance", outlinepage("業績"),
+            marker_line + sjis("<TR><TD>売上"), nothing_after },
+        { "results without their table", 2, "/cdb/fininfo.cfm?scode=101", "finance", outlinepage("業績"),
+            marker_line + "</TABLE><BR><BR></BODY></HTML>", nothing_after },
+        { "indicators cut after the marker's line", 3, "/cdb/stockinfo.cfm?scode=101", "guide", outlinepage("指標"),
+            marker_line, nothing_after },
+        { "indicators without their table", 3, "/cdb/stockinfo.cfm?scode=101", "guide", outlinepage("指標"),
+            marker_line + "</TBODY></TABLE></DIV></BODY></HTML>", nothing_after },
         { "outline, an error page", 1, "/cdb/compinfo.cfm?scode=101", "company", outlinepage("概要"), error_page,
             outline_missing },
         { "statements, an error page", 0, "/cgi-bin/k-detail.cgi?ID=1101", "database", statements, error_page,
@@ -300,7 +316,7 @@ TEST(CompanyDownload, APageThatIsNotTheKindsPageKeepsTheOldText)
             << "nikkei, its folder, the text";
         ASSERT_EQ(run.prompter.shown().size(), 1u);
         EXPECT_EQ(run.prompter.shown()[0].text,
-            "会社情報を取得できなかった銘柄（1件）：\r\n101：" + update::sitehost(run.server.url("")) + "：ページに"
+            "会社情報を取得できなかった銘柄（1件）：\r\n101：" + update::sitehost(run.server.url("")) + "："
                 + c.missing);
     }
 }

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "company/company_pages.h"
@@ -115,8 +114,6 @@ TEST(CompanyPageFetch, EachKindFromItsServerIntoItsFolder)
             news + "<TD>1</TD></TR>\r\n<TD>2</TD>\r\n</TR>\r\n", "nikkei/finance/^DJI.txt", "1\r\n2\r\n" },
         { "indicators with the quote pages' marker", 2, 3, company::kQuotePageMarker, "/cdb/stockinfo.cfm?scode=IBM",
             sjis("<TD>株価サーチ：</TD></TR><TD>PER</TD></TR>"), "nikkei/guide/IBM.txt", "PER\r\n" },
-        { "the start marker on the last line", 2, 1, company::kCompanyPageMarker, "/cdb/compinfo.cfm?scode=IBM",
-            sjis("<TD>ニュース</TD></TR>"), "nikkei/company/IBM.txt", "" },
     };
     const store::Database db = master();
     for (const Case& c : cases) {
@@ -208,38 +205,57 @@ TEST(CompanyPageFetch, FailuresKeepTheOldText)
     }
 }
 
-// A whole answer with status 200 that is not the company's page (no line begins with the start marker) keeps the
-// old text byte for byte and fails, naming the host.
+// A whole answer with status 200 that is not the company's page (no line begins with the start marker, or nothing
+// follows that line: a page cut after it, or one without its table) keeps the old text byte for byte and fails,
+// naming the host.
 TEST(CompanyPageFetch, AnAnswerWithoutTheStartMarkerKeepsTheOldText)
 {
     const std::string page = "<TD>ニュース</TD></TR><TD>概要</TD></TR>";
-    const std::pair<const char*, std::string> answers[] = {
-        { "an empty page", "" },
-        { "an HTML error page", "<HTML><BODY><H1>Service Unavailable</H1></BODY></HTML>" },
-        { "a UTF-8 page", page },
-        { "a relabelled page", sjis("<TD>お知らせ</TD></TR><TD>概要</TD></TR>") },
-        { "the marker inside a line", sjis("<TD>最新ニュース</TD></TR><TD>概要</TD></TR>") },
+    const std::string no_marker = "：ページに「ニュース」の行がありません（会社情報のページではありません）";
+    const std::string nothing_after
+        = "：ページの「ニュース」の行の後に何もありません（会社情報のページではありません）";
+    const std::string head = sjis("<HTML><BODY><TABLE><TR><TD>株価</TD></TR><TR><TD>ニュース 一覧</TD></TR>");
+    struct Case {
+        const char* name;
+        int kind;
+        std::string body;
+        std::string reason; // after the host
     };
+    const Case cases[] = {
+        { "an empty page", 1, "", no_marker },
+        { "an HTML error page", 1, "<HTML><BODY><H1>Service Unavailable</H1></BODY></HTML>", no_marker },
+        { "a UTF-8 page", 1, page, no_marker },
+        { "a relabelled page", 1, sjis("<TD>お知らせ</TD></TR><TD>概要</TD></TR>"), no_marker },
+        { "the marker inside a line", 1, sjis("<TD>最新ニュース</TD></TR><TD>概要</TD></TR>"), no_marker },
+        { "the outline cut after the marker's line", 1, head, nothing_after },
+        { "the results cut after the marker's line", 2, head + "\r\n" + sjis("<TR><TD>売上"), nothing_after },
+        { "the indicators cut after the marker's line", 3, sjis("<TD>ニュース</TD></TR>"), nothing_after },
+        { "the outline without its table", 1, head + "</TABLE><DIV></DIV><BR><BR></BODY></HTML>", nothing_after },
+        { "the results without their table", 2, head + "</TABLE></BODY></HTML>", nothing_after },
+        { "the indicators without their table", 3, head + "</TBODY></TABLE><br></BODY></HTML>", nothing_after },
+    };
+    const char* const folders[] = { "database", "company", "finance", "guide" };
+    const char* const paths[]
+        = { "", "/cdb/compinfo.cfm?scode=IBM", "/cdb/fininfo.cfm?scode=IBM", "/cdb/stockinfo.cfm?scode=IBM" };
     const store::Database db = master();
-    for (const auto& [name, body] : answers) {
-        SCOPED_TRACE(name);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         LocalHttpServer server;
-        server.serve("/cdb/compinfo.cfm?scode=IBM", { 200, body });
+        server.serve(paths[c.kind], { 200, c.body });
         testing_support::TempDir dir;
-        const fs::path file = dir.path() / "nikkei/company/IBM.txt";
+        const fs::path file = dir.path() / "nikkei" / folders[c.kind] / "IBM.txt";
         fs::create_directories(file.parent_path());
         const std::string old = sjis("以前の概要\r\n");
         platform::write_file_atomically(file, old);
         company::CompanySites sites;
         sites.pages = server.url("");
         platform::CurlHttp http;
-        const company::CompanyPageResult r = company::noteinfoget(db, 2, 1, { http, sites, dir.path() });
+        const company::CompanyPageResult r = company::noteinfoget(db, 2, c.kind, { http, sites, dir.path() });
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.reason,
-            update::sitehost(server.url(""))
-                + "：ページに「ニュース」の行がありません（会社情報のページではありません）");
+        EXPECT_EQ(r.reason, update::sitehost(server.url("")) + c.reason);
+        EXPECT_EQ(server.requests(), std::vector<std::string> { paths[c.kind] });
         EXPECT_EQ(testing_support::read_bytes(file), old);
-        EXPECT_EQ(std::distance(fs::recursive_directory_iterator(dir.path()), {}), 3) << "nikkei, company, the text";
+        EXPECT_EQ(std::distance(fs::recursive_directory_iterator(dir.path()), {}), 3) << "nikkei, its folder, the text";
     }
 }
 

@@ -76,6 +76,20 @@ TEST(HistoryPagesTest, EachRowBecomesAsTheFilesWriteIt)
     }
 }
 
+// The dated rows passed over for a value that is not a number are listed by date, in page order; rows before the
+// first date and rows without a date are not.
+TEST(HistoryPagesTest, RowsWithoutANumberAreListedByTheirDate)
+{
+    const std::string page
+        = historypage({ { "Jan 09, 2024", "2", "2", "2", "2", "2000" }, { "Jan 08, 2024", "-", "-", "-", "-", "-" },
+            { "Jan 05, 2024", "1", "1", "1", "1", "N/A" }, { "Feb 30, 2024", "-", "-", "-", "-", "-" },
+            { "Jan 04, 2024", "0", "0", "0", "0", "0" }, { "Dec 29, 2023", "-", "1", "1", "1", "1" } });
+    const HistoryRead read = historyread(page, makedate(2024, 1, 2), true);
+    EXPECT_EQ(rowtexts(read.rows), (std::vector<std::string> { "2024/01/04,0,0,0,0,0", "2024/01/09,2,2,2,2,2" }));
+    EXPECT_EQ(read.unreadable, (std::vector<double> { makedate(2024, 1, 8), makedate(2024, 1, 5) }));
+    EXPECT_EQ(rowtexts(historyrows(page, makedate(2024, 1, 2), true)), rowtexts(read.rows));
+}
+
 TEST(HistoryPagesTest, PagesAreSplitAtTheMarkerWhateverTheirLineEnds)
 {
     const std::vector<PageRow> rows { { "Jan 09, 2024", "2", "2", "2", "2", "2000" },

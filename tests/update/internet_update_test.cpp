@@ -339,19 +339,34 @@ TEST_F(InternetUpdateTest, AnIndexDateAfterTodaysUsDateIsNotAMissingDay)
     EXPECT_EQ(r.missing_days, (std::vector<double> { d1, d2 })) << "today in New York is " << pagedatetext(d2);
 }
 
+// An index page whose new days stand only in rows without a readable price fails as an index: read as listing no new
+// day, it would end the run as up to date.
 TEST_F(InternetUpdateTest, NothingMissingSaysUpToDateUnlessAnIndexFailed)
 {
+    const std::string host = server.url("").substr(7);
+    const std::string unchecked
+        = "指数の株価履歴を取得できなかったため、補充する株価があるかどうかを確認できませんでした。\r\n取得元：" + host
+        + "\r\n取得できなかった指数：";
+    const std::string unreadable = "株価履歴の新しい日付の行に、読み取れる株価がありませんでした";
     struct Case {
         const char* what;
         int mode;
         bool index_fails;
+        std::vector<std::string> unreadable; // the indexes whose new day's row holds no readable price
         std::vector<std::string> texts;
+        DownloadEnd end = DownloadEnd::UpToDate;
     } cases[] = {
-        { "interactive", kInteractiveMode, false, { std::string(kUpToDateText) } },
-        { "started by the download window", kInternetMode, false, {} },
-        { "an index failed", kInternetMode, true,
-            { "指数の株価履歴を取得できなかったため、補充する株価があるかどうかを確認できませんでした。\r\n取得元："
-                + server.url("").substr(7) + "\r\n取得できなかった指数：\r\n^GSPC" } },
+        { "interactive", kInteractiveMode, false, {}, { std::string(kUpToDateText) } },
+        { "started by the download window", kInternetMode, false, {}, {} },
+        { "an index failed", kInternetMode, true, {}, { unchecked + "\r\n^GSPC" } },
+        { "an index's new row without a readable price", kInteractiveMode, false, { "^GSPC" },
+            { unchecked + "\r\n^GSPC" } },
+        { "two indexes' new rows without a readable price", kInternetMode, false, { "^DJI", "^IXIC" },
+            { unchecked + "\r\n^DJI\r\n^IXIC" } },
+        { "every index's new rows without a readable price", kInteractiveMode, false, { "^DJI", "^GSPC", "^IXIC" },
+            { "指数の株価履歴を取得できなかったため、株価補充を中止しました。\r\n取得元：" + host
+                + "\r\n最後の失敗：^IXIC：" + unreadable + "\r\n株価は更新していません。" },
+            DownloadEnd::IndexesFailed },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -364,13 +379,25 @@ TEST_F(InternetUpdateTest, NothingMissingSaysUpToDateUnlessAnIndexFailed)
         indexpages({}, {}, {});
         if (c.index_fails)
             serve("^GSPC", PageAnswer { 500, "down" });
-        const std::map<std::string, std::string> before = storedfiles(market->data());
+        for (const std::string& code : c.unreadable)
+            serve(code,
+                { row(d2, "-", "-", "-", "-", "-"), row(d1, "N/A", "33000", "33000", "33000", "1000"),
+                    row(d1, "33,000", "33000", "33000", "33000", "-"), flat(last, "32000") });
+        for (const char* code : { "^DJI", "^GSPC", "^IXIC" })
+            platform::write_text_lines(market->data() / (std::string(code) + ".csv"),
+                { std::string(code) + ",\"INDEX\"", std::string(kHistoryHeading), pagedatetext(last) + ",1,1,1,1,1" });
+        const testing_support::FolderFiles before = snapshot(market->data());
         const DownloadReport r = run();
-        EXPECT_EQ(r.end, DownloadEnd::UpToDate);
-        EXPECT_FALSE(window.download_failed) << "nothing missing is no failure, the warning of an index aside";
+        EXPECT_EQ(r.end, c.end);
+        EXPECT_EQ(window.download_failed, c.end != DownloadEnd::UpToDate)
+            << "nothing missing is no failure, the warning of an index aside";
         EXPECT_EQ(prompter.texts(), c.texts);
+        EXPECT_EQ(r.failed_indexes, c.index_fails ? std::vector<std::string> { "^GSPC" } : c.unreadable);
+        EXPECT_TRUE(r.missing_days.empty());
         EXPECT_FALSE(requested("AAA"));
-        EXPECT_TRUE(differing(before, storedfiles(market->data())).empty());
+        EXPECT_EQ(testing_support::names(differing(before, snapshot(market->data()))), "") << "the index copies too";
+        for (const std::string& code : c.unreadable)
+            EXPECT_FALSE(fs::exists(yahoo() / (code + ".csv"))) << code << ": no history as if fetched";
         EXPECT_EQ(window.download_start_index, kFirstDownloadIndex) << "set back after every run";
     }
 }

@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/registry_store.h"
 #include "support/download_settings.h"
+#include "support/folder_files.h"
 #include "support/local_http_server.h"
 #include "support/mouse_events.h"
 #include "support/text_shown.h"
@@ -53,15 +54,8 @@ struct Program {
         testing_support::adddownloadsettings(s.dir / "vemo.ini", { { "quote_site", server.url("") } });
         before = s.app.shell.last_data_date;
         next = before + 3;
-        const std::vector<update_testing::PageRow> rows { { platform::formatdate(next), "50", "52", "49", "51",
-                                                              "2,000" },
-            { platform::formatdate(before), "50", "50", "50", "50", "1,000" } };
-        for (const char* code : { "^DJI", "^GSPC", "^IXIC", "IBM", "KO", "NEWA" }) {
-            if (!serving)
-                break;
-            const std::string encoded = platform::urlencode(code);
-            server.serve("/quote/" + encoded + "/history?p=" + encoded, { 200, update_testing::historypage(rows) });
-        }
+        if (serving)
+            serve(0);
         // Every update window shown: the mode it was shown in, read while it is open.
         QObject::connect(&watch, &QTimer::timeout, [this] {
             auto* form = qobject_cast<update_Form*>(QApplication::activeModalWidget());
@@ -73,6 +67,25 @@ struct Program {
             }
         });
         watch.start(0);
+    }
+    // Every page lists the day after the newest stored one, each answered after `delay_ms`.
+    void serve(int delay_ms)
+    {
+        const std::vector<update_testing::PageRow> rows { { platform::formatdate(next), "50", "52", "49", "51",
+                                                              "2,000" },
+            { platform::formatdate(before), "50", "50", "50", "50", "1,000" } };
+        for (const char* code : { "^DJI", "^GSPC", "^IXIC", "IBM", "KO", "NEWA" })
+            server.serve(path(code), { 200, update_testing::historypage(rows), delay_ms });
+    }
+    static std::string path(const std::string& code)
+    {
+        const std::string encoded = platform::urlencode(code);
+        return "/quote/" + encoded + "/history?p=" + encoded;
+    }
+    bool requested(const std::string& code) const
+    {
+        const std::vector<std::string> all = server.requests();
+        return std::find(all.begin(), all.end(), path(code)) != all.end();
     }
     // Opens the window through the main window's menu, runs `steps` in it and closes it with 終了.
     void open(const std::function<void(kabuget_yahoo_Form&)>& steps)
@@ -194,8 +207,9 @@ TEST(DownloadWindow, AKeyPressRunsAndClosingHandsTheFocusBack)
 }
 
 // A close of the window while its run works (終了, Escape, the title bar's close) asks the run to stop after the step
-// under way and says so in the status line; a second close adds nothing. The window closes once the run has ended:
-// the update that was under way finished, but no day file was made and nothing was applied again.
+// under way and says so in the status line; a second close adds nothing. The update window the run shows stops as
+// well, after the stock under way. The window closes once the run has ended: no day was applied, no day file was made
+// and nothing was applied again.
 TEST(DownloadWindow, AClosingDuringARunStopsItAndClosesTheWindowAtItsEnd)
 {
     for (const Closing& c : kClosings) {
@@ -210,7 +224,8 @@ TEST(DownloadWindow, AClosingDuringARunStopsItAndClosesTheWindowAtItsEnd)
         std::string said_while_stopping;
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (closed_twice || !window || !qobject_cast<update_Form*>(QApplication::activeModalWidget()))
+            const auto* update = qobject_cast<update_Form*>(QApplication::activeModalWidget());
+            if (closed_twice || !window || !update || !update->running())
                 return;
             closed_twice = true;
             c.close(*window);
@@ -236,8 +251,8 @@ TEST(DownloadWindow, AClosingDuringARunStopsItAndClosesTheWindowAtItsEnd)
         EXPECT_FALSE(open_after_run) << "the window stayed open after the run";
         EXPECT_EQ(said_after_run, update::kClosingText);
         EXPECT_TRUE(window.isNull()) << "the closed window is deleted";
-        EXPECT_EQ(p.s.app.shell.last_data_date, p.next) << "the update under way finished";
-        EXPECT_TRUE(fs::exists(p.yahoo() / ("SAVEK" + platform::formatdate8(p.next) + ".txt")));
+        EXPECT_EQ(p.s.app.shell.last_data_date, p.before) << "the update under way stopped";
+        EXPECT_FALSE(fs::exists(p.yahoo() / ("SAVEK" + platform::formatdate8(p.next) + ".txt")));
         EXPECT_FALSE(fs::exists(p.yahoo() / "YahooHtm.txt"));
         EXPECT_EQ(p.modes, std::vector<int> { update::kInternetMode }) << "nothing applied again";
         EXPECT_EQ(p.s.app.update_window.update_mode, update::kInteractiveMode);
@@ -246,6 +261,76 @@ TEST(DownloadWindow, AClosingDuringARunStopsItAndClosesTheWindowAtItsEnd)
             EXPECT_NE(text, update::kStaleWarningText);
         EXPECT_EQ(p.s.registry.get(config::kRegistryApp, config::kCommonSection, "YahooKabugetAndUpdate"), "1")
             << "the closing steps ran";
+        EXPECT_FALSE(p.s.app.shell.busy_runs.busy());
+    }
+}
+
+// A close of the download window, or of the update window it shows, by the window's close box while the update
+// fetches pages that come one a second stops the update after the page under way: the next stock is never asked for,
+// nothing is applied, the data folder is unchanged byte for byte and no day file is left. The window closed closes:
+// the download window closes with its update window; the update window alone leaves the download window idle.
+TEST(DownloadWindow, AClosingDuringTheUpdateStepStopsItAfterThePageUnderWay)
+{
+    struct Case {
+        const char* name;
+        bool update_window; // the update window's close box, else the download window's
+        QSize main_size;
+    };
+    const Case cases[]
+        = { { "the download window", false, { 1024, 768 } }, { "the update window", true, { 1600, 1000 } } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        ASSERT_NE(p.s.form, nullptr);
+        p.s.main.resize(c.main_size);
+        QApplication::processEvents();
+        p.serve(1000);
+        p.s.prompter.clear();
+        const testing_support::FolderFiles data = testing_support::folderfiles(p.s.dir.path() / "data");
+        QPointer<kabuget_yahoo_Form> download;
+        QPointer<update_Form> update;
+        bool closed = false;
+        bool waited = false; // the closed window was still open while its run stopped
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* shown = qobject_cast<update_Form*>(QApplication::activeModalWidget());
+            if (closed || !download || !shown || !shown->running() || !p.requested("IBM"))
+                return;
+            closed = true;
+            update = shown;
+            QWidget* window = c.update_window ? static_cast<QWidget*>(shown) : static_cast<QWidget*>(download);
+            window->close();
+            waited = window->isVisible() && shown->running();
+        });
+        closer.start(10);
+        bool open_after_run = false;
+        bool idle_after_run = false;
+        p.open([&](kabuget_yahoo_Form& f) {
+            download = &f;
+            f.update_Check->setChecked(true);
+            click(f.run_cmd, { 2, 2 }, Qt::LeftButton);
+            open_after_run = f.isVisible();
+            idle_after_run = f.run_cmd->isEnabled() && f.windowTitle().toStdString() == update::kDownloadCaption;
+        });
+        closer.stop();
+        QApplication::processEvents();
+        ASSERT_TRUE(closed) << "the update was never seen fetching IBM";
+        EXPECT_TRUE(waited) << "the window closed before its run had stopped";
+        EXPECT_FALSE(p.requested("KO")) << "the update went on to the next stock";
+        EXPECT_TRUE(update.isNull() || !update->isVisible()) << "the update window stayed open";
+        EXPECT_EQ(open_after_run, c.update_window);
+        EXPECT_TRUE(idle_after_run) << "実行 and the title came back";
+        EXPECT_TRUE(download.isNull()) << "the download window is deleted once closed";
+        EXPECT_EQ(p.s.app.shell.last_data_date, p.before);
+        EXPECT_EQ(testing_support::names(
+                      testing_support::differing(data, testing_support::folderfiles(p.s.dir.path() / "data"))),
+            "");
+        for (const auto& e : fs::directory_iterator(p.yahoo()))
+            EXPECT_FALSE(e.path().extension() == ".txt") << e.path().filename().string() << " was left";
+        EXPECT_EQ(p.modes, std::vector<int> { update::kInternetMode }) << "nothing applied again";
+        EXPECT_EQ(
+            p.s.prompter.texts(), std::vector<std::string> { "株価補充を中止しました。株価は更新していません。" });
+        EXPECT_EQ(p.s.app.update_window.update_mode, update::kInteractiveMode);
         EXPECT_FALSE(p.s.app.shell.busy_runs.busy());
     }
 }
