@@ -48,6 +48,8 @@ void PieceFile::append(std::string_view bytes)
         discard();
         failed(file_, error);
     }
+    // The disk starts on each piece as it comes, so that the flush at the end waits for the last pieces only.
+    ::sync_file_range(fd_, static_cast<off_t>(size_), static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
     size_ += bytes.size();
 }
 
