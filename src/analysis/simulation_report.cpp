@@ -51,31 +51,30 @@ constexpr int kProfitColumn = 58;
 constexpr int kRateColumn = 68;
 constexpr int kWinRateColumn = 34;
 
-std::string japanesedate(double date)
+// A date as yyyy年mm月dd日, the three words given in the text's encoding.
+std::string japanesedate(double date, std::string_view year, std::string_view month, std::string_view day)
 {
     const auto p = platform::dateparts(date);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d年%02d月%02d日", p.year, p.month, p.day);
-    return buf;
+    char digits[16];
+    std::string out;
+    std::snprintf(digits, sizeof digits, "%04d", p.year);
+    (out += digits) += year;
+    std::snprintf(digits, sizeof digits, "%02d", p.month);
+    (out += digits) += month;
+    std::snprintf(digits, sizeof digits, "%02d", p.day);
+    (out += digits) += day;
+    return out;
 }
 
-// A date as yyyy年mm月dd日 in CP932, appended: the profit file's date, made for each of a market's trades.
-void appendjapanesedate(std::string& out, double date)
+std::string japanesedate(double date) { return japanesedate(date, "年", "月", "日"); }
+
+// The same in CP932, for the profit file's line of each of a market's trades: the words converted once.
+std::string japanesedatecp932(double date)
 {
     static const std::string year = platform::utf8_to_cp932("年");
     static const std::string month = platform::utf8_to_cp932("月");
     static const std::string day = platform::utf8_to_cp932("日");
-    const auto p = platform::dateparts(date);
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04d", p.year);
-    out += buf;
-    out += year;
-    std::snprintf(buf, sizeof buf, "%02d", p.month);
-    out += buf;
-    out += month;
-    std::snprintf(buf, sizeof buf, "%02d", p.day);
-    out += buf;
-    out += day;
+    return japanesedate(date, year, month, day);
 }
 
 std::string rtext(double x) { return plaintext(ledger::roundrate(x)); }
@@ -204,7 +203,7 @@ std::string profitheader() { return platform::utf8_to_cp932(kProfitHeader) + "\r
 
 void profitline(std::string& bytes, double exit_date, Currency profit, Currency total)
 {
-    appendjapanesedate(bytes, exit_date);
+    bytes += japanesedatecp932(exit_date);
     bytes += ',';
     profit.append_to(bytes);
     bytes += ',';
