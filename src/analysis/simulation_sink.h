@@ -88,7 +88,8 @@ public:
 };
 
 // The report that a run writes to. The engine calls, in this order: runstart once (mode 0); for each stock that
-// passes the filters, trade for each completed trade (mode 1 or 2, as trademode(side)) and then stockend once
+// passes the filters, its completed trades together through trades() (mode 1 or 2 for each, as trademode(side);
+// they were handed to prepare() first on the thread that simulated the stock) and then stockend once
 // (mode 99, whether it traded or not, with its unclosed positions in the order they arose); runend once (mode
 // 999), also after a stop. A run refused before its start (a second start, a missing second-stock code) makes no
 // call at all. Any call may throw SimulationReportFailed; the engine then stops at once and calls nothing more,
