@@ -51,12 +51,30 @@ constexpr int kProfitColumn = 58;
 constexpr int kRateColumn = 68;
 constexpr int kWinRateColumn = 34;
 
-std::string japanesedate(double date)
+// A date as yyyy年mm月dd日, the three words given in the text's encoding.
+std::string japanesedate(double date, std::string_view year, std::string_view month, std::string_view day)
 {
     const auto p = platform::dateparts(date);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d年%02d月%02d日", p.year, p.month, p.day);
-    return buf;
+    char digits[16];
+    std::string out;
+    std::snprintf(digits, sizeof digits, "%04d", p.year);
+    (out += digits) += year;
+    std::snprintf(digits, sizeof digits, "%02d", p.month);
+    (out += digits) += month;
+    std::snprintf(digits, sizeof digits, "%02d", p.day);
+    (out += digits) += day;
+    return out;
+}
+
+std::string japanesedate(double date) { return japanesedate(date, "年", "月", "日"); }
+
+// The same in CP932, for the profit file's line of each of a market's trades: the words converted once.
+std::string japanesedatecp932(double date)
+{
+    static const std::string year = platform::utf8_to_cp932("年");
+    static const std::string month = platform::utf8_to_cp932("月");
+    static const std::string day = platform::utf8_to_cp932("日");
+    return japanesedate(date, year, month, day);
 }
 
 std::string rtext(double x) { return plaintext(ledger::roundrate(x)); }
@@ -116,6 +134,94 @@ Side sellside(const ledger::Terms& terms, Currency price, std::int64_t shares)
     return { sale.fee, sale.taxes, Currency::from_units(sale.net) };
 }
 
+// A trade's two sides as the ledger costs them, and what they make of it.
+struct TradeFigures {
+    Side entry;
+    Side exit;
+    Currency profit; // sell net proceeds minus buy total
+    double rate = 0; // the profit rate as written, 0 when the buy total is 0
+};
+
+TradeFigures figuresof(const ledger::Terms& terms, const SimulatedStock& stock, const SimulatedTradeRecord& t)
+{
+    const bool buy_first = t.side == SimulationSide::BuyFirst;
+    const std::int64_t shares = stock.shares;
+    TradeFigures f;
+    f.entry = buy_first ? buyside(terms, t.entry_price, shares) : sellside(terms, t.entry_price, shares);
+    f.exit = buy_first ? sellside(terms, t.exit_price, shares) : buyside(terms, t.exit_price, shares);
+    const Currency sell_net = buy_first ? f.exit.total : f.entry.total;
+    const Currency buy_total = buy_first ? f.entry.total : f.exit.total;
+    f.profit = sell_net - buy_total;
+    f.rate
+        = buy_total == Currency(0) ? 0.0 : ledger::roundrate((sell_net.to_double() / buy_total.to_double() - 1) * 100);
+    return f;
+}
+
+// The lines that open a stock's first trade in the result list.
+void stockheader(ColumnLines& out, const std::string& code, const std::string& entry_name)
+{
+    out.end();
+    out.line(headingline(kStockHeading));
+    out.at(4, code).at(17, entry_name).end();
+}
+
+// A trade's entry and exit blocks in the result list.
+void tradeblocks(ColumnLines& out, const SimulatedTradeRecord& t, const TradeFigures& f)
+{
+    const bool buy_first = t.side == SimulationSide::BuyFirst;
+    out.line(buy_first ? kBuyBanner : kSellBanner).line(headingline(kEntryHeading));
+    out.at(kDateColumn, platform::formatdate(t.entry_date))
+        .at(kPriceColumn, r10(plaintext(t.entry_price)))
+        .at(kFeeColumn, r10(count(f.entry.fee)))
+        .at(kTaxColumn, r10(count(f.entry.taxes)))
+        .at(kTotalColumn, r10(plaintext(f.entry.total)))
+        .end();
+    out.line(buy_first ? kSellBackBanner : kBuyBackBanner).line(headingline(kExitHeading));
+    out.at(kDateColumn, platform::formatdate(t.exit_date))
+        .at(kPriceColumn, r10(plaintext(t.exit_price)))
+        .at(kFeeColumn, r10(count(f.exit.fee)))
+        .at(kTaxColumn, r10(count(f.exit.taxes)))
+        .at(kTotalColumn, r10(plaintext(f.exit.total)))
+        .at(kProfitColumn, r10(plaintext(f.profit)))
+        .at(kRateColumn, r10(plaintext(f.rate)))
+        .end();
+}
+
+// The start of a stock's signal line, and a trade's dates on it.
+std::string signalhead(const std::string& code, const SimulatedStock& stock, const SimulatedTradeRecord& first)
+{
+    return code + "," + signalname(stock.short_name) + (first.side == SimulationSide::BuyFirst ? ",1" : ",2");
+}
+
+void signaldates(std::string& line, const SimulatedTradeRecord& t)
+{
+    line += "," + platform::formatdate(t.entry_date) + "," + platform::formatdate(t.exit_date);
+}
+
+// The profit file's first line, and a trade's line after it, in CP932 with CR LF.
+std::string profitheader() { return platform::utf8_to_cp932(kProfitHeader) + "\r\n"; }
+
+void profitline(std::string& bytes, double exit_date, Currency profit, Currency total)
+{
+    bytes += japanesedatecp932(exit_date);
+    bytes += ',';
+    profit.append_to(bytes);
+    bytes += ',';
+    total.append_to(bytes);
+    bytes += "\r\n";
+}
+
+// What prepare() makes of a stock's trades, each part as the calls one trade at a time would make it for a stock
+// whose first trade opens its block: its header, signal line and profit file start afresh.
+struct PreparedStock final : SimulationSink::Prepared {
+    std::vector<TradeFigures> figures; // by trade
+    std::string bytes; // the stock's part of the result list as the file holds it
+    std::vector<std::string> lines; // the same as lines, while the report keeps its lines
+    std::string signal; // the stock's signal line
+    std::filesystem::path profit_path;
+    std::string profit; // the profit file's bytes
+};
+
 } // namespace
 
 std::filesystem::path simresultpath(const std::filesystem::path& settings_dir) { return settings_dir / "vemosim.ver"; }
@@ -167,6 +273,18 @@ void ReportFiles::write(const std::filesystem::path& file, std::string_view byte
     transaction_.write(file, bytes);
 }
 
+void ReportFiles::place(const std::filesystem::path& temp, const std::filesystem::path& file)
+{
+    try {
+        checkfile(file);
+        transaction_.place(temp, file);
+    } catch (const std::runtime_error&) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        throw;
+    }
+}
+
 void ReportFiles::writekept(const std::filesystem::path& file, std::string_view bytes)
 {
     transaction_.write(file, bytes, platform::Flush::Later);
@@ -182,6 +300,7 @@ void ReportFiles::undo()
 
 SimulationReport::SimulationReport(ReportSetup setup)
     : setup_(std::move(setup))
+    , result_file_(setup_.result_path)
     , files_(setup_.profit_dir)
 {
     // The report costs every trade with the default plan and the capital-gain setting, whatever the ledger's
@@ -195,6 +314,7 @@ void SimulationReport::fail(const std::filesystem::path& file)
 {
     failed_ = true;
     files_.undo();
+    result_file_.discard();
     throw SimulationReportFailed("ファイル「" + file.string() + "」を書き込めませんでした。");
 }
 
@@ -210,57 +330,23 @@ void SimulationReport::runstart(SimulationSide)
     result_.line(kStars).line(kEmptyBanner).line(kTitleBanner).line(kEmptyBanner).line(kStars);
     signal_.emplace_back(kSignalTitle);
     signal_.push_back("D:" + platform::formatdate(setup_.today));
+    pour();
 }
 
-void SimulationReport::trade(const SimulatedStock& stock, const SimulatedTradeRecord& t)
+void SimulationReport::tally(const SimulatedTradeRecord& t, Currency entry_total, Currency exit_total, Currency profit)
 {
-    checkusable();
-    const bool buy_first = t.side == SimulationSide::BuyFirst;
-    const std::string code = store::removeblanks(t.entry_code);
-    const std::int64_t shares = stock.shares;
     auto& s = stats_;
-
-    const Side entry
-        = buy_first ? buyside(setup_.terms, t.entry_price, shares) : sellside(setup_.terms, t.entry_price, shares);
-    if (buy_first) {
-        s.sim_stock_buy = s.sim_stock_buy + entry.total;
-        s.sim_total_buy = s.sim_total_buy + entry.total;
+    if (t.side == SimulationSide::BuyFirst) {
+        s.sim_stock_buy = s.sim_stock_buy + entry_total;
+        s.sim_total_buy = s.sim_total_buy + entry_total;
+        s.sim_stock_sell = s.sim_stock_sell + exit_total;
+        s.sim_total_sell = s.sim_total_sell + exit_total;
     } else {
-        s.sim_stock_sell = s.sim_stock_sell + entry.total;
-        s.sim_total_sell = s.sim_total_sell + entry.total;
+        s.sim_stock_sell = s.sim_stock_sell + entry_total;
+        s.sim_total_sell = s.sim_total_sell + entry_total;
+        s.sim_stock_buy = s.sim_stock_buy + exit_total;
+        s.sim_total_buy = s.sim_total_buy + exit_total;
     }
-
-    if (last_code_ != code) {
-        result_.end();
-        result_.line(headingline(kStockHeading));
-        result_.at(4, code).at(17, t.entry_name).end();
-        signal_text_ = code + "," + signalname(stock.short_name) + (buy_first ? ",1" : ",2");
-        s.sim_profit_total = Currency(0);
-        profit_path_ = setup_.profit_dir / profitfilename(stock.short_name, t.entry_code);
-        profit_bytes_ = platform::utf8_to_cp932(kProfitHeader) + "\r\n";
-    }
-
-    result_.line(buy_first ? kBuyBanner : kSellBanner).line(headingline(kEntryHeading));
-    result_.at(kDateColumn, platform::formatdate(t.entry_date))
-        .at(kPriceColumn, r10(plaintext(t.entry_price)))
-        .at(kFeeColumn, r10(count(entry.fee)))
-        .at(kTaxColumn, r10(count(entry.taxes)))
-        .at(kTotalColumn, r10(plaintext(entry.total)))
-        .end();
-
-    const Side exit
-        = buy_first ? sellside(setup_.terms, t.exit_price, shares) : buyside(setup_.terms, t.exit_price, shares);
-    if (buy_first) {
-        s.sim_stock_sell = s.sim_stock_sell + exit.total;
-        s.sim_total_sell = s.sim_total_sell + exit.total;
-    } else {
-        s.sim_stock_buy = s.sim_stock_buy + exit.total;
-        s.sim_total_buy = s.sim_total_buy + exit.total;
-    }
-    const Currency sell_net = buy_first ? exit.total : entry.total;
-    const Currency buy_total = buy_first ? entry.total : exit.total;
-    const Currency profit = sell_net - buy_total;
-
     if (profit > Currency(0)) {
         ++s.sim_stock_wins;
         ++s.sim_wins;
@@ -285,35 +371,111 @@ void SimulationReport::trade(const SimulatedStock& stock, const SimulatedTradeRe
         ++s.sim_stock_draws;
         ++s.sim_draws;
     }
-
-    const double rate
-        = buy_total == Currency(0) ? 0.0 : ledger::roundrate((sell_net.to_double() / buy_total.to_double() - 1) * 100);
-    result_.line(buy_first ? kSellBackBanner : kBuyBackBanner).line(headingline(kExitHeading));
-    result_.at(kDateColumn, platform::formatdate(t.exit_date))
-        .at(kPriceColumn, r10(plaintext(t.exit_price)))
-        .at(kFeeColumn, r10(count(exit.fee)))
-        .at(kTaxColumn, r10(count(exit.taxes)))
-        .at(kTotalColumn, r10(plaintext(exit.total)))
-        .at(kProfitColumn, r10(plaintext(profit)))
-        .at(kRateColumn, r10(plaintext(rate)))
-        .end();
-
-    last_code_ = code;
-    signal_text_ += "," + platform::formatdate(t.entry_date) + "," + platform::formatdate(t.exit_date);
     s.sim_first_date = std::min({ s.sim_first_date, t.entry_date, t.exit_date });
     s.sim_last_date = std::max({ s.sim_last_date, t.entry_date, t.exit_date });
     s.sim_days_held += static_cast<std::int64_t>(t.exit_date) - static_cast<std::int64_t>(t.entry_date) + 1;
     s.sim_profit_total = s.sim_profit_total + profit;
-    // Made in CP932 as it goes: the numbers are ASCII, and a market's 80,000 dates fall on a few thousand days.
-    auto [date, fresh] = profit_dates_.try_emplace(t.exit_date);
-    if (fresh)
-        date->second = platform::utf8_to_cp932(japanesedate(t.exit_date));
-    profit_bytes_ += date->second;
-    profit_bytes_ += ',';
-    profit.append_to(profit_bytes_);
-    profit_bytes_ += ',';
-    s.sim_profit_total.append_to(profit_bytes_);
-    profit_bytes_ += "\r\n";
+}
+
+void SimulationReport::trade(const SimulatedStock& stock, const SimulatedTradeRecord& t)
+{
+    checkusable();
+    const std::string code = store::removeblanks(t.entry_code);
+    const TradeFigures f = figuresof(setup_.terms, stock, t);
+    if (last_code_ != code) {
+        stockheader(result_, code, t.entry_name);
+        signal_text_ = signalhead(code, stock, t);
+        stats_.sim_profit_total = Currency(0);
+        profit_path_ = setup_.profit_dir / profitfilename(stock.short_name, t.entry_code);
+        profit_bytes_ = profitheader();
+    }
+    tradeblocks(result_, t, f);
+    tally(t, f.entry.total, f.exit.total, f.profit);
+    last_code_ = code;
+    signaldates(signal_text_, t);
+    profitline(profit_bytes_, t.exit_date, f.profit, stats_.sim_profit_total);
+    pour();
+}
+
+std::unique_ptr<SimulationSink::Prepared> SimulationReport::prepare(
+    const SimulatedStock& stock, const std::vector<SimulatedTradeRecord>& trades) const
+{
+    // A stock's trades all carry its code; anything else is taken one trade at a time.
+    if (trades.empty() || std::any_of(trades.begin(), trades.end(), [&](const SimulatedTradeRecord& t) {
+            return t.entry_code != trades.front().entry_code;
+        }))
+        return nullptr;
+    const SimulatedTradeRecord& first = trades.front();
+    const std::string code = store::removeblanks(first.entry_code);
+    auto p = std::make_unique<PreparedStock>();
+    p->figures.reserve(trades.size());
+    ColumnLines out;
+    stockheader(out, code, first.entry_name);
+    p->signal = signalhead(code, stock, first);
+    p->profit_path = setup_.profit_dir / profitfilename(stock.short_name, first.entry_code);
+    p->profit = profitheader();
+    Currency total(0);
+    for (const SimulatedTradeRecord& t : trades) {
+        const TradeFigures& f = p->figures.emplace_back(figuresof(setup_.terms, stock, t));
+        tradeblocks(out, t, f);
+        signaldates(p->signal, t);
+        total = total + f.profit;
+        profitline(p->profit, t.exit_date, f.profit, total);
+    }
+    p->lines = out.takelines();
+    ReportEncoder encoder;
+    encoder.append(p->lines, p->bytes);
+    if (!keep_lines_.load(std::memory_order_relaxed))
+        p->lines = {};
+    return p;
+}
+
+void SimulationReport::trades(
+    const SimulatedStock& stock, const std::vector<SimulatedTradeRecord>& trades, std::unique_ptr<Prepared> prepared)
+{
+    checkusable();
+    auto* p = dynamic_cast<PreparedStock*>(prepared.get());
+    // Prepared as a stock whose first trade opens its block: one whose code the trade before it carried (two
+    // master records of one code, side by side) continues that block, one trade at a time as ever.
+    if (p == nullptr || p->figures.size() != trades.size()
+        || last_code_ == store::removeblanks(trades.front().entry_code)) {
+        SimulationSink::trades(stock, trades, nullptr);
+        return;
+    }
+    stats_.sim_profit_total = Currency(0);
+    for (std::size_t i = 0; i < trades.size(); ++i)
+        tally(trades[i], p->figures[i].entry.total, p->figures[i].exit.total, p->figures[i].profit);
+    last_code_ = store::removeblanks(trades.back().entry_code);
+    signal_text_ = std::move(p->signal);
+    profit_path_ = std::move(p->profit_path);
+    profit_bytes_ = std::move(p->profit);
+    pending_ += p->bytes;
+    if (keep_lines_)
+        kept_.append(std::move(p->lines));
+    pour();
+}
+
+void SimulationReport::pour()
+{
+    std::vector<std::string> lines = result_.takelines();
+    encoder_.append(lines, pending_);
+    if (keep_lines_)
+        kept_.append(std::move(lines));
+    if (pending_.size() >= setup_.piece_bytes)
+        writepiece();
+}
+
+void SimulationReport::writepiece()
+{
+    try {
+        result_file_.append(pending_);
+    } catch (const std::runtime_error&) {
+        fail(setup_.result_path);
+    }
+    pending_.clear();
+    // From the first piece on the list is on the disk, not in memory.
+    keep_lines_ = false;
+    kept_ = ColumnLines();
 }
 
 namespace {
@@ -415,6 +577,7 @@ void SimulationReport::stockend(const SimulatedStock& stock, const std::vector<U
     keepprofitfile();
     s.sim_stock_buy = s.sim_stock_sell = Currency(0);
     s.sim_stock_wins = s.sim_stock_losses = s.sim_stock_draws = 0;
+    pour();
 }
 
 void SimulationReport::writestatistics(std::int64_t w, std::int64_t l, std::int64_t d)
@@ -447,6 +610,16 @@ void SimulationReport::writestatistics(std::int64_t w, std::int64_t l, std::int6
                 : rtext(-((gross_profit / static_cast<double>(w)) / (gross_loss / static_cast<double>(l))))));
 }
 
+void SimulationReport::writeresultlist()
+{
+    if (result_file_.size() == 0) {
+        files_.write(setup_.result_path, pending_);
+        return;
+    }
+    result_file_.append(pending_);
+    files_.place(result_file_.finish(), setup_.result_path);
+}
+
 void SimulationReport::runend(bool stopped)
 {
     checkusable();
@@ -477,11 +650,12 @@ void SimulationReport::runend(bool stopped)
         result_.line(std::string(kUnpricedHead) + count(unpriced_));
     if (stopped)
         result_.end().line(simulationstoppedline(stocks_));
+    pour();
 
     writeprofitfiles();
     std::filesystem::path current = setup_.result_path;
     try {
-        files_.write(setup_.result_path, result_.bytes());
+        writeresultlist();
         current = setup_.signal_path;
         std::filesystem::create_directories(setup_.signal_path.parent_path());
         files_.write(setup_.signal_path, reportbytes(signal_));

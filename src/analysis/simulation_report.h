@@ -2,8 +2,10 @@
 // run's statistics.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@
 #include "ledger/trade_math.h"
 #include "platform/currency.h"
 #include "platform/file_transaction.h"
+#include "platform/piece_file.h"
 
 namespace analysis {
 
@@ -62,6 +65,10 @@ struct SimulationStats {
     Currency sim_profit_total;
 };
 
+// The size of the pieces in which a long result list reaches its file as the run goes: large enough that the writes
+// cost no more than one of the whole list, small enough that a market's list is never held whole.
+inline constexpr std::size_t kResultPiece = std::size_t { 4 } << 20;
+
 // What the run hands the report besides the trades: the cost and proceeds terms (the default commission plan and
 // the [Tax] settings) and where the three outputs go.
 struct ReportSetup {
@@ -70,6 +77,7 @@ struct ReportSetup {
     std::filesystem::path signal_path; // simsignalpath
     std::filesystem::path profit_dir; // the system folder
     double today = 0; // the run's local date, for the signal file
+    std::size_t piece_bytes = kResultPiece; // the result list is written once this much of it waits
 };
 
 // The files of one run, kept together in one transaction: each is written whole (a temporary file renamed over
@@ -86,6 +94,9 @@ public:
     // Throws std::runtime_error as keepahead when the file cannot be written; a folder of that name is never
     // replaced.
     void write(const std::filesystem::path& file, std::string_view bytes);
+    // Replaces the file with a complete temporary file beside it (PieceFile::finish), as write() replaces it. Throws
+    // as write(); the temporary file is then removed.
+    void place(const std::filesystem::path& temp, const std::filesystem::path& file);
     // write() for a file of a batch that checkfile() passed and keepahead() kept (a profit file, which the next run
     // makes again): no flush of its own; its folder is flushed by commit().
     void writekept(const std::filesystem::path& file, std::string_view bytes);
@@ -102,22 +113,33 @@ private:
 // Builds the three outputs as the engine calls it, and writes them so that a failure leaves every file as it
 // was: each stock's profit file is made as the stock ends and kept in memory, so the run's stocks never wait on the
 // disk; at the run's end the profit files are written as one batch (journalled in one entry, none flushed on its
-// own), then the result list and the signal file, all kept together until the run end commits them. An output that
-// cannot be written undoes every file written so far and throws SimulationReportFailed with a message naming it; the
-// report then writes nothing more.
+// own), then the result list and the signal file, all kept together until the run end commits them. A result list
+// longer than a piece goes out in pieces as the run makes it, into a temporary file of its own that the run's end
+// renames over the list (a market's list would not fit in memory); the list itself is untouched until then. An
+// output that cannot be written undoes every file written so far, removes the temporary file and throws
+// SimulationReportFailed with a message naming it; the report then writes nothing more. A report destroyed before
+// its run end leaves every file as it was.
+//
+// The text of a stock's trades is laid out by prepare() on the engine's workers and only joined in order here.
 class SimulationReport final : public SimulationSink {
 public:
     explicit SimulationReport(ReportSetup setup);
 
     void runstart(SimulationSide side) override;
     void trade(const SimulatedStock& stock, const SimulatedTradeRecord& trade) override;
+    std::unique_ptr<Prepared> prepare(
+        const SimulatedStock& stock, const std::vector<SimulatedTradeRecord>& trades) const override;
+    void trades(const SimulatedStock& stock, const std::vector<SimulatedTradeRecord>& trades,
+        std::unique_ptr<Prepared> prepared) override;
     void stockend(const SimulatedStock& stock, const std::vector<UnclosedPosition>& unclosed) override;
     // Writes and commits every file, after a stop too: the files then hold the stocks simulated so far, and the
     // result list ends with the stop line.
     void runend(bool stopped) override;
 
     const SimulationStats& stats() const { return stats_; }
-    const ColumnLines& resultlist() const { return result_; }
+    // The result list's lines so far while it is shorter than a piece (a longer one keeps none: its pieces are on
+    // the disk).
+    const ColumnLines& resultlist() const { return kept_; }
     const std::vector<std::string>& signallines() const { return signal_; }
     // True once runend() has committed every file.
     bool written() const { return written_; }
@@ -126,18 +148,29 @@ private:
     [[noreturn]] void fail(const std::filesystem::path& file);
     void checkusable() const;
     void keepprofitfile();
+    // The trade's amounts in the statistics.
+    void tally(const SimulatedTradeRecord& trade, Currency entry_total, Currency exit_total, Currency profit);
+    // The lines laid out since the last call into the bytes waiting for the file, and a piece out when it is due.
+    void pour();
+    void writepiece();
+    void writeresultlist();
     void writeprofitfiles();
     void writestatistics(std::int64_t w, std::int64_t l, std::int64_t d);
 
     ReportSetup setup_;
     SimulationStats stats_;
-    ColumnLines result_;
+    ColumnLines result_; // the lines laid out in the current call
+    ColumnLines kept_; // every line of the list while it is shorter than a piece
+    // Whether the workers' prepare() still lays out lines for kept_ beside the bytes (set off by the first piece).
+    std::atomic<bool> keep_lines_ = true;
+    ReportEncoder encoder_;
+    std::string pending_; // the list's bytes not yet written
+    platform::PieceFile result_file_; // the pieces written so far
     std::vector<std::string> signal_;
     std::string last_code_; // blank-free code of the stock reported last
     std::string signal_text_; // the current stock's signal line
     std::filesystem::path profit_path_;
     std::string profit_bytes_; // the current stock's profit file as the file holds it; empty when it has not traded
-    std::unordered_map<double, std::string> profit_dates_; // each exit date's text in CP932, made once a run
     // The profit files made so far, in the order first made, each with its bytes; a file made twice (two stocks of
     // one name) holds the later bytes, as writing it twice would leave it.
     std::vector<std::pair<std::filesystem::path, std::string>> profits_;

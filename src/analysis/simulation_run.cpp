@@ -226,6 +226,7 @@ struct StockOutcome {
     SimulatedStock stock;
     std::vector<SimulatedTradeRecord> trades;
     std::vector<UnclosedPosition> unclosed;
+    std::unique_ptr<SimulationSink::Prepared> prepared; // what the report made of the trades on the worker
     bool evaluated = false; // a day of the stock was tested
     bool compared = false; // … and on one of them a comparison of the analysis in force had both its values
 };
@@ -301,6 +302,10 @@ public:
         StockOutcome out;
         out.stock = simulatedstock(run_, walk_[item]);
         simulate(out);
+        // The trades' text is laid out here, beside the other workers, rather than in turn on the thread that
+        // takes every stock.
+        if (!out.trades.empty())
+            out.prepared = job_.report.prepare(out.stock, out.trades);
         return out;
     }
 
@@ -535,10 +540,9 @@ public:
         steps.take = [&](std::size_t, StockOutcome&& out) {
             examined_ += out.evaluated ? 1 : 0;
             valued_ += out.compared ? 1 : 0;
-            for (const SimulatedTradeRecord& trade : out.trades) {
-                ++result_.trades;
-                job_.report.trade(out.stock, trade);
-            }
+            result_.trades += static_cast<int>(out.trades.size());
+            if (!out.trades.empty())
+                job_.report.trades(out.stock, out.trades, std::move(out.prepared));
             ++result_.stocks;
             job_.report.stockend(out.stock, out.unclosed);
         };

@@ -2,6 +2,7 @@
 // positions that were never closed, and the run end.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -87,19 +88,43 @@ public:
 };
 
 // The report that a run writes to. The engine calls, in this order: runstart once (mode 0); for each stock that
-// passes the filters, trade for each completed trade (mode 1 or 2, as trademode(side)) and then stockend once
+// passes the filters, its completed trades together through trades() (mode 1 or 2 for each, as trademode(side);
+// they were handed to prepare() first on the thread that simulated the stock) and then stockend once
 // (mode 99, whether it traded or not, with its unclosed positions in the order they arose); runend once (mode
 // 999), also after a stop. A run refused before its start (a second start, a missing second-stock code) makes no
 // call at all. Any call may throw SimulationReportFailed; the engine then stops at once and calls nothing more,
 // not even runend.
 class SimulationSink {
 public:
+    // What a report makes of a stock's trades ahead of their turn (the layout of their text): its own kind.
+    class Prepared {
+    public:
+        virtual ~Prepared() = default;
+    };
+
     virtual ~SimulationSink() = default;
 
     // Mode 0: the run's statistics start afresh; every stock of the run trades on this side.
     virtual void runstart(SimulationSide side) = 0;
     // Mode 1 or 2: a completed trade of `stock`.
     virtual void trade(const SimulatedStock& stock, const SimulatedTradeRecord& trade) = 0;
+    // The work on a stock's completed trades that no stock before it changes, done on the thread that simulated
+    // the stock, beside other stocks' on other threads and ahead of the calls in order; it may read only what
+    // runstart and the report's construction left. What it makes is handed back to trades() with the same trades.
+    // The default makes nothing.
+    virtual std::unique_ptr<Prepared> prepare(
+        const SimulatedStock& /*stock*/, const std::vector<SimulatedTradeRecord>& /*trades*/) const
+    {
+        return nullptr;
+    }
+    // Modes 1 and 2 for each of a stock's completed trades, in their order, with what prepare() made of them (or
+    // nothing). The default calls trade() for each.
+    virtual void trades(const SimulatedStock& stock, const std::vector<SimulatedTradeRecord>& trades,
+        std::unique_ptr<Prepared> /*prepared*/)
+    {
+        for (const SimulatedTradeRecord& t : trades)
+            trade(stock, t);
+    }
     // Mode 99: the end of `stock`'s day loop.
     virtual void stockend(const SimulatedStock& stock, const std::vector<UnclosedPosition>& unclosed) = 0;
     // Mode 999: `stopped` is true when the user stopped the run before its last stock.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -660,6 +661,17 @@ void FileTransaction::write(const fs::path& file, std::string_view bytes, Flush 
     t.in_place = false;
     if (flush == Flush::Later)
         t.gone = true;
+}
+
+void FileTransaction::place(const fs::path& temp, const fs::path& file)
+{
+    checkopen();
+    Tracked& t = track(key(file));
+    keepwhole(t, true);
+    if (std::rename(temp.c_str(), file.c_str()) != 0)
+        throw FileError("ファイルに書き込めません：" + file.string() + "（" + reasontext(errno) + "）");
+    t.in_place = false;
+    sync_folder(file.parent_path());
 }
 
 void FileTransaction::keepforwrite(const std::vector<fs::path>& files)

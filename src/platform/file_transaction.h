@@ -72,6 +72,11 @@ public:
     // would cost more than the writing. A kill still leaves them as before or after; a power loss after the commit
     // may leave them short. Throws as keep(), and FileError when the file cannot be written.
     void write(const std::filesystem::path& file, std::string_view bytes, Flush flush = Flush::Each);
+    // Replaces a file whole with `temp`, a complete and flushed temporary file beside it (PieceFile::finish), its old
+    // content kept first: write() for a file whose bytes were written in pieces. The rename and the folder are
+    // flushed before it returns. Throws as keep() (`temp` is then left to the caller), and FileError when the rename
+    // fails.
+    void place(const std::filesystem::path& temp, const std::filesystem::path& file);
     // write() for several files at once: one journal write and one flush for all their old contents, each file
     // flushed once it is in place and each folder once after. Throws as keep() (nothing changed then),
     // std::invalid_argument when a file is named twice, and FileError when a file cannot be written or flushed (the

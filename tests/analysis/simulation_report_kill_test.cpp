@@ -53,9 +53,17 @@ protected:
         testing_support::write_bytes(root / "system" / "Alpha(ABC)の損益データ.csv", "an earlier run's profit");
         testing_support::write_bytes(root / "system" / "Gamma(GAM)の損益データ.csv", "an earlier run's profit");
     }
+    // The driver's arguments for the run in `root`: the list in pieces when `pieces` is set.
+    std::vector<std::string> arguments(const fs::path& root) const
+    {
+        std::vector<std::string> args { root.string() };
+        if (pieces)
+            args.emplace_back("pieces");
+        return args;
+    }
     DriverRun drive(const fs::path& root, Fault fault = Fault::None, long at = 0) const
     {
-        return testing_support::rundriver(PORUKANA_SIMULATION_REPORT_KILL_DRIVER, { root.string() }, root, fault, at);
+        return testing_support::rundriver(PORUKANA_SIMULATION_REPORT_KILL_DRIVER, arguments(root), root, fault, at);
     }
     // The next start: the journal's folder and the folders of the other outputs replayed and tidied.
     FolderFiles nextstart() const
@@ -68,6 +76,7 @@ protected:
 
     testing_support::TempDir work;
     FolderFiles before, after;
+    bool pieces = false;
 };
 
 } // namespace
@@ -75,7 +84,7 @@ protected:
 TEST_F(SimulationReportKillTest, AKillAtEveryChangeLeavesTheReportAsBeforeOrAfter)
 {
     const testing_support::KilledRuns runs = testing_support::killateverychange(
-        PORUKANA_SIMULATION_REPORT_KILL_DRIVER, { work.path().string() }, work.path(), 500, [&] { fill(work.path()); },
+        PORUKANA_SIMULATION_REPORT_KILL_DRIVER, arguments(work.path()), work.path(), 500, [&] { fill(work.path()); },
         [&] { return nextstart(); }, before, after);
     // The batch is journalled before its first file: most kills come back to the files before the run.
     EXPECT_GT(runs.kills, 15);
@@ -89,9 +98,48 @@ class SimulationReportFailTest : public SimulationReportKillTest { };
 TEST_F(SimulationReportFailTest, AChangeThatFailsLeavesEveryFileAsBefore)
 {
     const int failed = testing_support::failateverychange(
-        PORUKANA_SIMULATION_REPORT_KILL_DRIVER, { work.path().string() }, work.path(), 500, [&] { fill(work.path()); },
+        PORUKANA_SIMULATION_REPORT_KILL_DRIVER, arguments(work.path()), work.path(), 500, [&] { fill(work.path()); },
         [&] { return nextstart(); }, after, [&](long, const DriverRun&) { return before; });
     EXPECT_GT(failed, 15);
+}
+
+// The same run with its trades laid out ahead and its list going out in pieces as it is made: the pieces are out of
+// sight until the run's end puts the list in place with the other files, so a kill or a failure at any change,
+// among them each piece's, leaves every folder as before the run or as after it, and the files after it are those
+// of the list written whole.
+class SimulationReportPiecesKillTest : public SimulationReportKillTest {
+protected:
+    void SetUp() override
+    {
+        pieces = true;
+        SimulationReportKillTest::SetUp();
+        pieces = false;
+        testing_support::TempDir whole;
+        fill(whole.path());
+        ASSERT_EQ(drive(whole.path()).end, DriverEnd::Finished);
+        EXPECT_EQ(testing_support::folderfiles(whole.path()), after);
+        pieces = true;
+    }
+};
+
+TEST_F(SimulationReportPiecesKillTest, AKillAtEveryChangeLeavesTheReportAsBeforeOrAfter)
+{
+    const testing_support::KilledRuns runs = testing_support::killateverychange(
+        PORUKANA_SIMULATION_REPORT_KILL_DRIVER, arguments(work.path()), work.path(), 500, [&] { fill(work.path()); },
+        [&] { return nextstart(); }, before, after);
+    EXPECT_GT(runs.kills, 20) << "the pieces are changes too";
+    EXPECT_GT(runs.undone, runs.done);
+    EXPECT_GT(runs.done, 0);
+}
+
+class SimulationReportPiecesFailTest : public SimulationReportPiecesKillTest { };
+
+TEST_F(SimulationReportPiecesFailTest, AChangeThatFailsLeavesEveryFileAsBefore)
+{
+    const int failed = testing_support::failateverychange(
+        PORUKANA_SIMULATION_REPORT_KILL_DRIVER, arguments(work.path()), work.path(), 500, [&] { fill(work.path()); },
+        [&] { return nextstart(); }, after, [&](long, const DriverRun&) { return before; });
+    EXPECT_GT(failed, 20);
 }
 
 } // namespace simulation_report_kill_test

@@ -585,6 +585,194 @@ TEST(SimulationReport, ARunKilledBeforeItsEndIsUndoneByTheNextStartAndLeavesNoFi
         EXPECT_NE(after.count(name), 0u) << name;
 }
 
+// A market of `stocks` stocks of `trades` trades each, some winning, some losing, some drawing; stock 3 carries the
+// blank-free code of stock 2 ("Q 2" beside "Q2"), so its trades continue the block of the stock before it, and every
+// fifth stock has no trade.
+std::vector<std::pair<SimulatedStock, std::vector<SimulatedTradeRecord>>> market(
+    int stocks, int trades, SimulationSide side)
+{
+    std::vector<std::pair<SimulatedStock, std::vector<SimulatedTradeRecord>>> out;
+    for (int i = 0; i < stocks; ++i) {
+        const std::string code = i == 3 ? "Q 2" : "Q" + std::to_string(i);
+        const auto s = stock(code, "Name" + std::to_string(i) + " Corp", "Name" + std::to_string(i), 100 * (i % 4 + 1));
+        std::vector<SimulatedTradeRecord> ts;
+        double day = makedate(2005, 1, 4) + i;
+        for (int t = 0; i % 5 != 4 && t < trades; ++t) {
+            const double entry = 10 + (i * 7 + t * 3) % 40;
+            const double moves[] = { 1.2, 0.85, 1, 1.013 };
+            ts.push_back(tradeof(s, side, entry, day, entry * moves[(i + t) % 4], day + 9));
+            day += 20;
+        }
+        out.emplace_back(s, std::move(ts));
+    }
+    return out;
+}
+
+// A report's files after the market went through it, one trade at a time or as the engine's workers hand it over
+// (each stock's trades prepared, then taken together).
+void feed(SimulationReport& report, const std::vector<std::pair<SimulatedStock, std::vector<SimulatedTradeRecord>>>& m,
+    SimulationSide side, bool prepared)
+{
+    report.runstart(side);
+    for (const auto& [s, ts] : m) {
+        if (prepared && !ts.empty()) {
+            report.trades(s, ts, report.prepare(s, ts));
+        } else {
+            for (const auto& t : ts)
+                report.trade(s, t);
+        }
+        report.stockend(s, {});
+    }
+}
+
+// The result list written in pieces as the run goes, from trades laid out ahead, holds byte for byte what the list
+// written whole at the end holds, and so do the signal and profit files; the pieces leave no file aside.
+TEST(SimulationReport, AListWrittenInPiecesFromPreparedTradesEqualsTheListWrittenWhole)
+{
+    for (SimulationSide side : { SimulationSide::BuyFirst, SimulationSide::SellFirst }) {
+        const auto m = market(40, 9, side);
+        ReportFixture whole;
+        SimulationReport one(whole.setup());
+        feed(one, m, side, false);
+        one.runend(false);
+        ASSERT_TRUE(one.written());
+        const auto expected = folderbytes(whole.dir.path());
+        ASSERT_GT(expected.at("settings/vemosim.ver").size(), 100000u);
+        // Stock 3's trades go on under stock 2's heading.
+        const std::string& list = expected.at("settings/vemosim.ver");
+        EXPECT_NE(list.find("\r\n   Q2           Name2 Corp"), std::string::npos);
+        EXPECT_EQ(list.find("Name3 Corp"), std::string::npos);
+
+        // Pieces of 1,000 to 40,000 bytes: boundaries inside a trade's block, between stocks, and few of them.
+        for (std::size_t piece : { 1000u, 7777u, 40000u }) {
+            for (bool prepared : { false, true }) {
+                ReportFixture f;
+                ReportSetup setup = f.setup();
+                setup.piece_bytes = piece;
+                SimulationReport report(setup);
+                feed(report, m, side, prepared);
+                EXPECT_TRUE(report.resultlist().lines().empty()) << "the list is on the disk, not in memory";
+                report.runend(false);
+                ASSERT_TRUE(report.written());
+                EXPECT_EQ(folderbytes(f.dir.path()), expected) << piece << (prepared ? " prepared" : "");
+                EXPECT_EQ(report.stats().sim_max_drawdown, one.stats().sim_max_drawdown);
+                EXPECT_EQ(report.stats().sim_profit_total, one.stats().sim_profit_total);
+            }
+        }
+        // A list shorter than a piece is kept whole, as before.
+        ReportFixture f;
+        SimulationReport report(f.setup());
+        feed(report, m, side, true);
+        report.runend(false);
+        EXPECT_EQ(report.resultlist().bytes(), expected.at("settings/vemosim.ver"));
+        EXPECT_EQ(one.resultlist().bytes(), expected.at("settings/vemosim.ver"));
+    }
+}
+
+// A run whose list went out in pieces and that fails, is given up or is killed before its end leaves every file as
+// it was and no piece anywhere (the start-up's tidy removes a named temporary file where the file system has no
+// file without a name).
+TEST(SimulationReport, ARunWithPiecesOutThatFailsOrEndsEarlyLeavesEveryFileAsItWas)
+{
+    const auto m = market(30, 9, SimulationSide::BuyFirst);
+    const auto prepare = [](ReportFixture& f) {
+        testing_support::write_bytes(f.dir / "settings" / "vemosim.ver", "old list");
+        testing_support::write_bytes(f.profit("Name0(Q0)の損益データ.csv"), "old profit");
+        std::filesystem::create_directories(f.dir / "program" / "patrol");
+        testing_support::write_bytes(simsignalpath(f.dir / "program"), "old signals");
+    };
+    const auto small = [](ReportFixture& f) {
+        ReportSetup setup = f.setup();
+        setup.piece_bytes = 2000;
+        return setup;
+    };
+
+    {
+        // The list's folder gone before the first piece: that piece cannot be written, and the run fails there.
+        ReportFixture f;
+        prepare(f);
+        SimulationReport report(small(f));
+        std::string message;
+        bool from_runend = false;
+        try {
+            report.runstart(SimulationSide::BuyFirst);
+            for (const auto& [s, ts] : m) {
+                if (s.code.starts_with("Q0 "))
+                    std::filesystem::rename(f.dir / "settings", f.dir / "moved");
+                if (!ts.empty())
+                    report.trades(s, ts, report.prepare(s, ts));
+                report.stockend(s, {});
+            }
+            from_runend = true;
+            report.runend(false);
+        } catch (const SimulationReportFailed& e) {
+            message = e.what();
+        }
+        EXPECT_FALSE(from_runend);
+        EXPECT_EQ(message, "ファイル「" + (f.dir / "settings" / "vemosim.ver").string() + "」を書き込めませんでした。");
+        EXPECT_FALSE(report.written());
+        EXPECT_THROW(report.runend(false), std::logic_error);
+        std::filesystem::rename(f.dir / "moved", f.dir / "settings");
+        ReportFixture before;
+        prepare(before);
+        EXPECT_EQ(folderbytes(f.dir.path()), folderbytes(before.dir.path()));
+    }
+    {
+        // A folder where the list goes: the pieces are written, the list cannot take them at the end.
+        ReportFixture f;
+        prepare(f);
+        std::filesystem::remove(f.dir / "settings" / "vemosim.ver");
+        std::filesystem::create_directories(f.dir / "settings" / "vemosim.ver" / "inside");
+        const auto before = folderbytes(f.dir.path());
+        SimulationReport report(small(f));
+        feed(report, m, SimulationSide::BuyFirst, true);
+        EXPECT_THROW(report.runend(false), SimulationReportFailed);
+        EXPECT_EQ(folderbytes(f.dir.path()), before);
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(f.dir / "settings"))
+            ++entries;
+        EXPECT_EQ(entries, 1u) << "no temporary file beside the list";
+    }
+    {
+        // Given up before its end (the engine's run ended by an exception): nothing written, nothing aside.
+        ReportFixture f;
+        prepare(f);
+        const auto before = folderbytes(f.dir.path());
+        {
+            SimulationReport report(small(f));
+            feed(report, m, SimulationSide::BuyFirst, true);
+        }
+        EXPECT_EQ(folderbytes(f.dir.path()), before);
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::recursive_directory_iterator(f.dir.path()))
+            ++entries;
+        EXPECT_EQ(entries, before.size() + 4) << "the files and the four folders, nothing else";
+    }
+    {
+        // Killed with its pieces out.
+        ReportFixture f;
+        prepare(f);
+        const auto before = folderbytes(f.dir.path());
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SimulationReport report(small(f));
+            feed(report, m, SimulationSide::BuyFirst, true);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        auto after = folderbytes(f.dir.path());
+        std::erase_if(after, [](const auto& file) {
+            return platform::is_temporary_name(std::filesystem::path(file.first).filename().string());
+        });
+        EXPECT_EQ(after, before);
+        platform::recoverfolders({ f.dir / "settings", f.dir / "system" });
+        EXPECT_EQ(folderbytes(f.dir.path()), before);
+    }
+}
+
 } // namespace
 
 } // namespace simulation_report_test

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -435,6 +436,85 @@ TEST_F(SimulationRun, TheSignalFileOfARunGivesTheChartItsMarkersAndNoTradeIsPric
                   "見送ったシグナル：BBB 2020/01/30 買い（以後に株価のある日がなく約定できず、集計外）"),
         lines.end());
     EXPECT_EQ(lines.back(), std::string(kUnpricedHead) + "1");
+}
+
+// Every file under a folder, by its path under it, with its bytes.
+std::map<std::string, std::string> folderbytes(const fs::path& root)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            out[fs::relative(e.path(), root).string()] = testing_support::read_bytes(e.path());
+    return out;
+}
+
+// A market run on worker threads, its trades laid out on the workers and its result list written in pieces as it
+// goes, leaves byte for byte the files of the run on one thread that writes its list whole at the end: finished, and
+// stopped after its 50th stock.
+TEST_F(SimulationRun, AThreadedRunWithItsListInPiecesWritesTheFilesOfTheOneThreadRun)
+{
+    build([](testing_support::DbBuilder& b) {
+        b.days(120);
+        for (int i = 0; i < 75; ++i) {
+            testing_support::StockBuilder& s = b.stock(lettercode(i), "STOCK" + std::to_string(i) + " INC");
+            if (i % 3 == 0)
+                s.nodata(10 + i, 14 + i);
+        }
+        b.stock("^DJI", "DOW");
+    });
+    settings.sim_meigaracode = "";
+    store::FeeHeader fee_header;
+    fee_header.plan_count = 1;
+    fee_header.fee_default_plan = 1;
+    const std::vector<store::FeeRec> fee_table { store::FeeRec {}, store::defaultfeeplan() };
+    config::Settings::Tax tax;
+    tax.capitalgain_tax = 1;
+    int folders = 0;
+    // The files of one run into a folder of its own.
+    const auto files = [&](int workers, std::size_t piece, bool stopping, int& trades) {
+        const fs::path root = dir.path() / ("out" + std::to_string(++folders));
+        fs::create_directories(root / "settings");
+        fs::create_directories(root / "system");
+        ReportSetup setup { ledger::Terms { fee_header, fee_table, tax, 1 }, simresultpath(root / "settings"),
+            simsignalpath(root / "program"), root / "system", platform::makedate(2020, 6, 1) };
+        setup.piece_bytes = piece;
+        SimulationReport report(setup);
+        SimulationJob job(db, options, settings, report);
+        job.threads = workers;
+        int asked = 0;
+        if (stopping)
+            job.stop_requested = [&] { return ++asked == 50; };
+        const SimulationResult r = simulationrun(job, state);
+        EXPECT_EQ(r.outcome, stopping ? SimulationResult::Outcome::Stopped : SimulationResult::Outcome::Done)
+            << r.reason;
+        EXPECT_TRUE(report.written());
+        trades = r.trades;
+        return folderbytes(root);
+    };
+    const std::string cross = "移動平均(3,-1)>=移動平均(5,-1)and移動平均(3,0)<移動平均(5,0)";
+    // Conditions whose stocks are independent, so that the threads take them: the loss cut reads the opening side's
+    // value only in a buy-first run.
+    const std::pair<int, std::string> cases[] = { { 0, cross + "or買い値*0.9>終値(0)" }, { 1, cross } };
+    for (const auto& [option, sale] : cases) {
+        SCOPED_TRACE("option " + std::to_string(option));
+        buy("移動平均(3,-1)<=移動平均(5,-1)and移動平均(3,0)>移動平均(5,0)");
+        sell(sale);
+        settings.sim_option = option;
+        for (bool stopping : { false, true }) {
+            int one_trades = 0;
+            const auto one = files(1, kResultPiece, stopping, one_trades);
+            EXPECT_GT(one_trades, 75 * 4);
+            const std::size_t list = one.at("settings/vemosim.ver").size();
+            EXPECT_GT(list, 100000u);
+            EXPECT_GT(one.size(), 2u + 40) << "the list, the signal file and a profit file per traded stock";
+            // Pieces of a few trades, of a few stocks and of half the list.
+            for (std::size_t piece : { std::size_t { 1500 }, std::size_t { 20000 }, list / 2 }) {
+                int trades = 0;
+                EXPECT_EQ(files(4, piece, stopping, trades), one) << piece << (stopping ? " stopped" : "");
+                EXPECT_EQ(trades, one_trades);
+            }
+        }
+    }
 }
 
 // The market 他取引所銘柄 (7) saved to vemosim.ini and loaded back still takes only the stocks of that kind.

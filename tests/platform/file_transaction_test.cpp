@@ -14,6 +14,7 @@
 #include "platform/file_error.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
+#include "platform/piece_file.h"
 #include "platform/recordfile.h"
 #include "support/killed_write.h"
 #include "support/temp_dir.h"
@@ -109,6 +110,50 @@ TEST_F(FileTransactionTest, RollbackPutsEveryFileBackByteForByte)
         }
         EXPECT_EQ(snapshot(dir.path()), before) << c.name << ": the files as they were, no backup left";
     }
+}
+
+// A file's new bytes written in pieces beside it, out of sight until they are complete, then put in its place: a
+// commit keeps them, a rollback brings the old file back, and a writing given up leaves nothing behind.
+TEST_F(FileTransactionTest, AFileWrittenInPiecesTakesItsPlaceWholeAndGoesBackByARollback)
+{
+    // The folder less the temporary files, which a file system without nameless files shows while pieces are out.
+    const auto visible = [&] {
+        std::map<std::string, std::string> files = snapshot(dir.path());
+        std::erase_if(files, [](const auto& f) { return is_temporary_name(f.first); });
+        return files;
+    };
+    for (bool commit : { true, false }) {
+        FileTransaction t;
+        PieceFile pieces(dir / "master.sys");
+        pieces.append("new ");
+        pieces.append("");
+        pieces.append("master in pieces");
+        EXPECT_EQ(pieces.size(), 20u);
+        EXPECT_EQ(visible(), before) << "nothing shows before the pieces are placed";
+        t.place(pieces.finish(), dir / "master.sys");
+        EXPECT_EQ(read_bytes(dir / "master.sys"), "new master in pieces");
+        std::map<std::string, std::string> expected = before;
+        if (commit) {
+            t.commit();
+            expected["master.sys"] = "new master in pieces";
+        } else {
+            EXPECT_TRUE(t.rollback().empty());
+        }
+        EXPECT_EQ(snapshot(dir.path()), expected) << commit;
+        if (commit)
+            write_bytes(dir / "master.sys", "old master");
+    }
+
+    {
+        PieceFile given_up(dir / "list.del");
+        given_up.append(std::string(100000, 'x'));
+    }
+    PieceFile discarded(dir / "list.del");
+    discarded.append("part");
+    discarded.discard();
+    EXPECT_EQ(snapshot(dir.path()), before) << "no piece left behind";
+    PieceFile nowhere(dir / "missing" / "file.txt");
+    EXPECT_THROW(nowhere.append("bytes"), FileError);
 }
 
 // Day files moved down one number by renames: a commit keeps the moves, a rollback or a transaction dropped
