@@ -303,7 +303,7 @@ TEST(MainWindow, FoldersThatCannotBeWrittenOpenReadOnlyWithOneBox)
         {
             // An earlier run, when the folders could still be written, made every file a start makes.
             auto earlier = f.another();
-            MDIForm1 window(earlier->app, shell::StartupRoutines {});
+            MDIForm1 window(earlier->app);
             window.show();
             ASSERT_EQ(window.MDIForm_Load(""), StartupResult::Ready);
             window.close();
@@ -342,7 +342,7 @@ TEST(MainWindow, FoldersThatCannotBeWrittenOpenReadOnlyWithOneBox)
         for (const std::string& block : box)
             text += (text.empty() ? "" : "\r\n\r\n") + block;
         {
-            MDIForm1 window(f.app, shell::StartupRoutines {});
+            MDIForm1 window(f.app);
             window.show();
             ASSERT_EQ(window.MDIForm_Load(""), StartupResult::Ready) << testing::PrintToString(f.prompter.texts());
             ASSERT_EQ(f.prompter.shown().size(), 1u) << testing::PrintToString(f.prompter.texts());
