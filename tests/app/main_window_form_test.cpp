@@ -275,11 +275,13 @@ TEST(MainWindow, FoldersThatCannotBeWrittenOpenReadOnlyWithOneBox)
         const char* name;
         bool program; // the program folder cannot be written
         bool user; // the settings and data folder cannot be written
+        bool shared = false; // the program folder is the settings and data folder
     };
     const Case cases[] = {
         { "the program folder", true, false },
         { "the settings and data folder", false, true },
         { "both", true, true },
+        { "a program folder that is the settings and data folder", true, true, true },
     };
     const std::string readonly = "読み取り専用で開きます。\r\n株価データを変更するメニューは使用できません。\r\n";
     const auto nomarker = [](const fs::path& file) {
@@ -289,8 +291,8 @@ TEST(MainWindow, FoldersThatCannotBeWrittenOpenReadOnlyWithOneBox)
         SCOPED_TRACE(c.name);
         ShellFixture f;
         const std::string program = config::asfolder(f.program()).string();
-        const fs::path user = f.dir / "user";
-        const std::string userfolder = user.string() + "/";
+        const fs::path user = c.shared ? f.program() : f.dir / "user";
+        const std::string userfolder = config::asfolder(user).string();
         ShellFixture::writedatain(user);
         testing_support::write_bytes(user / "vemo.ini",
             "[Bus]\r\nsystem_dir=" + userfolder + "\r\nrandom_dir=" + userfolder + "\r\ndaily_random_dir=" + userfolder
@@ -316,7 +318,7 @@ TEST(MainWindow, FoldersThatCannotBeWrittenOpenReadOnlyWithOneBox)
         std::vector<fs::path> locked;
         if (c.program)
             locked.push_back(f.program());
-        if (c.user)
+        if (c.user && !c.shared)
             locked.push_back(user);
         const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
         std::vector<std::map<std::string, std::string>> before;
@@ -332,7 +334,8 @@ TEST(MainWindow, FoldersThatCannotBeWrittenOpenReadOnlyWithOneBox)
         if (c.program)
             box.push_back("プログラムフォルダに起動中の印（vemo.act）を作成できないため、" + readonly + program + "\r\n"
                 + nomarker(f.program() / "vemo.act"));
-        if (c.user)
+        // A data folder that is the program folder is named once.
+        if (c.user && !c.shared)
             box.push_back("データフォルダに書き込めないため、" + readonly + userfolder);
         if (c.user)
             box.push_back("設定フォルダに起動中の印（vemouser.act）を作成できないため、"

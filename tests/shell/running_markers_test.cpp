@@ -195,8 +195,7 @@ TEST(RunningMarkers, TheDataFolderStateIsLearntWithoutTheProgramMarker)
         EXPECT_EQ(f.app.shell.program_marker_failure.empty(), !c.program_locked);
         EXPECT_EQ(f.app.shell.data_folder_readonly, c.data_locked);
         EXPECT_FALSE(f.app.shell.dataactfile.held());
-        if (!c.data_in_program)
-            EXPECT_TRUE(fs::is_empty(data)) << "no marker and no trace of the look";
+        EXPECT_TRUE(fs::is_empty(data)) << "no marker and no trace of the look";
         shell::killactfile(first->app.shell);
         fs::permissions(f.program(), write, fs::perm_options::add);
         fs::permissions(data, write, fs::perm_options::add);
