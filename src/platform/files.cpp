@@ -130,6 +130,18 @@ int create_temporary(const std::filesystem::path& path, std::filesystem::path& m
     return -1;
 }
 
+bool can_create_in(const std::filesystem::path& folder)
+{
+    std::filesystem::path made;
+    const int fd = create_temporary(folder / "probe", made, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    std::error_code ec;
+    std::filesystem::remove(made, ec);
+    return true;
+}
+
 int remove_temporary_files(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& keep)
 {
     int removed = 0;

@@ -71,6 +71,9 @@ bool is_temporary_name(std::string_view filename);
 // taken) with the permission bits `mode` (less the umask), open for writing; sets `made` to its path and returns
 // its descriptor, or -1 with errno set when it cannot be made.
 int create_temporary(const std::filesystem::path& path, std::filesystem::path& made, unsigned mode = 0644);
+// True when a new file can be made in the folder, as this process's user (a temporary file, removed at once); false
+// when it cannot (no such folder, permissions, a file system mounted read only).
+bool can_create_in(const std::filesystem::path& folder);
 
 // The name of a side file that holds a file's old content while a transaction changes it: "NAME.undo" and up to
 // six digits, and the test for it.

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/files.h"
+
 namespace shell {
 
 namespace {
@@ -76,8 +78,15 @@ void setactfile(ShellState& s, const config::Folders& folders)
 
 void setdataactfile(ShellState& s, const config::Folders& folders, const config::Settings& settings)
 {
-    if (s.actfile_owner)
+    if (s.actfile_owner) {
         s.actfile_owner = claimdatamarker(s, folders, settings);
+        return;
+    }
+    // Without the program folder's marker nothing is claimed beside the data, but whether the folder can be written
+    // is learnt all the same: no later step may open a file there for writing.
+    const fs::path folder = harddisksystemdir(s, settings);
+    std::error_code ec;
+    s.data_folder_readonly = !folder.empty() && fs::is_directory(folder, ec) && !platform::can_create_in(folder);
 }
 
 void setuseractfile(ShellState& s, const config::Folders& folders)

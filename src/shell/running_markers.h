@@ -22,7 +22,8 @@ void setactfile(ShellState& shell, const config::Folders& folders);
 // a copy owns the data only when it also holds "vemo.act" there. Claims it once the settings name the
 // folder; `actfile_owner` then stays true only when this copy holds it too. Nothing to claim while the
 // folder is not set or does not exist (the master's question follows), or when it is the program folder.
-// A folder where the marker cannot be made (read only) leaves the data to no copy and sets `data_folder_readonly`.
+// A folder where the marker cannot be made (read only) leaves the data to no copy and sets `data_folder_readonly`;
+// a copy without the program folder's marker claims nothing there and learns the folder's state by making a file.
 void setdataactfile(ShellState& shell, const config::Folders& folders, const config::Settings& settings);
 // Claims "vemouser.act" in the settings folder; sets `useractfile_owner`. A marker that cannot be made there
 // leaves it false and its reason in `settings_marker_failure`.

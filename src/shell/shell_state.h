@@ -48,8 +48,8 @@ struct ShellState {
     InstanceMarker useractfile;
     bool actfile_owner = false;
     bool useractfile_owner = false;
-    // The data folder's marker could not be made there: the folder cannot be written, so this copy reads the
-    // data as it is, creates nothing in it and keeps the data menus off.
+    // The data folder cannot be written (its marker, or without the program folder's marker any file, could not be
+    // made there), so this copy reads the data as it is, creates nothing in it and keeps the data menus off.
     bool data_folder_readonly = false;
     // Why the program or settings folder's marker could not be made there ("" when it could, or another copy
     // holds it): a folder that cannot be written, or a marker's name taken by a folder. This copy then owns nothing

@@ -244,8 +244,12 @@ void tellunwritablefolders(const StartupParts& p)
     if (!s.program_marker_failure.empty())
         add("プログラムフォルダに起動中の印（vemo.act）を作成できないため、" + readonly
             + folderline(p.folders.program_dir) + "\r\n" + s.program_marker_failure);
-    if (s.data_folder_readonly)
-        add("データフォルダに書き込めないため、" + readonly + harddisksystemdir(s, p.settings).string());
+    // A data folder that is the program folder was named with it.
+    const fs::path data = harddisksystemdir(s, p.settings);
+    std::error_code ec;
+    if (s.data_folder_readonly
+        && (s.program_marker_failure.empty() || !fs::equivalent(data, p.folders.program_dir, ec)))
+        add("データフォルダに書き込めないため、" + readonly + data.string());
     if (!s.settings_marker_failure.empty())
         add(std::string("設定フォルダに起動中の印（vemouser.act）を作成できないため、")
             + (s.user_menus_enabled ? "銘柄リストは変更できません。"
@@ -417,8 +421,11 @@ void readsystemfiles(const StartupParts& p, StartupHost& host, const StartupRout
     step(p, 26);
     keptwhatisheld(p, store::loadaddfile(db, system_dir()), system_dir() / "vemo.add");
     step(p, 27);
+    // A settings folder where not even the marker could be made keeps a list of the older layout as it is.
+    const store::OlderLayout older
+        = p.shell.settings_marker_failure.empty() ? store::OlderLayout::Convert : store::OlderLayout::ReadAsItIs;
     for (int list = 1; list <= 5; ++list)
-        keptwhatisheld(p, store::loadlistfile(db, inidir, list), inidir / store::listfilename(list));
+        keptwhatisheld(p, store::loadlistfile(db, inidir, list, older), inidir / store::listfilename(list));
     // A data folder that cannot be written reads a missing file as empty and creates nothing.
     const store::MissingFile missing
         = p.shell.data_folder_readonly ? store::MissingFile::ReadAsEmpty : store::MissingFile::Create;

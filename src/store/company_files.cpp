@@ -41,8 +41,10 @@ bool loadtable(const std::filesystem::path& path, std::size_t record_length, Hea
         header_out = headerfrom(platform::Record(record_length));
         return true;
     }
-    platform::RecordFile file(path, record_length,
-        missing == MissingFile::Create ? platform::RecordFile::Mode::ReadWrite : platform::RecordFile::Mode::Read);
+    // A file that is there is only read: it need not be writable, nor its folder. Only a missing one is made.
+    const bool make = missing == MissingFile::Create && !platform::isfile(path);
+    platform::RecordFile file(
+        path, record_length, make ? platform::RecordFile::Mode::ReadWrite : platform::RecordFile::Mode::Read);
     Header header = headerfrom(file.read(1));
     const bool whole = fitentrycount(file, header.count);
     if (header.count == 0) {

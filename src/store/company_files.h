@@ -23,11 +23,11 @@ AccRec decodeaccrec(const platform::Record& r);
 platform::Record encodeaccheader(const AccHeader& h);
 platform::Record encodeaccrec(const AccRec& entry);
 
-// Reads system_dir/"vemo.fin" (created empty when missing) into fin_header and fin_table: entries 1..count
-// in the file's order (ascending codes, as the builders write them), then one blank entry. A count of 0
-// leaves fin_table as it was. A count that is negative or names more entries than the file holds becomes
-// the number of entries held, which are loaded; the result is then false, for the caller to name the file.
-// With MissingFile::ReadAsEmpty a missing file reads as one of no entries and nothing is created.
+// Reads system_dir/"vemo.fin" (created empty when missing; one that is there is opened only for reading) into
+// fin_header and fin_table: entries 1..count in the file's order (ascending codes, as the builders write them),
+// then one blank entry. A count of 0 leaves fin_table as it was. A count that is negative or names more entries than
+// the file holds becomes the number of entries held, which are loaded; the result is then false, for the caller to name
+// the file. With MissingFile::ReadAsEmpty a missing file reads as one of no entries and nothing is created.
 bool loadfinfile(Database& db, const std::filesystem::path& system_dir, MissingFile missing = MissingFile::Create);
 
 // The same for system_dir/"vemo.acc", acc_header and acc_table.

@@ -39,7 +39,7 @@ SerialSlot serialslot(Database& db, int kind)
 
 using Mode = platform::RecordFile::Mode;
 
-bool loadstocklist(Database& db, const std::filesystem::path& path, int kind)
+bool loadstocklist(Database& db, const std::filesystem::path& path, int kind, OlderLayout older)
 {
     WatchSlot slot = watchslot(db, kind);
     std::optional<platform::RecordFile> opened = openforreading(path, kWatchRecordLength);
@@ -74,10 +74,12 @@ bool loadstocklist(Database& db, const std::filesystem::path& path, int kind)
         list[i].code = old.read(i + 1).text(0, kCodeField);
     old.close();
     header.format_flag = 1;
-    std::vector<platform::Record> records { encodewatchheader(header) };
-    for (std::size_t i = 1; i <= count; ++i)
-        records.push_back(encodewatchrec(list[i]));
-    rewriterecords(path, kWatchRecordLength, records);
+    if (older == OlderLayout::Convert) {
+        std::vector<platform::Record> records { encodewatchheader(header) };
+        for (std::size_t i = 1; i <= count; ++i)
+            records.push_back(encodewatchrec(list[i]));
+        rewriterecords(path, kWatchRecordLength, records);
+    }
     slot.header = std::move(header);
     slot.list = std::move(list);
     return whole;
@@ -190,10 +192,10 @@ platform::Record encodeserialrec(const SerialRec& e)
     return r;
 }
 
-bool loadlistfile(Database& db, const std::filesystem::path& inidir, int kind)
+bool loadlistfile(Database& db, const std::filesystem::path& inidir, int kind, OlderLayout older)
 {
     if (kind >= 1 && kind <= 3)
-        return loadstocklist(db, inidir / listfilename(kind), kind);
+        return loadstocklist(db, inidir / listfilename(kind), kind, older);
     if (kind == 4 || kind == 5)
         return loadgrouplist(db, inidir / listfilename(kind), kind);
     return true;

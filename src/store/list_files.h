@@ -22,12 +22,18 @@ SerialRec decodeserialrec(const platform::Record& r);
 platform::Record encodeserialheader(const SerialHeader& h);
 platform::Record encodeserialrec(const SerialRec& entry);
 
+// What the loader does with a stock list still in the older layout: rewrites the file in the current one, or, in a
+// settings folder that cannot be written, only reads it (it is converted by the first start that can write it).
+enum class OlderLayout { Convert, ReadAsItIs };
+
 // Reads the kind's file in Vemoinidir (created empty when missing) into its header and list (entries
 // 1..count). A count of 0 leaves the list as it was. A stock list still in the older 8-byte layout (format
-// flag 0) is converted: the file is rewritten whole in the 16-byte layout with flag 1, registration dates 0.
-// Any other kind does nothing. A count that is negative or names more entries than the file holds becomes
-// the number of entries held, which are loaded; the result is then false, for the caller to name the file.
-bool loadlistfile(Database& db, const std::filesystem::path& inidir, int kind);
+// flag 0) is read as the current layout in memory (flag 1, registration dates 0) and, with OlderLayout::Convert,
+// the file is rewritten whole in that layout. Any other kind does nothing. A count that is negative or names more
+// entries than the file holds becomes the number of entries held, which are loaded; the result is then false, for
+// the caller to name the file.
+bool loadlistfile(
+    Database& db, const std::filesystem::path& inidir, int kind, OlderLayout older = OlderLayout::Convert);
 
 // Writes a list group file whole through a temporary file renamed over the old one: the header, then entries
 // 1..header.count of `list` (entry 0 unused). Throws std::runtime_error when the file cannot be written; the old

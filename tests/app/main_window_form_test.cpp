@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <map>
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include "config/folders.h"
+#include "platform/failure_text.h"
 #include "platform/files.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/qt/window_registry.h"
@@ -260,6 +262,111 @@ TEST(MainWindow, AReadOnlyDataFolderWithoutTheMadeFilesOpensAndCreatesNothing)
         EXPECT_EQ(tree(data), before) << "nothing in the data folder was created or changed";
         EXPECT_FALSE(fs::exists(f.program() / "vemo.act"));
         fs::permissions(data, fs::perms::owner_all, fs::perm_options::add);
+    }
+}
+
+// A program folder, a settings folder that also holds the data, or both, that this user cannot write, every file a
+// start makes there present and a selected-stocks list still in the older layout: the start-up reaches the main window
+// read only, one box names each folder it cannot write and what that leaves off, the list is read, and nothing in
+// those folders is created or changed through the start and the shut-down.
+TEST(MainWindow, FoldersThatCannotBeWrittenOpenReadOnlyWithOneBox)
+{
+    struct Case {
+        const char* name;
+        bool program; // the program folder cannot be written
+        bool user; // the settings and data folder cannot be written
+        bool shared = false; // the program folder is the settings and data folder
+    };
+    const Case cases[] = {
+        { "the program folder", true, false },
+        { "the settings and data folder", false, true },
+        { "both", true, true },
+        { "a program folder that is the settings and data folder", true, true, true },
+    };
+    const std::string readonly = "読み取り専用で開きます。\r\n株価データを変更するメニューは使用できません。\r\n";
+    const auto nomarker = [](const fs::path& file) {
+        return "起動中の印のファイルを開けません：" + file.string() + "（" + platform::reasontext(EACCES) + "）";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellFixture f;
+        const std::string program = config::asfolder(f.program()).string();
+        const fs::path user = c.shared ? f.program() : f.dir / "user";
+        const std::string userfolder = config::asfolder(user).string();
+        ShellFixture::writedatain(user);
+        testing_support::write_bytes(user / "vemo.ini",
+            "[Bus]\r\nsystem_dir=" + userfolder + "\r\nrandom_dir=" + userfolder + "\r\ndaily_random_dir=" + userfolder
+                + "\r\n");
+        testing_support::write_bytes(f.dir / "registry.ini", "[VEMO\\Common]\r\nVemoinidir=" + userfolder + "\r\n");
+        fs::permissions(f.dir.path(), fs::perms::all);
+        WithoutPrivileges nobody(f.dir.path());
+        if (!nobody.ok)
+            GTEST_SKIP() << "running as root, and the file-system user cannot be changed: permissions do not bind";
+        {
+            // An earlier run, when the folders could still be written, made every file a start makes.
+            auto earlier = f.another();
+            MDIForm1 window(earlier->app);
+            window.show();
+            ASSERT_EQ(window.MDIForm_Load(""), StartupResult::Ready);
+            window.close();
+        }
+        // The selected stocks as an older version left them: 8-byte records, the count and then one code each.
+        std::string older(24, '\0');
+        older[0] = 2;
+        older.replace(8, 16, "AAPL    MSFT    ");
+        testing_support::write_bytes(user / "vemo.per", older);
+        std::vector<fs::path> locked;
+        if (c.program)
+            locked.push_back(f.program());
+        if (c.user && !c.shared)
+            locked.push_back(user);
+        const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        std::vector<std::map<std::string, std::string>> before;
+        for (const fs::path& folder : locked) {
+            for (const auto& e : fs::recursive_directory_iterator(folder))
+                fs::permissions(e.path(), write, fs::perm_options::remove);
+            fs::permissions(folder, write, fs::perm_options::remove);
+            if (std::ofstream(folder / "probe").is_open())
+                GTEST_SKIP() << "the folder can be written despite its permissions";
+            before.push_back(tree(folder));
+        }
+        std::vector<std::string> box;
+        if (c.program)
+            box.push_back("プログラムフォルダに起動中の印（vemo.act）を作成できないため、" + readonly + program + "\r\n"
+                + nomarker(f.program() / "vemo.act"));
+        // A data folder that is the program folder is named once.
+        if (c.user && !c.shared)
+            box.push_back("データフォルダに書き込めないため、" + readonly + userfolder);
+        if (c.user)
+            box.push_back("設定フォルダに起動中の印（vemouser.act）を作成できないため、"
+                          "環境設定、取引明細などのメニューも使用できません。\r\n"
+                + userfolder + "\r\n" + nomarker(user / "vemouser.act"));
+        std::string text;
+        for (const std::string& block : box)
+            text += (text.empty() ? "" : "\r\n\r\n") + block;
+        {
+            MDIForm1 window(f.app);
+            window.show();
+            ASSERT_EQ(window.MDIForm_Load(""), StartupResult::Ready) << testing::PrintToString(f.prompter.texts());
+            ASSERT_EQ(f.prompter.shown().size(), 1u) << testing::PrintToString(f.prompter.texts());
+            EXPECT_EQ(f.prompter.texts()[0], text);
+            EXPECT_EQ(f.prompter.shown()[0].title, "ポルカナ");
+            EXPECT_EQ(f.app.db.stock_count, 4) << "the master was read";
+            EXPECT_EQ(f.app.db.per_header.count, 2);
+            ASSERT_EQ(f.app.db.per_list.size(), 3u);
+            EXPECT_EQ(f.app.db.per_list[1].code, "AAPL");
+            EXPECT_EQ(f.app.db.per_list[2].code, "MSFT");
+            EXPECT_EQ(f.app.shell.data_folder_readonly, c.user);
+            for (const char* menu : { "kabuka_updateselect", "vemo_marketanalysisselect", "vemo_maintenance" })
+                EXPECT_FALSE(menuenabled(&window, menu)) << menu;
+            for (const char* menu : { "kabuka_check", "vemo_iniselect", "vemo_transselect" })
+                EXPECT_EQ(menuenabled(&window, menu), !c.user) << menu << ": the user's menus need a marker";
+            window.close();
+        }
+        for (std::size_t i = 0; i < locked.size(); ++i) {
+            EXPECT_EQ(tree(locked[i]), before[i]) << locked[i] << ": nothing was created or changed";
+            fs::permissions(locked[i], fs::perms::owner_all, fs::perm_options::add);
+        }
     }
 }
 

@@ -1,8 +1,11 @@
 // Running-instance markers: claimed under a lock, recovered from a crashed copy, never shared with a live one.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "shell/running_markers.h"
 #include "shell_fixture.h"
+#include "support/without_privileges.h"
 
 namespace running_markers_test {
 
@@ -147,6 +150,56 @@ TEST(RunningMarkers, TheDataMarkerIsTheProgramMarkerWhenTheDataLivesInTheProgram
     shell::setdataactfile(g.app.shell, g.app.folders, g.app.settings);
     EXPECT_TRUE(g.app.shell.actfile_owner) << "a folder that is not there holds no data to guard";
     EXPECT_FALSE(std::filesystem::exists(g.dir / "not-made-yet"));
+}
+
+// A copy without the program folder's marker claims nothing beside the data, but learns all the same whether it can
+// write the data folder, and leaves nothing there either way.
+TEST(RunningMarkers, TheDataFolderStateIsLearntWithoutTheProgramMarker)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        bool program_locked; // the program folder cannot be written (else another copy holds its marker)
+        bool data_locked; // the data folder cannot be written
+        bool data_in_program; // the data lives in the program folder
+    };
+    const Case cases[] = {
+        { "neither folder can be written", true, true, false },
+        { "the program folder alone cannot be written", true, false, false },
+        { "another copy holds the program folder, the data folder cannot be written", false, true, false },
+        { "another copy holds the program folder, the data folder can be written", false, false, false },
+        { "the program folder holding the data cannot be written", true, true, true },
+    };
+    const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellFixture f;
+        const fs::path data = c.data_in_program ? f.program() : f.dir / "data";
+        fs::create_directories(data);
+        f.app.settings.bus.system_dir = data.string() + "/";
+        fs::permissions(f.dir.path(), fs::perms::all);
+        testing_support::WithoutPrivileges nobody(f.dir.path());
+        if (!nobody.ok)
+            GTEST_SKIP() << "running as root, and the file-system user cannot be changed: permissions do not bind";
+        auto first = f.another();
+        if (!c.program_locked)
+            shell::setactfile(first->app.shell, first->app.folders);
+        for (const auto& [folder, locked] : { std::pair { f.program(), c.program_locked }, { data, c.data_locked } })
+            if (locked)
+                fs::permissions(folder, write, fs::perm_options::remove);
+        if (c.data_locked && std::ofstream(data / "probe").is_open())
+            GTEST_SKIP() << "the folder can be written despite its permissions";
+        shell::setactfile(f.app.shell, f.app.folders);
+        shell::setdataactfile(f.app.shell, f.app.folders, f.app.settings);
+        EXPECT_FALSE(f.app.shell.actfile_owner);
+        EXPECT_EQ(f.app.shell.program_marker_failure.empty(), !c.program_locked);
+        EXPECT_EQ(f.app.shell.data_folder_readonly, c.data_locked);
+        EXPECT_FALSE(f.app.shell.dataactfile.held());
+        EXPECT_TRUE(fs::is_empty(data)) << "no marker and no trace of the look";
+        shell::killactfile(first->app.shell);
+        fs::permissions(f.program(), write, fs::perm_options::add);
+        fs::permissions(data, write, fs::perm_options::add);
+    }
 }
 
 } // namespace running_markers_test

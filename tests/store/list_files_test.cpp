@@ -153,6 +153,44 @@ TEST(ListFiles, OlderLayoutIsConvertedInPlace)
     EXPECT_EQ(again.per_list[2].code, "AAPL");
 }
 
+// In a settings folder that cannot be written the older layout is read as the conversion reads it, in memory in the
+// current layout, and the file stays byte for byte as it was, also when its count names more codes than it holds.
+TEST(ListFiles, OlderLayoutReadAsItIsIsLoadedAndLeftAsItWas)
+{
+    golden::Bytes old(32);
+    old.i16(0, 3).text(4, 2, "xy").i16(6, 7);
+    old.text(8, 8, "IBM").text(16, 8, "AAPL").text(24, 8, "^DJI");
+    golden::Bytes oldshort(24);
+    oldshort.i16(0, 5).text(8, 8, "IBM").text(16, 8, "AAPL");
+    struct Case {
+        const char* name;
+        int kind;
+        std::string image;
+        bool whole;
+        std::vector<std::string> codes;
+    } cases[] = {
+        { "selected stocks", 3, old.str(), true, { "IBM", "AAPL", "^DJI" } },
+        { "consecutive display's list naming more than it holds", 1, oldshort.str(), false, { "IBM", "AAPL" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        write_bytes(dir / listfilename(c.kind), c.image);
+        Database db;
+        EXPECT_EQ(loadlistfile(db, dir.path(), c.kind, OlderLayout::ReadAsItIs), c.whole);
+        EXPECT_EQ(read_bytes(dir / listfilename(c.kind)), c.image);
+        const WatchHeader& header = c.kind == 3 ? db.per_header : db.swk_header;
+        const std::vector<WatchRec>& list = c.kind == 3 ? db.per_list : db.swk_list;
+        EXPECT_EQ(header.count, static_cast<std::int16_t>(c.codes.size()));
+        EXPECT_EQ(header.format_flag, 1) << "the list in memory is in the current layout";
+        ASSERT_EQ(list.size(), c.codes.size() + 1);
+        for (std::size_t i = 0; i < c.codes.size(); ++i) {
+            EXPECT_EQ(list[i + 1].code, c.codes[i]);
+            EXPECT_EQ(list[i + 1].date, 0.0);
+        }
+    }
+}
+
 TEST(ListFiles, ACountPastTheEntriesKeepsTheEntriesHeld)
 {
     golden::Bytes oldshort(24); // older layout naming 5 codes over 2
