@@ -85,9 +85,17 @@ std::vector<std::string> vemoindchange(BuildContext& c, const fs::path& source)
     const std::optional<std::vector<std::string>> lines = usertextlines(source);
     if (!lines)
         throw BuildRefused(std::string(kSourceWhat) + "を読み込めません：" + source.string());
+    // The entries' texts go into vemo.ind as CP932: a line whose texts the merge takes is named by its number.
+    const auto writable = [&source, &lines](std::string_view line, std::string_view written) {
+        if (!platform::first_not_cp932(written))
+            return;
+        const auto at = std::find_if(
+            lines->begin(), lines->end(), [line](const std::string& l) { return l.data() == line.data(); });
+        requirewritable(source, static_cast<std::size_t>(at - lines->begin()) + 1, written);
+    };
     platform::FileTransaction transaction;
-    std::vector<std::string> skipped = update::indexaddmerge(
-        c.db, c.options, transaction, *lines, source, { .remove_name_blanks = true, .display = &c.display });
+    std::vector<std::string> skipped = update::indexaddmerge(c.db, c.options, transaction, *lines, source,
+        { .remove_name_blanks = true, .display = &c.display, .check_written = writable });
     transaction.commit();
     return skipped;
 }

@@ -26,7 +26,8 @@ std::vector<std::string> indexfilemake(BuildContext& c, const std::filesystem::p
 // Corrects the index from a master source text (update::indexaddmerge with the name's blanks removed): vemo.ind
 // and vemo.add change in one transaction, which a stop or a failure leaves as they were. Returns the codes passed
 // over, in neither the index nor the master. The source may be CP932 or UTF-8; BuildRefused names a file that
-// cannot be read or decoded (nothing changes), std::runtime_error a line of fewer than 8 fields.
+// cannot be read or decoded, or the line of an entry it takes that holds a character CP932 cannot hold (nothing
+// changes), std::runtime_error a line of fewer than 8 fields.
 std::vector<std::string> vemoindchange(BuildContext& c, const std::filesystem::path& source);
 
 } // namespace maintenance

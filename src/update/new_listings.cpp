@@ -676,6 +676,9 @@ void takelines(MergeWork& work, const store::Database& db, const std::vector<Sou
         } else {
             skipped.push_back(bare);
         }
+        const bool taken = entry_of.find(code).has_value(); // its texts go into the index
+        if (how.check_written && taken)
+            how.check_written(lines[n].text, std::string(t.name) + std::string(t.reading));
         const auto listed = std::find(added_codes.begin() + 1, added_codes.end(), code);
         if (listed != added_codes.end()) {
             added.erase(added.begin() + (listed - added_codes.begin()));

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -91,6 +92,9 @@ struct IndexMerge {
     bool remove_name_blanks = false;
     // Shows each line's code with the share done and yields (throwing RunStopped on a stop); none: nothing shown.
     RunDisplay* display = nullptr;
+    // Called with each line whose texts the merge takes and those texts (name, then reading) before anything is
+    // written; it throws to refuse the merge (a user's text holding a character CP932 cannot hold). None: no check.
+    std::function<void(std::string_view line, std::string_view written)> check_written = nullptr;
 };
 
 // The number fields of a stock line: listing code, industry, kind and rank.

@@ -170,6 +170,47 @@ TEST(IndexBuild, ADateOnlyCorrectionKeepsTheEntries)
     EXPECT_EQ(w.entries(), before);
 }
 
+// A correction whose entry would take a name or reading CP932 cannot hold is refused by that line, and vemo.ind and
+// vemo.add stay; such a line of a code the correction passes over is not written, so it is not refused.
+TEST(IndexBuild, ACorrectionRefusesAnEntryCP932CannotHold)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        int unwritable_line; // 0: read and applied
+        const char* character;
+    } cases[] = {
+        { "a company name of a stock in the index",
+            { "20200106", sourceline("IBM", "\"IBM\""), sourceline("XOM", "\"XOM\"", "\"Nestl\xC3\xA9\"") }, 3,
+            "\xC3\xA9" },
+        { "a reading of a stock the index gains", { sourceline("NEW", "\"NEW\"", "\"NEWCO\"", "\"\xF0\x9F\x93\x88\"") },
+            1, "\xF0\x9F\x93\x88" },
+        { "a name of a code passed over",
+            { sourceline("ZZZ", "\"ZZZ\"",
+                  "\"Stra\xC3\x9F"
+                  "e\""),
+                sourceline("IBM", "\"IBM\"") },
+            0, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder w;
+        maintenance_testing::writesaved(w.source, c.lines, maintenance_testing::SavedAs::Utf8Mark);
+        const auto before = maintenance_testing::folderbytes(w.f.dir.path());
+        try {
+            const std::vector<std::string> skipped = maintenance::vemoindchange(w.context, w.source);
+            EXPECT_EQ(c.unwritable_line, 0);
+            EXPECT_EQ(skipped, std::vector<std::string> { "ZZZ" });
+            EXPECT_EQ(maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(w.f.dir.path())),
+                std::vector<std::string> { "data/vemo.ind" });
+        } catch (const maintenance::BuildRefused& e) {
+            EXPECT_EQ(e.what(), maintenance_testing::unwritablerefusal(w.source, c.unwritable_line, c.character));
+            EXPECT_EQ(maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(w.f.dir.path())),
+                std::vector<std::string> {});
+        }
+    }
+}
+
 // A source saved as UTF-8, with or without its mark, builds and corrects the index as the CP932 source does, the first
 // line's stock included; UTF-16 is refused by its line and leaves every file as it was.
 TEST(IndexBuild, ASourceOfEitherEncodingIsReadOrRefusedByItsLine)

@@ -343,10 +343,10 @@ TEST_F(InternetUpdateTest, AnIndexDateAfterTodaysUsDateIsNotAMissingDay)
 // day, it would end the run as up to date.
 TEST_F(InternetUpdateTest, NothingMissingSaysUpToDateUnlessAnIndexFailed)
 {
-    const std::string host = server.url("").substr(7);
+    const std::string index_host = server.url("").substr(7);
     const std::string unchecked
-        = "指数の株価履歴を取得できなかったため、補充する株価があるかどうかを確認できませんでした。\r\n取得元：" + host
-        + "\r\n取得できなかった指数：";
+        = "指数の株価履歴を取得できなかったため、補充する株価があるかどうかを確認できませんでした。\r\n取得元："
+        + index_host + "\r\n取得できなかった指数：";
     const std::string unreadable = "株価履歴の新しい日付の行に、読み取れる株価がありませんでした";
     struct Case {
         const char* what;
@@ -364,7 +364,7 @@ TEST_F(InternetUpdateTest, NothingMissingSaysUpToDateUnlessAnIndexFailed)
         { "two indexes' new rows without a readable price", kInternetMode, false, { "^DJI", "^IXIC" },
             { unchecked + "\r\n^DJI\r\n^IXIC" } },
         { "every index's new rows without a readable price", kInteractiveMode, false, { "^DJI", "^GSPC", "^IXIC" },
-            { "指数の株価履歴を取得できなかったため、株価補充を中止しました。\r\n取得元：" + host
+            { "指数の株価履歴を取得できなかったため、株価補充を中止しました。\r\n取得元：" + index_host
                 + "\r\n最後の失敗：^IXIC：" + unreadable + "\r\n株価は更新していません。" },
             DownloadEnd::IndexesFailed },
     };
