@@ -153,9 +153,18 @@ StockEditResult stockinfoedit(const StockEditContext& c, const FieldTexts& f, co
             kStockInfoComma, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
         return true;
     };
+    // The names go into the files as CP932: a character it cannot hold would be written as "?".
+    const auto refuseunwritable = [&c](std::string_view text) {
+        const std::optional<std::string> character = platform::first_not_cp932(text);
+        if (!character)
+            return false;
+        c.prompter.message(platform::not_cp932_text(*character), platform::kProductTitle,
+            { platform::Buttons::Ok, platform::Icon::Exclamation });
+        return true;
+    };
     const std::string company = store::firstword(f.Text5);
     const std::string reading = store::firstword(f.Text4);
-    if (refusecomma(company + reading))
+    if (refusecomma(company + reading) || refuseunwritable(company + reading))
         return StockEditResult::Refused;
     std::string name = store::firstword(f.Label11);
     if (rules.ask_name) {
@@ -163,7 +172,7 @@ StockEditResult stockinfoedit(const StockEditContext& c, const FieldTexts& f, co
         if (answer && !answer->empty())
             name = platform::left_chars(store::firstword(*answer), kStockNameChars);
     }
-    if (refusecomma(name))
+    if (refusecomma(name) || refuseunwritable(name))
         return StockEditResult::Refused;
     const std::string line = update::stockinfoline({ .code = code,
         .market = db.stock_table[static_cast<std::size_t>(position)].market,

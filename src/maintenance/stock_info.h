@@ -83,7 +83,7 @@ struct StockEditContext {
 };
 
 enum class StockEditResult {
-    Refused, // a field was empty, or a name holds a ",": said, nothing done
+    Refused, // a field was empty, or a name holds a "," or a character CP932 cannot hold: said, nothing done
     NotFound, // the master lacks the code: said, nothing written
     Done,
     Failed, // said; every file and the store as they were

@@ -383,16 +383,17 @@ TEST(StockInfoEdit, OneStockTakesTheFirstWordsRankZeroAndLeavesTheAddedList)
     EXPECT_TRUE(w.prompter.texts().empty());
 }
 
-// An empty field (a list without a choice too) or a name holding a "," is refused with a message; a code the master
-// lacks is named; in each case nothing is written.
+// An empty field (a list without a choice too) or a name holding a "," or a character CP932 cannot hold is refused
+// with a message; a code the master lacks is named; in each case nothing is written.
 TEST(StockInfoEdit, AnEmptyFieldOrAnUnknownCodeWritesNothing)
 {
+    const auto unwritable = [](const char* character) { return platform::not_cp932_text(character); };
     const maintenance::FieldTexts full = fields("IBM", "IBM", "IBM CORP", "アイ", 7, 0);
     const struct {
         const char* name;
         void (*change)(maintenance::FieldTexts&);
         maintenance::StockEditResult result;
-        const char* message;
+        std::string message;
     } cases[] = {
         { "no code", [](maintenance::FieldTexts& t) { t.Text3.clear(); }, maintenance::StockEditResult::Refused,
             "必要なデータが設定されていません。" },
@@ -410,6 +411,10 @@ TEST(StockInfoEdit, AnEmptyFieldOrAnUnknownCodeWritesNothing)
             maintenance::StockEditResult::Refused, "銘柄名・登記社名・社名（読み）に「,」は使えません。" },
         { "a comma in the reading", [](maintenance::FieldTexts& t) { t.Text4 = "ア,イ"; },
             maintenance::StockEditResult::Refused, "銘柄名・登記社名・社名（読み）に「,」は使えません。" },
+        { "a company name CP932 cannot hold", [](maintenance::FieldTexts& t) { t.Text5 = "Nestl\xC3\xA9 SA"; },
+            maintenance::StockEditResult::Refused, unwritable("\xC3\xA9") },
+        { "a reading CP932 cannot hold", [](maintenance::FieldTexts& t) { t.Text4 = "\xF0\x9F\x93\x88"; },
+            maintenance::StockEditResult::Refused, unwritable("\xF0\x9F\x93\x88") },
     };
     for (const auto& c : cases) {
         Folder w;
@@ -424,26 +429,34 @@ TEST(StockInfoEdit, AnEmptyFieldOrAnUnknownCodeWritesNothing)
 }
 
 // After three clicks the stock name is asked, proposed as Label11 shows it: an answer gives its first word of at
-// most 16 characters; Cancel or an empty answer keeps Label11's first word; an answer holding a "," is refused.
+// most 16 characters; Cancel or an empty answer keeps Label11's first word; an answer holding a "," or a character
+// CP932 cannot hold is refused.
 TEST(StockInfoEdit, TheAskedStockNameTakesTheAnswersFirstWord)
 {
     const struct {
         std::optional<std::string> answer;
         const char* name;
+        std::string refusal = {}; // empty: done
     } cases[] = {
-        { "NEWNAME OTHER", "NEWNAME" }, { "ABCDEFGHIJKLMNOPQRS T", "ABCDEFGHIJKLMNOP" }, { std::nullopt, "BIG" },
-        { "", "BIG" }, { "A,B", "IBM CORP" }, // refused: the master keeps its name
+        { "NEWNAME OTHER", "NEWNAME" },
+        { "ABCDEFGHIJKLMNOPQRS T", "ABCDEFGHIJKLMNOP" },
+        { std::nullopt, "BIG" },
+        { "", "BIG" },
+        // refused: the master keeps its name
+        { "A,B", "IBM CORP", "銘柄名・登記社名・社名（読み）に「,」は使えません。" },
+        { "Stra\xC3\x9F"
+          "e AG",
+            "IBM CORP", platform::not_cp932_text("\xC3\x9F") },
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer.value_or("(cancelled)"));
         Folder w;
         w.prompter.type(c.answer);
-        const bool comma = c.answer && c.answer->find(',') != std::string::npos;
         EXPECT_EQ(
             maintenance::stockinfoedit(w.edit(), fields("IBM", "BIG BLUE", "IBM", "アイ", 7, 0), { .ask_name = true }),
-            comma ? maintenance::StockEditResult::Refused : maintenance::StockEditResult::Done);
+            c.refusal.empty() ? maintenance::StockEditResult::Done : maintenance::StockEditResult::Refused);
         EXPECT_EQ(w.prompter.texts(),
-            comma ? std::vector<std::string> { "銘柄名・登記社名・社名（読み）に「,」は使えません。" }
-                  : std::vector<std::string> {});
+            c.refusal.empty() ? std::vector<std::string> {} : std::vector<std::string> { c.refusal });
         EXPECT_EQ(w.disk("IBM").name, c.name);
         ASSERT_EQ(w.prompter.prompts().size(), 1u);
         EXPECT_EQ(w.prompter.prompts()[0].text, "銘柄名を指定してください。");
