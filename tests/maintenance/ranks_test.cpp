@@ -1,6 +1,5 @@
 // The rank update and clearing of the stock master, and the typed first price file.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "store/lookups.h"
 #include "support/recording_display.h"
 #include "support/temp_dir.h"
+#include "support/without_privileges.h"
 
 namespace ranks_test {
 
@@ -73,39 +73,6 @@ struct RankFolder {
     LoadedFolder folder;
     testing_support::ScriptedPrompter prompter;
     platform::NoWindows windows;
-};
-
-// The folder cannot be written while it lives: read-only, and as root the effective user is nobody meanwhile.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const fs::path& folder)
-        : folder_(folder)
-    {
-        // The user nobody must reach the folder to read what it holds.
-        for (const fs::path& p : { folder.parent_path(), folder })
-            fs::permissions(p, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-        fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-            fs::perm_options::remove);
-        if (::geteuid() == 0)
-            dropped_ = ::seteuid(kNobody) == 0;
-    }
-    ~ReadOnlyFolder()
-    {
-        if (dropped_)
-            (void)::seteuid(0);
-        fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::add);
-    }
-    // True when a write into the folder is refused indeed.
-    bool holds() const
-    {
-        std::ofstream probe(folder_ / "probe");
-        return !probe.is_open();
-    }
-
-private:
-    static constexpr uid_t kNobody = 65534;
-    fs::path folder_;
-    bool dropped_ = false;
 };
 
 } // namespace
@@ -264,18 +231,17 @@ TEST(Ranks, AFolderThatCannotBeWrittenKeepsTheMasterWhole)
 {
     RankFolder f;
     f.write({ "IBM,6" });
-    // The rank file stays readable for the user the folder lock may switch to: only the master's write fails.
-    fs::permissions(f.rankfile().parent_path(), fs::perms::others_exec, fs::perm_options::add);
-    fs::permissions(f.rankfile(), fs::perms::others_read, fs::perm_options::add);
     const std::string before = bytes(f.sys());
     RecordingDisplay display;
     bool done = true;
     {
-        ReadOnlyFolder locked(f.folder.options.system_dir);
-        if (!locked.holds())
-            GTEST_SKIP() << "the folder can be written despite its permissions";
-        if (!platform::isfile(f.rankfile()))
-            GTEST_SKIP() << "the user the lock switched to cannot reach the rank file";
+        // The files are the user's own, the master's folder is read-only: only the master's write fails, also for
+        // root, whose file operations run as that user meanwhile.
+        fs::permissions(f.folder.options.system_dir,
+            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+        testing_support::WithoutPrivileges user(f.folder.dir.path());
+        ASSERT_TRUE(user.ok) << "running as root, and the file-system user cannot be changed";
+        ASSERT_FALSE(std::ofstream(f.folder.options.system_dir / "probe").is_open()) << "the folder can be written";
         done = maintenance::vemosysrankchange(f.context(), display, f.rankfile().string());
     }
     EXPECT_FALSE(done);
