@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "config/settings.h"
+#include "platform/date.h"
+
 namespace benchdata {
 
 struct ConditionPair {
@@ -43,6 +46,19 @@ inline ConditionPair defaultpair(const char* name, bool loss_cut)
     if (loss_cut)
         sell += " Or 買い値 * 0.9 > 終値(0)";
     return { name, "移動平均(66,-1) >= 移動平均(22,-1) And  移動平均(66,0) <= 移動平均(22,0) ", sell };
+}
+
+// The settings of a run of the pair over every stock of the market, over all its days.
+inline config::Settings::VemoSimulation marketsettings(const ConditionPair& p)
+{
+    config::Settings::VemoSimulation settings;
+    settings.sim_buy_analysis = p.buy;
+    settings.sim_sale_analysis = p.sell;
+    settings.sim_start_date = platform::makedate(1900, 1, 1);
+    settings.sim_end_date = platform::makedate(2100, 1, 1);
+    settings.sim_analysis_option = 0; // the market group of every stock
+    settings.sim_jyoujyou = 0;
+    return settings;
 }
 
 } // namespace benchdata

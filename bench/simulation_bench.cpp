@@ -53,24 +53,11 @@ const benchdata::ConditionPair& pair(int which)
     return pairs[which];
 }
 
-// The settings of a run of the pair over every stock of the market, over all its days.
-config::Settings::VemoSimulation settingsof(const benchdata::ConditionPair& p)
-{
-    config::Settings::VemoSimulation settings;
-    settings.sim_buy_analysis = p.buy;
-    settings.sim_sale_analysis = p.sell;
-    settings.sim_start_date = platform::makedate(1900, 1, 1);
-    settings.sim_end_date = platform::makedate(2100, 1, 1);
-    settings.sim_analysis_option = 0; // the market group of every stock
-    settings.sim_jyoujyou = 0;
-    return settings;
-}
-
 // One run of the pair on `threads` worker threads: its seconds, its calls counted in `counted`.
 double simulate(benchmark::State& state, const benchdata::ConditionPair& p, Counter& counted, int threads = 1)
 {
     benchdata::GeneratedMarket& m = market();
-    const config::Settings::VemoSimulation settings = settingsof(p);
+    const config::Settings::VemoSimulation settings = benchdata::marketsettings(p);
     counted = Counter();
     analysis::SimulationState simulation;
     analysis::SimulationJob job(m.db, m.options, settings, counted);

@@ -46,19 +46,6 @@ struct Counter final : analysis::SimulationSink {
     void runend(bool) override { }
 };
 
-config::Settings::VemoSimulation marketsettings()
-{
-    const benchdata::ConditionPair pair = benchdata::macdcross("MACD 12/26 crosses its signal");
-    config::Settings::VemoSimulation settings;
-    settings.sim_buy_analysis = pair.buy;
-    settings.sim_sale_analysis = pair.sell;
-    settings.sim_start_date = platform::makedate(1900, 1, 1);
-    settings.sim_end_date = platform::makedate(2100, 1, 1);
-    settings.sim_analysis_option = 0; // the market group of every stock
-    settings.sim_jyoujyou = 0;
-    return settings;
-}
-
 // One run of the market: with the report writing into `folder` when `report` is true, else the engine alone. Its
 // seconds, and the trades it made.
 struct RunOutcome {
@@ -69,7 +56,8 @@ struct RunOutcome {
 RunOutcome runmarket(bool report, const std::filesystem::path& folder)
 {
     benchdata::GeneratedMarket& m = market();
-    const config::Settings::VemoSimulation settings = marketsettings();
+    const config::Settings::VemoSimulation settings
+        = benchdata::marketsettings(benchdata::macdcross("MACD 12/26 crosses its signal"));
     store::Database fees;
     fees.fee_header.plan_count = 1;
     fees.fee_header.fee_default_plan = 1;
