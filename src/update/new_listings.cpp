@@ -248,6 +248,9 @@ template <class Line, class End> std::string listingurlof(Line line, End end, st
     std::vector<std::string_view> pieces;
     std::vector<std::string_view> quoted;
     for (; line != end; ++line) {
+        // An empty line holds no pieces to read: it is passed over before any cut.
+        if ((*line).empty())
+            continue;
         store::cutpieces(*line, '>', kListingLinePieces, pieces);
         if (pieces.size() < kListingLinePieces)
             continue;
@@ -271,6 +274,8 @@ template <class Line, class End> CompanyProfile profileof(Line line, End end)
     };
     std::vector<std::string_view> pieces;
     for (; line != end; ++line) {
+        if ((*line).empty())
+            continue;
         store::cutpieces(*line, '>', kProfileLinePieces, pieces);
         if (pieces.size() < kProfileLinePieces)
             continue;

@@ -256,8 +256,10 @@ void kabugetuspage(QuoteJob& job, std::string_view symbols)
         = quotepagefetch(job, job.sites.us_quote + "/quote/" + std::string(symbols) + "?p=" + std::string(symbols),
             yahoofile(job.program_dir, kQuotesFile));
     std::vector<std::string> texts;
+    // An empty line holds no text: it is passed over before it is looked at.
     for (const std::string_view line : platform::LineViews(page))
-        htmltotext(line, texts);
+        if (!line.empty())
+            htmltotext(line, texts);
     std::string bytes;
     for (const std::string& text : texts)
         bytes += text + "\r\n";

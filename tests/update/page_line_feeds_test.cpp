@@ -13,7 +13,9 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "support/fixed_clock.h"
+#include "support/local_http_server.h"
 #include "support/process_usage.h"
+#include "update/history_access.h"
 #include "update/market.h"
 #include "update/new_listings.h"
 #include "update/profile_download.h"
@@ -44,6 +46,15 @@ std::string hongkongrow()
     return line;
 }
 
+// A daily-table row: the date, 21 other cells, the value.
+std::string dailyrow()
+{
+    std::string line = "</form>2-Feb-05<td>";
+    for (int k = 0; k < 21; ++k)
+        line += "-<td>";
+    return line + "10,550<td>";
+}
+
 class PageLineFeedsTest : public ::testing::Test {
 protected:
     PageLineFeedsTest()
@@ -56,6 +67,8 @@ protected:
         market.emplace(builder);
         market->db.index_count = 1;
         clock.set_local(2005, 2, 3, 10);
+        sites.us_quote = server.url("");
+        sites.history_table = server.url("/d?");
         state.indexnewestdate = makedate(2005, 2, 2);
         state.indexvolume = { Currency(7000), Currency(8000), Currency(9000) };
         fs::create_directories(yahoo(""));
@@ -77,6 +90,7 @@ protected:
     testing_support::DbBuilder builder;
     std::optional<Market> market;
     testing_support::FixedClock clock;
+    testing_support::LocalHttpServer server;
     platform::CurlHttp http;
     QuoteSites sites;
     DownloadState state;
@@ -93,6 +107,9 @@ TEST_F(PageLineFeedsTest, EachReaderWalksAPageOfLineFeedsAndReadsTheRow)
         std::function<std::string(const std::string& page)> scan; // what the reader read of the page, as text
         std::string row; // the line among the feeds
         std::string read;
+        // The page and its file, a copy or two of them; a fetched page also as the server sends it and as it is
+        // received. A view a line would be a quarter of a gigabyte, a string a line half of one.
+        std::size_t most_mb = 60;
     };
     const Case cases[] = {
         { "new-listing page address",
@@ -104,6 +121,25 @@ TEST_F(PageLineFeedsTest, EachReaderWalksAPageOfLineFeedsAndReadsTheRow)
                 return p.name + "|" + p.reading;
             },
             "<tr><th>社名</th>\n<td>(株)アルファ</td>\r\n<tr><th>社名よみ</th>\n<td>あるふぁ</td>", "アルファ|ｱﾙﾌｧ" },
+        { "US quote page",
+            [this](const std::string& page) {
+                server.serve("/quote/A?p=A", testing_support::Route { 200, page });
+                QuoteJob j = job();
+                kabugetuspage(j, "A");
+                return readyahoo("htmltext.txt");
+            },
+            "<td>Dow Jones</td><td> 10,500 </td>", "DowJones\r\n10,500\r\n", 200 },
+        { "daily table page",
+            [this](const std::string& page) {
+                server.serve("/d?" + historyquery("^DJI", makedate(2005, 1, 31), makedate(2005, 2, 2)),
+                    testing_support::Route { 200, page });
+                QuoteJob j = job();
+                double date = 0;
+                Currency value;
+                kabugethistorypages(j, "^DJI", date, value);
+                return platform::formatdate8(date) + "," + value.to_string();
+            },
+            dailyrow(), "20050202,10550", 200 },
         { "Hong Kong page",
             [this](const std::string& page) {
                 writeyahoo("chinanow.htm", page);
@@ -153,9 +189,7 @@ TEST_F(PageLineFeedsTest, EachReaderWalksAPageOfLineFeedsAndReadsTheRow)
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(c.scan(page), c.read);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-        // The page, its file and a copy or two of it; a view a line would be a quarter of a gigabyte, a string a
-        // line half of one.
-        EXPECT_LT(memory.risen_mb(), 100u);
+        EXPECT_LT(memory.risen_mb(), c.most_mb);
     }
 }
 
