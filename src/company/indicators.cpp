@@ -41,8 +41,6 @@ constexpr std::size_t kFinSortKeyBytes = 8;
 constexpr int kIndicatorAttempts = 3;
 // The pieces of a page line read at most; the labels and codes stand well within them.
 constexpr std::size_t kIndicatorLinePieces = 1000;
-// The lines of a page read at most: a page of 50 stocks stands well within them.
-constexpr std::size_t kIndicatorPageLines = 30000;
 
 struct IndicatorLabel {
     std::string_view label;

@@ -33,6 +33,9 @@ inline constexpr int kIndicatorBatch = 50;
 
 // The work file of the indicator download, in the program folder, and its line's fields.
 inline constexpr std::string_view kIndicatorWorkFile = "yahoo/ZaimuHtm.txt";
+// The lines of an indicator or quote page read at most, the rest left unread: a page of 50 stocks stands well within
+// them, and so does every line a 16-bit line position can name.
+inline constexpr std::size_t kIndicatorPageLines = 30000;
 inline constexpr std::size_t kIndicatorLineFields = 10;
 
 // The nine values of an indicator line (its fields 2 to 10) as text, in vemo.fin's order.

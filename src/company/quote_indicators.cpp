@@ -11,6 +11,7 @@
 #include "platform/currency.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
+#include "platform/line_views.h"
 #include "platform/text.h"
 #include "store/company_files.h"
 #include "store/text_helpers.h"
@@ -156,7 +157,14 @@ QuoteDataReport kabugetquotedata(
     const fs::path indicators = options.program_dir / kIndicatorWorkFile;
     fs::create_directories(yahoo);
     const std::string page = platform::read_file_bytes(yahoo / update::kQuoteDataFile).value_or(std::string());
-    const std::vector<std::string_view> lines = platform::split_line_views(page);
+    // The page is read as its first kIndicatorPageLines lines at most: a page of millions of line ends would
+    // otherwise keep a view of each.
+    std::vector<std::string_view> lines;
+    for (const std::string_view line : platform::LineViews(page)) {
+        if (lines.size() == kIndicatorPageLines)
+            break;
+        lines.push_back(line);
+    }
 
     savecopy(quotes, options.program_dir / kQuoteSaveFile);
     savecopy(indicators, options.program_dir / kIndicatorSaveFile);

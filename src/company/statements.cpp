@@ -13,6 +13,7 @@
 #include "config/settings.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/line_views.h"
 #include "platform/profile_file.h"
 #include "platform/text.h"
 #include "store/company_files.h"
@@ -241,13 +242,37 @@ void setstatementdefaults(StatementFields& fields, int from, int to)
             = std::string(isstatementdatefield(f) ? kStatementNoDate : kStatementNoNumber);
 }
 
-// The lines of a page that stand whole: all of them when the text ends with a line end; else the last one may have
-// been cut inside by a connection that closed early, and gives no value.
-std::size_t wholelines(std::string_view text, const std::vector<std::string_view>& lines)
-{
-    const bool ended = text.empty() || text.back() == '\n' || text.back() == '\r';
-    return ended || lines.empty() ? lines.size() : lines.size() - 1;
-}
+// A page's lines walked one at a time as views, with the look-ahead the scans need; none is kept, so a page of
+// millions of line ends costs no view a line.
+class PageWalk {
+public:
+    explicit PageWalk(std::string_view text)
+        : line_(platform::LineViews(text).begin())
+        , ended_(text.empty() || text.back() == '\n' || text.back() == '\r')
+    {
+    }
+    bool done() const { return line_ == std::default_sentinel; }
+    std::string_view line() const { return *line_; }
+    void next() { ++line_; }
+    // The line `ahead` lines below the current one; none past the page's end, nor the last line of a page that
+    // does not end with a line end: a connection that closed early may have cut it, and it gives no value.
+    std::optional<std::string_view> wholeat(std::size_t ahead) const
+    {
+        platform::LineViews::iterator at = line_;
+        for (; ahead > 0 && at != std::default_sentinel; --ahead)
+            ++at;
+        if (at == std::default_sentinel)
+            return std::nullopt;
+        const std::string_view found = *at;
+        if (!ended_ && ++at == std::default_sentinel)
+            return std::nullopt;
+        return found;
+    }
+
+private:
+    platform::LineViews::iterator line_;
+    bool ended_; // the page ends with a line end
+};
 
 StatementScan emptyscan(int row_count)
 {
@@ -447,12 +472,13 @@ StatementScan scanfirstpage(std::string_view text, FirstSourcePage page, Stateme
     const FirstPageLayout& layout = firstlayout(page);
     setstatementdefaults(fields, layout.first_field, layout.last_field);
     const std::vector<FirstLabel>& labels = firstlabels(page);
-    const std::vector<std::string_view> lines = platform::split_line_views(text);
-    const std::size_t whole = wholelines(text, lines);
     StatementScan scan = emptyscan(static_cast<int>(layout.rows.size()));
     std::vector<bool> row_given(layout.rows.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view head = beforetag(lines[i]);
+    for (PageWalk walk(text); !walk.done(); walk.next()) {
+        // An empty line holds no label: it is passed over before the labels are tried.
+        if (walk.line().empty())
+            continue;
+        const std::string_view head = beforetag(walk.line());
         std::size_t r = 0;
         while (r < layout.rows.size() && !headmeets(head, layout.rows[r], labels[r]))
             ++r;
@@ -464,13 +490,13 @@ StatementScan scanfirstpage(std::string_view text, FirstSourcePage page, Stateme
         // A value line past the page's end, or cut, gives the default, and the row is not given.
         bool named = r != 0;
         for (std::size_t k = 0; k < values; ++k) {
-            const std::size_t at = i + static_cast<std::size_t>(row.offsets[k]);
-            const std::string cell = at < whole ? platform::cp932_to_utf8(beforetag(lines[at])) : std::string();
+            const std::optional<std::string_view> at = walk.wholeat(static_cast<std::size_t>(row.offsets[k]));
+            const std::string cell = at ? platform::cp932_to_utf8(beforetag(*at)) : std::string();
             std::string& field = fields[static_cast<std::size_t>(row.field) + k];
             field = r == 0 ? accdateparse(cell, kStatementNoDate) : accnumparse(cell, kStatementNoNumber);
             named = named || !accdateparse(cell, "").empty();
         }
-        const bool whole_row = i + static_cast<std::size_t>(row.offsets[values - 1]) < whole;
+        const bool whole_row = walk.wholeat(static_cast<std::size_t>(row.offsets[values - 1])).has_value();
         row_given[r] = named && whole_row;
         for (std::size_t k = 0; k < values; ++k)
             scan.given[static_cast<std::size_t>(row.field) + k] = row_given[r];
@@ -490,16 +516,18 @@ StatementScan scanfirstpage(std::string_view text, FirstSourcePage page, Stateme
 StatementScan scansecondpage(std::string_view text, StatementFields& fields)
 {
     setstatementdefaults(fields, 3, static_cast<int>(kAccountLineFields));
-    const std::vector<std::string_view> lines = platform::split_line_views(text);
-    const std::size_t whole = wholelines(text, lines);
     const auto& labels = secondlabels();
     std::array<std::array<bool, kSecondRows.size()>, 2> row_given {};
     std::array<bool, 2> seen {}; // a label of the table stood on the page
     StatementScan scan = emptyscan(0);
     std::size_t table = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view p2 = linepiece(lines[i], 2);
-        const std::string_view p3 = linepiece(lines[i], 3);
+    for (PageWalk walk(text); !walk.done(); walk.next()) {
+        // An empty line holds no label: it is passed over before the labels are tried, so a page of line ends costs
+        // little a line.
+        if (walk.line().empty())
+            continue;
+        const std::string_view p2 = linepiece(walk.line(), 2);
+        const std::string_view p3 = linepiece(walk.line(), 3);
         std::size_t r = 0;
         while (r < kSecondRows.size() && !piecemeets(p2, labels[r]) && !piecemeets(p3, labels[r]))
             ++r;
@@ -517,9 +545,8 @@ StatementScan scansecondpage(std::string_view text, StatementFields& fields)
         std::array<std::string, 4> read;
         bool named = !date;
         for (std::size_t k = 0; k < cells.size(); ++k) {
-            const std::size_t at = i + static_cast<std::size_t>(cells[k]);
-            const std::string cell
-                = at < whole ? platform::cp932_to_utf8(beforetag(linepiece(lines[at], 3))) : std::string();
+            const std::optional<std::string_view> at = walk.wholeat(static_cast<std::size_t>(cells[k]));
+            const std::string cell = at ? platform::cp932_to_utf8(beforetag(linepiece(*at, 3))) : std::string();
             read[k] = date ? accdateparse(cell, kStatementNoDate) : accnumparse(cell, kStatementNoNumber);
             named = named || !accdateparse(cell, "").empty();
         }
@@ -527,7 +554,7 @@ StatementScan scansecondpage(std::string_view text, StatementFields& fields)
         for (std::size_t k = 0; k < into.size(); ++k)
             if (into[k] != 0)
                 fields[static_cast<std::size_t>(into[k])] = read[k];
-        row_given[table][r] = named && i + static_cast<std::size_t>(cells.back()) < whole;
+        row_given[table][r] = named && walk.wholeat(static_cast<std::size_t>(cells.back())).has_value();
         if (r == kSecondLastRow) {
             if (table == 1)
                 break;

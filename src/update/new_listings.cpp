@@ -104,13 +104,11 @@ std::string quotable(std::string_view text)
     return out;
 }
 
-std::vector<std::string> pagelines(std::string_view utf8)
+// A page's line as the scans read it: the page is cut at LF alone, and a CR before the LF is dropped (a CR
+// elsewhere stays inside its line).
+std::string_view pageline(std::string_view piece)
 {
-    std::vector<std::string> lines = store::splitfields(utf8, "\n");
-    for (std::string& l : lines)
-        if (!l.empty() && l.back() == '\r')
-            l.pop_back();
-    return lines;
+    return !piece.empty() && piece.back() == '\r' ? piece.substr(0, piece.size() - 1) : piece;
 }
 
 std::vector<std::string> registrationfile(const fs::path& file)
@@ -240,14 +238,20 @@ std::string storableurl(std::string_view address)
     return platform::left_chars(url, kCompanyUrlChars);
 }
 
-std::string listingpageurl(const std::vector<std::string>& lines, std::string_view code)
+namespace {
+
+// The lines are walked once, each looked at as it comes: a page of millions of line ends keeps no string per line.
+template <class Line, class End> std::string listingurlof(Line line, End end, std::string_view code)
 {
     // Only the first four pieces of a line are read, and the first two parts of its third: a line of megabytes of ">"
     // is cut no further.
     std::vector<std::string_view> pieces;
     std::vector<std::string_view> quoted;
-    for (const std::string& line : lines) {
-        store::cutpieces(line, '>', kListingLinePieces, pieces);
+    for (; line != end; ++line) {
+        // An empty line holds no pieces to read: it is passed over before any cut.
+        if ((*line).empty())
+            continue;
+        store::cutpieces(*line, '>', kListingLinePieces, pieces);
         if (pieces.size() < kListingLinePieces)
             continue;
         const std::string_view fourth = pieces[3];
@@ -259,22 +263,29 @@ std::string listingpageurl(const std::vector<std::string>& lines, std::string_vi
     return {};
 }
 
-CompanyProfile readprofile(const std::vector<std::string>& lines)
+// The lines a label's value stands on are looked up ahead of the walk by a copy of its place.
+template <class Line, class End> CompanyProfile profileof(Line line, End end)
 {
     CompanyProfile p;
-    const auto textat = [&lines](std::size_t i) { return i < lines.size() ? tagtext(lines[i]) : std::string(); };
+    const auto textafter = [&end](Line at, int ahead) {
+        for (; ahead > 0 && at != end; --ahead)
+            ++at;
+        return at != end ? tagtext(*at) : std::string();
+    };
     std::vector<std::string_view> pieces;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        store::cutpieces(lines[i], '>', kProfileLinePieces, pieces);
+    for (; line != end; ++line) {
+        if ((*line).empty())
+            continue;
+        store::cutpieces(*line, '>', kProfileLinePieces, pieces);
         if (pieces.size() < kProfileLinePieces)
             continue;
         const std::string_view third = pieces[2];
         if (startswith(third, kReadingLabel)) {
-            p.reading = store::removeblanks(textat(i + 1));
+            p.reading = store::removeblanks(textafter(line, 1));
         } else if (startswith(third, kNameLabel)) {
-            p.name = store::removeblanks(textat(i + 1));
+            p.name = store::removeblanks(textafter(line, 1));
         } else if (startswith(third, kUrlLabel)) {
-            p.url = storableurl(textat(i + 2));
+            p.url = storableurl(textafter(line, 2));
             break;
         }
     }
@@ -286,6 +297,44 @@ CompanyProfile readprofile(const std::vector<std::string>& lines)
     p.reading = platform::left_chars(platform::halfwidthkana(p.reading).value_or(std::string()), kCompanyTextChars);
     return p;
 }
+
+// A page's lines walked as views, each as pageline reads it.
+class PageLineWalk {
+public:
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+
+    explicit PageLineWalk(std::string_view page)
+        : piece_(page, '\n')
+    {
+    }
+    std::string_view operator*() const { return pageline(*piece_); }
+    PageLineWalk& operator++()
+    {
+        ++piece_;
+        return *this;
+    }
+    bool operator==(std::default_sentinel_t end) const { return piece_ == end; }
+
+private:
+    store::PieceViews::iterator piece_;
+};
+
+} // namespace
+
+std::string listingpageurl(const std::vector<std::string>& lines, std::string_view code)
+{
+    return listingurlof(lines.begin(), lines.end(), code);
+}
+
+std::string listingpageurl(std::string_view page, std::string_view code)
+{
+    return listingurlof(PageLineWalk(page), std::default_sentinel, code);
+}
+
+CompanyProfile readprofile(const std::vector<std::string>& lines) { return profileof(lines.begin(), lines.end()); }
+
+CompanyProfile readprofile(std::string_view page) { return profileof(PageLineWalk(page), std::default_sentinel); }
 
 void reloadsys(store::Database& db, const store::StoreOptions& options)
 {
@@ -966,7 +1015,7 @@ NewListingReport Registration::run()
         reportfailure(c_.prompter, report_, entries.size());
         return report_;
     }
-    const std::vector<std::string> listing_lines = pagelines(platform::cp932_to_utf8(*listing));
+    const std::string listing_page = platform::cp932_to_utf8(*listing);
 
     const double today = platform::dateonly(c_.clock.now_local());
     std::vector<std::string> registration { platform::formatdate8(today) };
@@ -992,7 +1041,7 @@ NewListingReport Registration::run()
             report_.not_fetched.push_back(code);
             continue;
         }
-        CompanyProfile profile = readprofile(pagelines(platform::cp932_to_utf8(store::euctosjislong(*page))));
+        CompanyProfile profile = readprofile(std::string_view(platform::cp932_to_utf8(store::euctosjislong(*page))));
         profile.name = quotable(profile.name);
         profile.reading = quotable(profile.reading);
         if (profile.name.empty() || profile.reading.empty()) {
@@ -1000,7 +1049,7 @@ NewListingReport Registration::run()
             continue;
         }
         if (profile.url.empty())
-            profile.url = listingpageurl(listing_lines, code);
+            profile.url = listingpageurl(std::string_view(listing_page), code);
         const store::StockRec& s = db.stock_table[static_cast<std::size_t>(idx)];
         const bool known_industry = s.industry >= kLowestIndustry && s.industry <= kHighestIndustry;
         registration.push_back(stockinfoline({ .code = code,

@@ -70,8 +70,12 @@ struct CompanyProfile {
 // code exactly; the second '"' piece of its third ">" piece. "" when no line matches or the address is not one
 // that may be stored.
 std::string listingpageurl(const std::vector<std::string>& lines, std::string_view code);
+// The same of a whole page (UTF-8), cut into lines at LF (a CR before it dropped) and walked without keeping them.
+std::string listingpageurl(std::string_view page, std::string_view code);
 // The facts of a profile page's lines (UTF-8). The walk ends at the "URL" label.
 CompanyProfile readprofile(const std::vector<std::string>& lines);
+// The same of a whole page (UTF-8), cut into lines as listingpageurl cuts it.
+CompanyProfile readprofile(std::string_view page);
 // The address as it may be stored: blanks removed, cut to 80 characters; "" unless it is http or https and
 // holds no control character and no ",", which would split the line of 企業url.txt that holds it.
 std::string storableurl(std::string_view address);

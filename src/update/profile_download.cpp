@@ -7,6 +7,7 @@
 #include "platform/date.h"
 #include "platform/file_error.h"
 #include "platform/files.h"
+#include "platform/line_views.h"
 #include "platform/text.h"
 #include "store/master.h"
 #include "store/text_helpers.h"
@@ -85,9 +86,13 @@ bool profilewithinlimits(std::string_view sjis)
     const bool few_pieces = closings < kProfileLinePieces;
     if (breaks < kProfilePageLines && few_pieces)
         return true;
-    const std::vector<std::string_view> lines = platform::split_line_views(sjis);
-    return lines.size() <= kProfilePageLines
-        && (few_pieces || std::none_of(lines.begin(), lines.end(), profilelongline));
+    // The lines are walked as views, the walk ending at the first line past a limit: a page of millions of line
+    // ends keeps no view of each.
+    std::size_t count = 0;
+    for (const std::string_view line : platform::LineViews(sjis))
+        if (++count > kProfilePageLines || (!few_pieces && profilelongline(line)))
+            return false;
+    return true;
 }
 
 // The lines of a page (its Shift_JIS bytes) that may carry a marker or the company name of `code`, as UTF-8, in
@@ -163,7 +168,15 @@ std::string profileunit(const ProfileValue& value)
 
 std::vector<std::string> profilelines(std::string_view page)
 {
-    return platform::split_lines(platform::cp932_to_utf8(store::euctosjislong(page)));
+    // One line past the limit is enough for profilereadable to refuse the page; the rest are not kept.
+    const std::string text = platform::cp932_to_utf8(store::euctosjislong(page));
+    std::vector<std::string> lines;
+    for (const std::string_view line : platform::LineViews(text)) {
+        lines.emplace_back(line);
+        if (lines.size() > kProfilePageLines)
+            break;
+    }
+    return lines;
 }
 
 bool profilereadable(const std::vector<std::string>& lines)

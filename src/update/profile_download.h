@@ -104,7 +104,8 @@ std::optional<ProfileValue> profilevalue(std::string_view line, std::string_view
 // value with doubled blanks keeps one too many and gives "?".
 std::string profileunit(const ProfileValue& value);
 
-// The lines (UTF-8) of a profile page as received (EUC-JP); every line is read whatever its line ends.
+// The lines (UTF-8) of a profile page as received (EUC-JP); every line is read whatever its line ends. A page of
+// more than kProfilePageLines lines gives only its first kProfilePageLines + 1, which profilereadable refuses.
 std::vector<std::string> profilelines(std::string_view page);
 // False for lines past the working limits (too many lines, or a line of too many pieces).
 bool profilereadable(const std::vector<std::string>& lines);

@@ -12,6 +12,7 @@
 #include "platform/file_error.h"
 #include "platform/files.h"
 #include "platform/http.h"
+#include "platform/line_views.h"
 #include "platform/text.h"
 #include "store/text_helpers.h"
 #include "update/download_run.h"
@@ -244,10 +245,10 @@ void kabugetpagedate(DownloadState& state, const fs::path& file, const platform:
         bytes.reset();
     }
     const auto isdigits = [](std::string_view s) { return s.find_first_not_of("0123456789") == std::string::npos; };
-    for (const std::string& piece : platform::split_lines(bytes.value_or(std::string()))) {
+    for (const std::string_view piece : platform::LineViews(bytes ? std::string_view(*bytes) : std::string_view())) {
         if (piece.size() < 10)
             continue;
-        const std::string_view head = std::string_view(piece).substr(0, 10);
+        const std::string_view head = piece.substr(0, 10);
         const std::string digits
             = std::string(head.substr(0, 4)) + std::string(head.substr(5, 2)) + std::string(head.substr(8, 2));
         const std::optional<double> date = platform::parsedate(head);
@@ -266,7 +267,10 @@ void kabugetquotedates(QuoteJob& job, DownloadState& state)
     state.indexlastdates.fill(kNoDownloadDate);
     const double last_day = neweststoredday(job.db, job.options, job.clock);
     const std::optional<std::string> bytes = platform::read_file_bytes(loopfile(job.program_dir, kQuotesFile));
-    for (const std::string& line : platform::split_lines(bytes.value_or(std::string()))) {
+    for (const std::string_view line : platform::LineViews(bytes ? std::string_view(*bytes) : std::string_view())) {
+        // An empty line names no index: it is passed over before it is cut into fields.
+        if (line.empty())
+            continue;
         const std::vector<std::string> f = store::splitfields(line, ",");
         const auto slot
             = std::find(config::kIndexCodes.begin(), config::kIndexCodes.end(), store::removechar(f[0], "\""));

@@ -10,8 +10,10 @@
 #include "platform/date.h"
 #include "platform/file_error.h"
 #include "platform/files.h"
+#include "platform/line_views.h"
 #include "platform/text.h"
 #include "store/lookups.h"
+#include "store/page_pieces.h"
 #include "store/text_helpers.h"
 #include "store/usdate.h"
 #include "update/download_run.h"
@@ -58,13 +60,20 @@ std::string quotefilebytes(const fs::path& path)
     }
 }
 
-// A page's lines: the LF-lines of its first line when they are many, else its lines.
-std::vector<std::string> quotepagelines(std::string_view bytes)
+// Walks a page's lines as views, one at a time and none kept: the LF-lines of its first line when they are many,
+// else its lines. `visit` returns true to end the walk. A page of millions of line ends costs no string per line.
+template <class Visit> void walkquotepage(std::string_view bytes, Visit visit)
 {
-    std::vector<std::string> pieces = store::splitfields(bytes.substr(0, bytes.find('\r')), "\n");
-    if (pieces.size() > kQuotePagePieceLines)
-        return pieces;
-    return platform::split_lines(bytes);
+    const std::string_view first = bytes.substr(0, bytes.find('\r'));
+    if (static_cast<std::size_t>(std::count(first.begin(), first.end(), '\n')) + 1 > kQuotePagePieceLines) {
+        for (const std::string_view line : store::PieceViews(first, '\n'))
+            if (visit(line))
+                return;
+        return;
+    }
+    for (const std::string_view line : platform::LineViews(bytes))
+        if (visit(line))
+            return;
 }
 
 // The cell texts of a page line: each ">"-piece up to its first "<". Cell k is element k − 1.
@@ -139,10 +148,10 @@ bool isfurtherrecords(std::string_view text)
 bool readhistorypage(std::string_view page, double last_day, double& date, Currency& value)
 {
     bool more = false;
-    for (const std::string& line : quotepagelines(page)) {
-        const std::string_view head = std::string_view(line).substr(0, line.find('>'));
+    walkquotepage(page, [&](std::string_view line) {
+        const std::string_view head = line.substr(0, line.find('>'));
         if (head != "</form" && head != "</FORM")
-            continue;
+            return false;
         const std::vector<std::string> cells = quotecells(line);
         for (std::size_t k = 1; k <= cells.size(); ++k) {
             const std::string& text = cells[k - 1];
@@ -159,7 +168,8 @@ bool readhistorypage(std::string_view page, double last_day, double& date, Curre
                 more = true;
             }
         }
-    }
+        return false;
+    });
     return more;
 }
 
@@ -246,8 +256,10 @@ void kabugetuspage(QuoteJob& job, std::string_view symbols)
         = quotepagefetch(job, job.sites.us_quote + "/quote/" + std::string(symbols) + "?p=" + std::string(symbols),
             yahoofile(job.program_dir, kQuotesFile));
     std::vector<std::string> texts;
-    for (const std::string& line : platform::split_lines(page))
-        htmltotext(line, texts);
+    // An empty line holds no text: it is passed over before it is looked at.
+    for (const std::string_view line : platform::LineViews(page))
+        if (!line.empty())
+            htmltotext(line, texts);
     std::string bytes;
     for (const std::string& text : texts)
         bytes += text + "\r\n";
@@ -269,10 +281,12 @@ void kabugethkparse(DownloadState& state, const fs::path& program_dir, std::stri
     const std::optional<std::size_t> volume_slot = hongkongvolumeslot(code);
     std::string page_code;
     bool found = false;
-    for (const std::string& line : quotepagelines(quotefilebytes(yahoofile(program_dir, kHongKongPageFile)))) {
+    const std::string page = quotefilebytes(yahoofile(program_dir, kHongKongPageFile));
+    walkquotepage(page, [&](std::string_view line) {
+        // A line of fewer ">" than a row's cells is no row: it is passed over before it is cut into cells.
+        if (static_cast<std::size_t>(std::count(line.begin(), line.end(), '>')) + 1 < kHongKongRowCells)
+            return false;
         const std::vector<std::string> cells = quotecells(line);
-        if (cells.size() < kHongKongRowCells)
-            continue;
         std::optional<Currency> open, high, low, last, volume;
         std::size_t k = static_cast<std::size_t>(std::max(state.hkcellpos, 1));
         std::size_t ended = cells.size();
@@ -311,16 +325,21 @@ void kabugethkparse(DownloadState& state, const fs::path& program_dir, std::stri
             platform::append_text_lines(yahoofile(program_dir, kYahooHtmFile), { quoteline(code, market, name, v) });
             state.hkcellpos = static_cast<int>(ended);
             ++state.quotelinecount;
-            return;
+            return true;
         }
-    }
+        return false;
+    });
 }
 
 UsQuoteLines usquotelines(DownloadState& state, const store::Database& db, const fs::path& program_dir)
 {
     quotesnormalize(program_dir);
     UsQuoteLines result;
-    for (const std::string& line : platform::split_lines(quotefilebytes(yahoofile(program_dir, kQuotesFile)))) {
+    const std::string bytes = quotefilebytes(yahoofile(program_dir, kQuotesFile));
+    for (const std::string_view line : platform::LineViews(bytes)) {
+        // An empty line names no code: it is passed over before it is cut into fields.
+        if (line.empty())
+            continue;
         const std::vector<std::string> f = store::splitfields(line, ",");
         const std::string raw = store::removechar(f[0], "\"");
         if (store::removeblanks(raw).empty())
@@ -377,7 +396,12 @@ void kabugetdjicheck(const fs::path& program_dir)
     const fs::path file = yahoofile(program_dir, kQuotesFile);
     std::string bytes = quotefilebytes(file);
     std::string last_date;
-    for (const std::string& line : platform::split_lines(bytes)) {
+    for (const std::string_view line : platform::LineViews(bytes)) {
+        // An empty line holds no date: it clears the last one without being cut into fields.
+        if (line.empty()) {
+            last_date.clear();
+            continue;
+        }
         const std::vector<std::string> f = store::splitfields(line, ",");
         if (f[0] == kQuotedDjiCode)
             return;

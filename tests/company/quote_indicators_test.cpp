@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "support/eucjp_text.h"
 #include "support/fixed_clock.h"
 #include "support/local_http_server.h"
+#include "support/process_usage.h"
 #include "support/temp_dir.h"
 #include "update/quote_loops.h"
 
@@ -328,6 +330,42 @@ TEST(QuoteData, BatchLimitsAndAMissingPage)
     EXPECT_EQ(report.written, 1);
     EXPECT_EQ(f.lines("ZaimuHtm.txt").back(), indicatorline("AA", 4));
     EXPECT_EQ(f.lines("YahooHtm.txt").back(), "AA,1,\"AA CO\",10,12,9.5,11.5,1234.5,10");
+}
+
+// A page of sixteen million line feeds is read as its first lines only: a block among them reads as on a page of
+// its own without a view a line; one past the lines read is not found.
+TEST(QuoteData, APageOfLineFeedsIsReadAsItsFirstLinesOnly)
+{
+    const std::string feeds(16000000, '\n');
+    const std::string lead(static_cast<std::size_t>(company::kIndicatorPageLines) - 100, '\n');
+    struct Case {
+        const char* name;
+        std::string page;
+        int written;
+    };
+    const Case cases[] = {
+        { "block within the first lines", lead + stockblock("AA", {}, 1) + "<end>\n" + feeds, 1 },
+        { "block past them", feeds + stockblock("AA", {}, 1) + "<end>\n", 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuoteFolder f;
+        f.add("AA");
+        f.page(c.page);
+        const testing_support::PeakMemory memory;
+        const auto start = std::chrono::steady_clock::now();
+        const company::QuoteDataReport report = company::kabugetquotedata(f.state, 0, f.options, 1, 1);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        // The page read and its copy; a view a line would be a quarter of a gigabyte.
+        EXPECT_LT(memory.risen_mb(), 60u);
+        EXPECT_EQ(report.written, c.written);
+        if (c.written == 1) {
+            EXPECT_EQ(f.lines("ZaimuHtm.txt").back(), indicatorline("AA", 1));
+            EXPECT_EQ(f.lines("YahooHtm.txt").back(), "AA,1,\"AA CO\",10,12,9.5,11.5,1234.5,10");
+        } else {
+            EXPECT_EQ(report.not_found, std::vector<std::string> { "AA" });
+        }
+    }
 }
 
 namespace {

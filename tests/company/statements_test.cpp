@@ -1,6 +1,7 @@
 // The statement cells, both sources' page scans, their fetches and the statement run.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "support/download_settings.h"
 #include "support/eucjp_text.h"
 #include "support/local_http_server.h"
+#include "support/process_usage.h"
 #include "support/temp_dir.h"
 
 namespace statements_test {
@@ -897,6 +899,44 @@ TEST(StatementRun, PartSecondPagesKeepWhatTheyLack)
         EXPECT_TRUE(read_bytes(f.acc()) == old);
         EXPECT_TRUE(f.db.acc_table == before.acc_table);
         EXPECT_EQ(company::statementreporttext(report), a.text);
+    }
+}
+
+// A page of sixteen million line feeds with the table among them reads as the table alone: the lines are walked
+// as views, the value lines below a label looked up ahead of the walk, none kept.
+TEST(StatementLongPage, APageOfLineFeedsReadsAsItsTable)
+{
+    const std::string feeds(8000000, '\n');
+    std::vector<SecondRowText> rows = secondtable(1);
+    for (const SecondRowText& r : secondtable(2))
+        rows.push_back(r);
+    struct Case {
+        const char* name;
+        std::string table; // the page without the feeds (Shift_JIS)
+        std::function<void(std::string_view page, StatementFields& fields)> scan;
+    };
+    const Case cases[] = {
+        { "first page", platform::utf8_to_cp932(fullfirstpage(FirstSourcePage::Consolidated)),
+            [](std::string_view page, StatementFields& fields) {
+                company::scanfirstpage(page, FirstSourcePage::Consolidated, fields);
+            } },
+        { "second page", platform::utf8_to_cp932(secondpagetext(rows)),
+            [](std::string_view page, StatementFields& fields) { company::scansecondpage(page, fields); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatementFields alone = company::statementdefaults("IBM", "i");
+        c.scan(c.table, alone);
+        const std::string page = feeds + c.table + feeds;
+        StatementFields fields = company::statementdefaults("IBM", "i");
+        const testing_support::PeakMemory memory;
+        const auto start = std::chrono::steady_clock::now();
+        c.scan(page, fields);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        // A view a line would be a quarter of a gigabyte.
+        EXPECT_LT(memory.risen_mb(), 40u);
+        EXPECT_EQ(company::statementline(fields), company::statementline(alone));
+        EXPECT_NE(company::statementline(fields), company::statementline(company::statementdefaults("IBM", "i")));
     }
 }
 
