@@ -34,6 +34,9 @@ struct MarginUpdateEntry {
     platform::Currency buy;
 };
 
+// The last line of every refusal of a file: nothing of it was written.
+constexpr std::string_view kMarginNotUpdated = "信用データは更新しませんでした。";
+
 void marginupdatefailure(platform::Prompter& prompter, std::string_view text)
 {
     prompter.message(text, platform::kProductTitle, { platform::Buttons::Ok, platform::Icon::Critical, 1 });
@@ -62,7 +65,7 @@ std::optional<MarginWeekFile> readmarginweek(
     } catch (const platform::UndecodedText& e) {
         // UTF-16, or text of neither CP932 nor UTF-8: its codes would match no stock.
         marginupdatefailure(prompter,
-            std::string(kMarginUpdateMissingText) + "\r\n" + e.what() + "\r\n信用データは更新しませんでした。");
+            std::string(kMarginUpdateMissingText) + "\r\n" + e.what() + "\r\n" + std::string(kMarginNotUpdated));
         return std::nullopt;
     }
     if (!read) {
@@ -118,7 +121,7 @@ std::optional<std::vector<MarginUpdateEntry>> checkmarginlines(const store::Data
             if (i > 0 && otherweekline(file, line)) {
                 marginupdatefailure(prompter,
                     std::string(kMarginUpdateMissingText) + "\r\n" + marginlinetext(i + 1, line)
-                        + std::string(kMarginOtherWeekFault) + "\r\n信用データは更新しませんでした。");
+                        + std::string(kMarginOtherWeekFault) + "\r\n" + std::string(kMarginNotUpdated));
                 return std::nullopt;
             }
             continue;
@@ -137,8 +140,8 @@ std::optional<std::vector<MarginUpdateEntry>> checkmarginlines(const store::Data
             fault = kMarginBalanceFault;
         if (!fault.empty()) {
             marginupdatefailure(prompter,
-                std::string(kMarginUpdateMissingText) + "\r\n" + marginlinetext(i + 1, line) + fault
-                    + "\r\n信用データは更新しませんでした。");
+                std::string(kMarginUpdateMissingText) + "\r\n" + marginlinetext(i + 1, line) + fault + "\r\n"
+                    + std::string(kMarginNotUpdated));
             return std::nullopt;
         }
         const int position = store::findstockrecord(db, code);
